@@ -1,0 +1,42 @@
+# The two commands of the README: `make play` and `make test`. Everything else is a helper.
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD := build/release
+TESTBUILD := build/test
+ASANBUILD := build/asan
+CMAKE_FLAGS ?=
+
+.PHONY: play test bench asan deps build clean format
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFLUME_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target flume
+
+play: build
+	scripts/play $(BUILD)/app/flume
+
+test: deps
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLUME_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(TESTBUILD) -j $(JOBS)
+	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+asan: deps
+	cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DFLUME_SANITIZE=ON -DFLUME_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASANBUILD) -j $(JOBS)
+	cd $(ASANBUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFLUME_BUILD_TESTS=OFF -DFLUME_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+format:
+	find app engine game tests bench tools -name '*.[ch]pp' 2>/dev/null | xargs -r clang-format -i
+
+clean:
+	rm -rf build
