@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// Frame clocks, in seconds. deltaTime is scaled by timeScale (and is fixedDeltaTime inside FixedUpdate);
+// the unscaled clock keeps running at time scale 0.
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime() { return static_cast<float>(unscaledDelta_); }
+    static float fixedDeltaTime() { return fixedDelta_; }
+    static void set_fixedDeltaTime(float v);
+    static float fixedUnscaledDeltaTime() { return fixedDelta_; }
+    static float timeScale() { return timeScale_; }
+    static void set_timeScale(float v);
+    static float maximumDeltaTime() { return maxDelta_; }
+    static void set_maximumDeltaTime(float v);
+    static float time();
+    static double timeAsDouble() { return inFixedStep_ ? fixedTime_ : time_; }
+    static float unscaledTime() { return static_cast<float>(unscaledTime_); }
+    static float fixedTime() { return static_cast<float>(fixedTime_); }
+    static float timeSinceLevelLoad() { return static_cast<float>(time_ - levelLoadTime_); }
+    // The loop's own clock: wall time in a window, simulated time headless (so runs repeat exactly).
+    static float realtimeSinceStartup() { return static_cast<float>(unscaledTime_); }
+    static double realtimeSinceStartupAsDouble() { return unscaledTime_; }
+    static int frameCount() { return frameCount_; }
+    static bool inFixedTimeStep() { return inFixedStep_; }
+    static uint64_t fixedStepCount() { return fixedSteps_; }
+
+    // Driven by the frame runner.
+    static void BeginFrame(double unscaledDt);
+    static void BeginFixedStep();
+    static void EndFixedStep();
+    static bool HasPendingFixedStep();
+    static void MarkLevelLoaded() { levelLoadTime_ = time_; }
+    static void Reset();
+
+private:
+    static inline double unscaledDelta_ = 0, delta_ = 0, time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+    static inline double accumulator_ = 0, levelLoadTime_ = 0;
+    static inline float fixedDelta_ = 0.02f, timeScale_ = 1.0f, maxDelta_ = 1.0f / 3.0f;
+    static inline int frameCount_ = 0;
+    static inline bool inFixedStep_ = false;
+    static inline uint64_t fixedSteps_ = 0;
+};
+
+}  // namespace engine
