@@ -9,6 +9,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/SystemServices.hpp"
 
 using namespace engine;
 
@@ -46,6 +48,11 @@ int main(int argc, char** argv) {
     Log::Level level;
     if (Log::ParseLevel(opt.logLevel, level)) Log::SetLevel(level);
     if (opt.seed) Random::PinSeeds(*opt.seed);
+    if (!opt.dataDir.empty()) SystemServices::SetUserDataFolder(opt.dataDir);
+    const std::string dataDir = SystemServices::UserDataFolder();
+    if (!Log::OpenFile(dataDir + "/flume.log"))
+        Log::Warning("Cannot write the log file in '", dataDir, "'; logging to the terminal only");
+    PlayerPrefs::Open(dataDir + "/prefs.db");
 
     RegisterScenes();
     SceneManager::LoadSceneImmediate(0);
@@ -57,5 +64,7 @@ int main(int argc, char** argv) {
     std::printf("flume: ran %d frames headless (%.2f s of game time), scene '%s'\n", ran, Time::time(),
                 SceneManager::GetActiveScene()->name.c_str());
     SceneManager::UnloadAll();
+    PlayerPrefs::Close();
+    Log::Close();
     return 0;
 }
