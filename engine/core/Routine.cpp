@@ -93,7 +93,6 @@ void Kill(RoutineState* st) {
     }
 }
 
-RoutineState* StateOf(Routine::promise_type& p) { return p.state; }
 
 RoutineState* Create(const Behaviour* owner, Routine::Handle h) {
     auto st = std::make_unique<RoutineState>();
