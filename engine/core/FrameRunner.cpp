@@ -23,6 +23,8 @@ struct Queued {
 struct RunnerState {
     std::vector<Entry> active;   // started, sorted by (execution order, creation)
     std::vector<Entry> pending;  // waiting for their Start
+    std::vector<Entry> starting; // the batch whose Start is running now
+    std::vector<Entry> waiting;  // disabled or inactive ones met during this pass
     std::vector<Queued> destroys;
     uint64_t seq = 0;
     bool hasHoles = false;
@@ -51,34 +53,39 @@ void FrameRunner::Register(Behaviour* b) {
 void FrameRunner::Unregister(Behaviour* b) {
     if (!b->registered_) return;
     b->registered_ = false;
-    Null(b->started_ ? R().active : R().pending, b);
+    if (b->started_) {
+        Null(R().active, b);
+    } else {
+        Null(R().pending, b);
+        Null(R().starting, b);
+        Null(R().waiting, b);
+    }
 }
 
 void FrameRunner::RunStarts() {
     auto& r = R();
-    std::vector<Entry> waiting;
     // Starts may create more behaviours; those start in this same pass.
     while (!r.pending.empty()) {
-        std::vector<Entry> batch;
-        batch.swap(r.pending);
-        std::stable_sort(batch.begin(), batch.end(), Before);
-        for (size_t i = 0; i < batch.size(); ++i) {
-            Behaviour* b = batch[i].b;
-            if (!b) continue;
-            if (!b->isActiveAndEnabled()) {
-                waiting.push_back(batch[i]);
+        // `starting` stays visible to Unregister, so a Start that destroys a later one is safe.
+        r.starting.swap(r.pending);
+        r.pending.clear();
+        std::stable_sort(r.starting.begin(), r.starting.end(), Before);
+        for (size_t i = 0; i < r.starting.size(); ++i) {
+            Entry e = r.starting[i];
+            if (!e.b) continue;
+            if (!e.b->isActiveAndEnabled()) {
+                r.waiting.push_back(e);
                 continue;
             }
-            b->started_ = true;
-            auto at = std::upper_bound(r.active.begin(), r.active.end(), batch[i], Before);
-            r.active.insert(at, batch[i]);
-            // Later entries of this batch are still only in `batch`; keep them findable for Unregister.
-            r.pending.insert(r.pending.end(), batch.begin() + static_cast<long>(i) + 1, batch.end());
-            batch.resize(i + 1);
-            b->Start();
+            e.b->started_ = true;
+            r.starting[i].b = nullptr;
+            r.active.insert(std::upper_bound(r.active.begin(), r.active.end(), e, Before), e);
+            e.b->Start();
         }
+        r.starting.clear();
     }
-    r.pending = std::move(waiting);
+    r.pending.swap(r.waiting);
+    r.waiting.clear();
 }
 
 void FrameRunner::RunFixedUpdate() {
@@ -173,6 +180,8 @@ void FrameRunner::Reset() {
             if (e.b) e.b->registered_ = false;
     r.active.clear();
     r.pending.clear();
+    r.starting.clear();
+    r.waiting.clear();
     r.destroys.clear();
     r.hasHoles = false;
 }

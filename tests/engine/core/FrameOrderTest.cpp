@@ -173,3 +173,31 @@ TEST_F(FrameOrder, ExecutionOrderRunsLowerFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Start that destroys an object whose own Start is still to come must not reach it.
+class Killer : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> victim;
+    void Start() override { engine::Object::DestroyImmediate(victim.get()); }
+};
+
+TEST_F(FrameOrder, StartMayDestroyABehaviourStillWaitingForItsStart) {
+    auto* killer = engine::GameObject::Create("killer")->AddComponent<Killer>();
+    auto* victimGo = engine::GameObject::Create("victim");
+    auto* victim = victimGo->AddComponent<Recorder>();
+    victim->label = "victim";
+    auto* sleeper = engine::GameObject::Create("sleeper")->AddComponent<Recorder>();
+    sleeper->set_enabled(false);
+    killer->victim = victimGo;
+    g_log.clear();
+    Frames(2, 0.001);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "victim.Start"), 0);
+    EXPECT_EQ(engine::FrameRunner::pendingStartCount(), 1);  // the disabled one still waits
+    sleeper->set_enabled(true);
+    Frames(1, 0.001);
+    EXPECT_EQ(sleeper->updates, 1);
+}
+
+}  // namespace
