@@ -1,0 +1,50 @@
+#pragma once
+// Collection and vector helpers shared by the stage choice, the shops, the wheels and the boats.
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include "engine/core/Random.hpp"
+#include "engine/math/Vector2.hpp"
+
+namespace HC::Core {
+
+class Extensions {
+public:
+    // Fisher-Yates from the end, in place, on any random-access container (vector, array).
+    // engineRandom draws from the game's shared generator (so a pinned seed repeats the order);
+    // otherwise from a fresh generator made for this call. Fewer than 2 elements draw nothing.
+    template <class List>
+    static void Shuffle(List& list, bool engineRandom) {
+        int n = static_cast<int>(std::size(list));
+        if (n < 2) return;
+        if (engineRandom) {
+            ShuffleWith(list, n, [](int count) { return engine::Random::Range(0, count); });
+        } else {
+            engine::Rng rng = engine::Random::MakeGenerator();
+            ShuffleWith(list, n, [&rng](int count) { return rng.Range(0, count); });
+        }
+    }
+
+    // Calls action on every element, in order.
+    template <class Sequence, class Action>
+    static void ForEach(Sequence&& enumeration, Action&& action) {
+        for (auto&& element : enumeration)
+            action(element);
+    }
+
+    static bool isVectorHasNaN(engine::Vector2 vec) { return std::isnan(vec.x) || std::isnan(vec.y); }
+
+private:
+    template <class List, class Draw>
+    static void ShuffleWith(List& list, int n, Draw draw) {
+        using std::swap;
+        while (n > 1) {
+            int k = draw(n);  // 0 .. n-1
+            --n;
+            swap(list[k], list[n]);
+        }
+    }
+};
+
+}  // namespace HC::Core
