@@ -6,7 +6,7 @@ TESTBUILD := build/test
 ASANBUILD := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench asan deps build clean format
+.PHONY: play test bench asan deps build clean format sounds
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,10 @@ asan: deps
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFLUME_BUILD_TESTS=OFF -DFLUME_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+sounds: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target sfxgen
+	$(BUILD)/tools/sfxgen assets/sounds
 
 format:
 	find app engine game tests bench tools -name '*.[ch]pp' 2>/dev/null | xargs -r clang-format -i
