@@ -1,0 +1,77 @@
+#pragma once
+// The stored form of a level (assets/resources/Stages/<name>.json, kind "Level"): the track as pieces
+// laid from the origin along +z, the tile layout that decides when background scenery appears, the
+// start and finish lines, the placed objects and the bots' start positions. Read() checks everything
+// the builder relies on and rejects the level, naming the file and field of each problem, rather than
+// building half a course.
+//
+//   { "kind": "Level",
+//     "track": { "width": 7, "pitch": 4, "pieces": [
+//         { "type": "straight", "length": 60 },
+//         { "type": "bend", "turn": "left", "angle": 25, "length": 50 },
+//         { "type": "slope", "angle": 10, "length": 30, "width": 8 } ] },
+//     "tiles": { "length": 100, "loadAtRuntime": true, "loadRange": 150,
+//                "background": [ { "left": true, "right": false } ] },
+//     "start": { "at": 4 }, "finish": { "at": 240 },
+//     "objects": [ { "kind": "ramp", "at": 120, "x": 0 }, { "kind": "deadly", "at": 150, "x": -1.5 } ],
+//     "bots": [ { "at": 2, "x": -2 } ] }
+//
+// Positions on the course are given as "at" (metres along the riding line), "x" (metres right of the
+// centre line, negative to the left) and "y" (metres above the slide's surface there).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vector3.hpp"
+#include "engine/platform/DataReader.hpp"
+#include "game/levels/TrackPath.hpp"
+
+struct LevelPlacement {
+    float at = 0;
+    float x = 0;
+    float y = 0;
+};
+
+struct LevelObject {
+    // One of LevelObject::Kinds(): what the builder makes (the track objects' components come with
+    // their own code; until it exists the builder makes the object's body and marks its kind).
+    std::string kind;
+    LevelPlacement place;
+    engine::Vector3 size;  // obstacles: box size; zero means the kind's default
+    float yaw = 0;         // degrees, relative to the track's heading
+    static const std::vector<std::string>& Kinds();
+    // Kinds placed beside the slide (scenery); they may sit beyond the tube's radius.
+    bool IsScenery() const;
+};
+
+struct LevelTile {
+    bool left = true;   // background scenery on the left of this tile
+    bool right = true;  // and on the right
+};
+
+struct LevelData {
+    std::string name;  // the resource name it was read as ("Stages/Stage 1")
+    std::string file;  // for messages
+    float width = 7;   // tube diameter at the start
+    float pitch = 0;   // downhill grade at the start, degrees
+    std::vector<TrackPiece> pieces;
+    float tileLength = 100;
+    bool loadTilesAtRuntime = true;
+    float loadRange = 150;
+    std::vector<LevelTile> tiles;  // one per tile of the course; missing entries have both sides
+    LevelPlacement start;
+    LevelPlacement finish;
+    std::vector<LevelObject> objects;
+    std::vector<LevelPlacement> bots;
+    TrackPath path;  // built from the pieces by Read
+
+    // Tiles of tileLength along +z that cover the course up to its furthest z.
+    int TileCount() const;
+    engine::Vector3 PointOf(const LevelPlacement& p) const;
+    engine::Quaternion RotationOf(const LevelPlacement& p, float yaw = 0) const;
+
+    // nullopt when anything is malformed; every problem is logged with the file and field, and also
+    // appended to *errors when given.
+    static std::optional<LevelData> Read(const engine::DataReader& data, const std::string& name,
+                                         std::vector<std::string>* errors = nullptr);
+};
