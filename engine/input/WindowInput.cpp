@@ -1,0 +1,168 @@
+#include "engine/input/WindowInput.hpp"
+
+#include <SDL.h>
+
+#include "engine/platform/Screen.hpp"
+#include "engine/platform/WindowEvents.hpp"
+
+namespace engine {
+namespace {
+
+// Window coordinates (top-left origin, in window points) to screen pixels (bottom-left origin).
+Vector2 ToScreen(Uint32 windowId, int x, int y) {
+    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    int ww = 0, wh = 0;
+    if (SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : nullptr) SDL_GetWindowSize(w, &ww, &wh);
+    float kx = ww > 0 ? sw / static_cast<float>(ww) : 1.0f;
+    float ky = wh > 0 ? sh / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * kx, sh - static_cast<float>(y) * ky};
+}
+
+// Touch coordinates are 0..1 across the window, top-left origin.
+Vector2 FingerToScreen(float x, float y) {
+    return {x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height())};
+}
+
+// Finger ids are only unique on their own touch device.
+int64_t FingerKey(const SDL_Event& e) {
+    return static_cast<int64_t>((static_cast<uint64_t>(e.tfinger.touchId) << 32) ^
+                                static_cast<uint64_t>(e.tfinger.fingerId));
+}
+
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+KeyCode ToKeyCode(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        case SDLK_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        default:
+            return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+void WindowInput::Attach() {
+    if (!listener_) listener_ = WindowEvents::AddListener([](const SDL_Event& e) { Translate(e); });
+}
+
+void WindowInput::Detach() {
+    if (listener_) WindowEvents::RemoveListener(listener_);
+    listener_ = 0;
+}
+
+bool WindowInput::touchScreen() const {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+}
+
+void WindowInput::Translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            Input::Push(InputEvent::MouseMove(ToScreen(e.motion.windowID, e.motion.x, e.motion.y)));
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
+            int b = ButtonIndex(e.button.button);
+            if (b < 0) return;
+            Vector2 p = ToScreen(e.button.windowID, e.button.x, e.button.y);
+            Input::Push(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(b, p)
+                                                      : InputEvent::MouseUp(b, p));
+            return;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) return;
+            KeyCode k = ToKeyCode(e.key.keysym.sym);
+            if (k == KeyCode::None) return;
+            Input::Push(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(k) : InputEvent::KeyUp(k));
+            return;
+        }
+        case SDL_FINGERDOWN:
+            Input::Push(InputEvent::FingerDown(FingerKey(e), FingerToScreen(e.tfinger.x, e.tfinger.y)));
+            return;
+        case SDL_FINGERMOTION:
+            Input::Push(InputEvent::FingerMove(FingerKey(e), FingerToScreen(e.tfinger.x, e.tfinger.y)));
+            return;
+        case SDL_FINGERUP:
+            Input::Push(InputEvent::FingerUp(FingerKey(e), FingerToScreen(e.tfinger.x, e.tfinger.y)));
+            return;
+        case SDL_WINDOWEVENT:
+            // Keys and buttons released while another window has focus never reach us.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Push(InputEvent::CancelAll());
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace engine
