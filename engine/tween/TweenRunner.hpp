@@ -1,0 +1,154 @@
+#pragma once
+// Inside the tween library: the pooled tween records and the code that advances them. Only the
+// library's own .cpp files include this; game code uses Tween.hpp and Tweens.hpp.
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/anim/AnimationCurve.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/tween/Tweens.hpp"
+
+namespace engine::detail {
+
+inline constexpr float kEaseDefault = std::numeric_limits<float>::quiet_NaN();
+
+enum class TweenKind : uint8_t { Value, Quaternion, Rotation, Punch, Shake, Path, Callback, Sequence };
+
+// One entry of a sequence's timeline: a tween (checked by generation, as the tween may have been
+// stopped by its destroyed target) or a callback.
+struct SequenceItem {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    double start = 0;
+    double span = 0;
+    TweenCallback callback;
+    bool isCallback = false;
+};
+
+struct TweenData {
+    uint32_t slot = 0;
+    uint32_t generation = 1;
+    TweenKind kind = TweenKind::Value;
+    bool inUse = false;
+    bool killed = false;
+    bool paused = false;
+    bool started = false;
+    bool complete = false;
+    bool inSequence = false;
+    bool autoKill = true;
+    bool ignoreTimeScale = false;
+    bool relative = false;
+    bool speedBased = false;
+    bool startKnown = false;  // From/FromValue/Value set the start value: do not read it at start
+    bool hasCurve = false;
+    bool fadeOut = true;
+    UpdateType updateType = UpdateType::Normal;
+    LoopType loopType = LoopType::Restart;
+    RotateMode rotateMode = RotateMode::Fast;
+    PathType pathType = PathType::CatmullRom;
+    PathOrientation orientation = PathOrientation::None;
+    Ease ease = Ease::OutQuad;
+    float overshoot = kEaseDefault;  // Back's overshoot or Elastic's amplitude; NaN: the ease's default
+    float period = Easing::kDefaultPeriod;
+    float timeScale = 1;
+    int loops = 1;
+    int completedLoops = 0;
+    int vibrato = 10;
+    int subdivisions = 10;
+    float elasticity = 1;
+    float randomness = 90;
+    double delay = 0;
+    double delayElapsed = 0;
+    double duration = 0;
+    double position = 0;  // seconds played after the delay, over all loops
+
+    std::shared_ptr<ObjectHandle> target;  // Kill(target) and the destroyed-target rule
+    std::shared_ptr<ObjectHandle> owner;   // the object the getter and setter touch
+
+    Getter get;
+    Setter set;
+    std::function<void(Quaternion)> orient;
+    TweenValue start, end, change;
+    Quaternion startRotation;
+    Vector3 punch;
+    std::vector<Vector3> points;  // shake offsets, or the path's waypoints as given
+    TweenPath path;
+    AnimationCurve curve;
+
+    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+
+    // Sequence state: the timeline, where the last item went (for Join), and the timeline position and
+    // loop of the last evaluation.
+    std::vector<SequenceItem> items;
+    double lastInsert = 0;
+    double seqTime = 0;
+    int seqLoop = -1;
+    bool seqAtLoopStart = false;
+
+    uint64_t parent = 0;  // id of the sequence it was placed in
+
+    uint64_t id() const { return (static_cast<uint64_t>(generation) << 32) | slot; }
+};
+
+class TweenRunner {
+public:
+    static TweenRunner& Get();
+
+    TweenData* Create(TweenKind kind, const Object* owner);
+    // The live tween of a handle, or nullptr when it was killed or finished.
+    TweenData* Resolve(uint64_t id);
+    TweenData* SlotAt(uint32_t slot, uint32_t generation);
+
+    void EnsureHooks();
+    void Update(UpdateType type);
+
+    void Kill(TweenData& t, bool fireOnKill);
+    void Complete(TweenData& t);
+    void Restart(TweenData& t, bool includeDelay);
+    void GotoPublic(TweenData& t, double position, bool andPlay);
+    void KillEverythingSilently();
+
+    void SetCapacity(int tweens, int sequences);
+    int tweenCapacity = 0, sequenceCapacity = 0;
+    int activeTweens = 0, activeSequences = 0;
+    std::vector<uint32_t>
+        active;  // slots of tweens the frame advances (not those in sequences), in creation order
+
+    // Defers freeing killed tweens while any tween code is running, so a callback can kill its own tween.
+    struct Busy {
+        Busy();
+        ~Busy();
+    };
+
+    // Sequence building.
+    // Takes child into seq's timeline at `start`; false (logged) when it cannot be placed.
+    bool Place(TweenData& seq, TweenData& child, double start, const char* what);
+    bool CanEdit(TweenData& seq, const char* what);
+
+    std::vector<std::unique_ptr<TweenData>> slots;
+
+private:
+    bool Advance(TweenData& t, double dt);
+    bool Startup(TweenData& t, bool fire);
+    // Moves t to `position` (after its delay, over all loops). Returns false when t died on the way.
+    bool Goto(TweenData& t, double position, bool fire);
+    bool GotoChild(TweenData& c, double localTime, bool fire);
+    bool Apply(TweenData& t, int loopIndex, double local);
+    bool SequenceGoto(TweenData& s, int loopIndex, double local, bool fire);
+    bool EvaluateItems(TweenData& s, double from, double to, bool fire);
+    bool Fire(TweenData& t, TweenCallback TweenData::*which);
+    float Eased(const TweenData& t, float x) const;
+    bool OwnerGone(const TweenData& t) const;
+    void Reserve(int total);
+    void Free(TweenData& t);
+    void Flush();
+
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> pendingFree_;
+    int busy_ = 0;
+    bool needsFlush_ = false;
+    bool hooked_ = false;
+};
+
+}  // namespace engine::detail
