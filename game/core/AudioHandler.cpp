@@ -1,0 +1,129 @@
+#include "game/core/AudioHandler.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/User.hpp"
+
+namespace HC::Core {
+
+using engine::AudioSource;
+using engine::PlayerPrefs;
+
+void AudioHandler::set_musicOn(bool value) {
+    musicOn_ = value;
+    AudioHandler* service = instance;
+    if (!service) return;
+    AudioSource* player = service->musicSource;
+    if (!player) return;
+    if (value && !player->isPlaying())
+        player->Play();
+    else if (!value && player->isPlaying())
+        player->Stop();
+}
+
+void AudioHandler::Awake() {
+    // A later load of the game scene brings its own audio object; the first service stays in charge.
+    if (instance) return;
+    instance = this;
+    engine::SceneManager::DontDestroyOnLoad(gameObject()->transform()->root()->gameObject());
+    LoadAudioSettings();
+}
+
+void AudioHandler::Start() {
+    if (instance.get() != this) return;
+    User::onRestartGlobal.Add(this, [this] {
+        if (AudioSource* loop = soundLoopSource) loop->Stop();
+        if (AudioSource* player = musicSource) player->Stop();
+    });
+    // The session of this moment: later sessions (one per level) are not reached.
+    User* session = User::instance;
+    if (!session) return;
+    session->onGamePaused.Add(this, [this] {
+        if (AudioSource* loop = soundLoopSource) loop->Pause();
+        if (AudioSource* player = musicSource) player->Pause();
+    });
+    // A fresh play request, not an un-pause; a switched-off player stays quiet.
+    session->onGameResume.Add(this, [this] {
+        if (AudioSource* loop = soundLoopSource; loop && soundsOn) loop->Play();
+        if (AudioSource* player = musicSource; player && musicOn_) player->Play();
+    });
+}
+
+const std::shared_ptr<engine::AudioClip>* AudioHandler::FindClip(const std::string& clipKey) const {
+    auto it = clips.find(clipKey);
+    return it == clips.end() ? nullptr : &it->second;
+}
+
+void AudioHandler::PlayClip(const std::string& clipKey) {
+    if (!soundsOn) return;
+    const auto* clip = FindClip(clipKey);
+    AudioSource* player = soundSource;
+    if (clip && player) player->PlayOneShot(*clip);
+}
+
+void AudioHandler::PlayClip(const std::string& clipKey, float volume, float pitch) {
+    if (!soundsOn) return;
+    const auto* clip = FindClip(clipKey);
+    AudioSource* player = soundSource;
+    if (!clip || !player) return;
+    player->set_pitch(pitch);
+    player->PlayOneShot(*clip, volume);
+}
+
+void AudioHandler::PlayClipLoop(const std::string& clipKey) {
+    if (!soundsOn) return;
+    const auto* clip = FindClip(clipKey);
+    AudioSource* player = soundLoopSource;
+    if (!clip || !player) return;
+    player->clip = *clip;
+    player->Play();
+}
+
+void AudioHandler::LoadMusic(const std::string& musicKey) {
+    if (!musicOn_) return;
+    auto it = music.find(musicKey);
+    AudioSource* player = musicSource;
+    if (it == music.end() || !player) return;
+    player->clip = it->second;
+    player->Play();
+}
+
+engine::Routine AudioHandler::Repeat(std::shared_ptr<engine::AudioClip> clip, float delay) {
+    while (true) {
+        if (AudioSource* player = soundSource) player->PlayOneShot(clip);
+        co_await engine::WaitForSeconds{delay};
+    }
+}
+
+void AudioHandler::PlayRapid(const std::string& clipKey, float delay) {
+    if (!soundsOn) return;
+    const auto* clip = FindClip(clipKey);
+    if (!clip) return;
+    StopRapidPlay();
+    repeatRoutine = StartCoroutine(Repeat(*clip, delay));
+}
+
+void AudioHandler::StopRapidPlay() {
+    if (repeatRoutine) StopCoroutine(repeatRoutine);
+    repeatRoutine = {};
+}
+
+void AudioHandler::LoadAudioSettings() {
+    // A stored 0 leaves a switch as it was at process start (off).
+    if (PlayerPrefs::GetInt(kMusicKey, defaultMusicOnState ? 1 : 0) == 1) set_musicOn(true);
+    if (PlayerPrefs::GetInt(kSoundsKey, defaultSoundOnState ? 1 : 0) == 1) soundsOn = true;
+}
+
+void AudioHandler::SaveAudioSettings() {
+    PlayerPrefs::SetInt(kMusicKey, musicOn_ ? 1 : 0);
+    PlayerPrefs::SetInt(kSoundsKey, soundsOn ? 1 : 0);
+}
+
+void AudioHandler::ResetForTests() {
+    instance = nullptr;
+    soundsOn = false;
+    musicOn_ = false;
+}
+
+}  // namespace HC::Core
