@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -15,6 +18,30 @@ constexpr int kMaxChannels = 256;
 constexpr size_t kCacheBudget = 96u << 20;
 // A conversion longer than this is not a game sound (an hour of stereo at 44.1 kHz is about 635 MB).
 constexpr double kMaxConvertedBytes = 512.0 * 1024 * 1024;
+
+// On a machine without a sound card libasound prints its own failure on stderr, eight lines of it,
+// while the device is opened; the game reports it in one line of its log instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 int PitchKey(float pitch) {
     return static_cast<int>(std::lround(pitch * 100.0f));
@@ -29,6 +56,7 @@ int16_t ToS16(float v) {
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string& error) {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
