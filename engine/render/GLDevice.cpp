@@ -1,0 +1,174 @@
+#include "engine/render/GLDevice.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine::gl {
+namespace {
+uint32_t g_generation = 0;
+uint32_t g_nextGeneration = 1;
+StateCache g_state;
+RenderTexture* g_target = nullptr;
+int g_targetW = 0, g_targetH = 0;
+Name g_fullscreenVao;
+}  // namespace
+
+uint32_t Generation() {
+    return g_generation;
+}
+bool Available() {
+    return g_generation != 0;
+}
+
+void OnContextCreated() {
+    g_generation = g_nextGeneration++;
+    g_state.Reset();
+    g_target = nullptr;
+    g_fullscreenVao.Forget();
+}
+
+void OnContextDestroyed() {
+    if (g_fullscreenVao.Valid()) glDeleteVertexArrays(1, &g_fullscreenVao.id);
+    g_fullscreenVao.Forget();
+    g_generation = 0;
+    g_target = nullptr;
+}
+
+void StateCache::Reset() {
+    *this = StateCache{};
+}
+StateCache& State() {
+    return g_state;
+}
+void InvalidateState() {
+    g_state.Reset();
+}
+
+void UseProgram(GLuint p) {
+    if (g_state.program == p) return;
+    g_state.program = p;
+    glUseProgram(p);
+}
+
+void BindVertexArray(GLuint vao) {
+    if (g_state.vao == vao) return;
+    g_state.vao = vao;
+    glBindVertexArray(vao);
+}
+
+void SetBlend(Blend b) {
+    if (g_state.blend == static_cast<int>(b)) return;
+    g_state.blend = static_cast<int>(b);
+    if (b == Blend::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    switch (b) {
+        case Blend::Alpha:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case Blend::Additive:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case Blend::Premultiplied:
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case Blend::Multiply:
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            break;
+        case Blend::Opaque:
+            break;
+    }
+}
+
+void SetCull(Cull c) {
+    if (g_state.cull == static_cast<int>(c)) return;
+    g_state.cull = static_cast<int>(c);
+    if (c == Cull::Off) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    // Front faces wind clockwise on screen (the left-handed world's convention).
+    glFrontFace(GL_CW);
+    glCullFace(c == Cull::Back ? GL_BACK : GL_FRONT);
+}
+
+void SetDepth(Depth test, bool write) {
+    const bool enable = test != Depth::Always || write;
+    if (g_state.depthTest != static_cast<int>(enable)) {
+        g_state.depthTest = enable;
+        if (enable)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+    }
+    if (g_state.depthFunc != static_cast<int>(test)) {
+        g_state.depthFunc = static_cast<int>(test);
+        static const GLenum funcs[] = {GL_LEQUAL, GL_LESS, GL_ALWAYS, GL_EQUAL, GL_GREATER};
+        glDepthFunc(funcs[static_cast<int>(test)]);
+    }
+    if (g_state.depthWrite != static_cast<int>(write)) {
+        g_state.depthWrite = write;
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+    }
+}
+
+void BindTexture(int unit, GLuint tex) {
+    if (unit < 0 || unit >= 16) return;
+    if (g_state.textures[unit] == tex) return;
+    g_state.textures[unit] = tex;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+void BindTarget(RenderTexture* rt) {
+    GLuint fbo = 0;
+    if (rt) {
+        fbo = rt->NativeFramebuffer();
+        if (fbo == 0) rt = nullptr;
+    }
+    g_target = rt;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (rt) {
+        g_targetW = rt->width();
+        g_targetH = rt->height();
+    } else {
+        g_targetW = Screen::width();
+        g_targetH = Screen::height();
+    }
+}
+
+int TargetWidth() {
+    return g_targetW > 0 ? g_targetW : Screen::width();
+}
+int TargetHeight() {
+    return g_targetH > 0 ? g_targetH : Screen::height();
+}
+RenderTexture* CurrentTarget() {
+    return g_target;
+}
+
+void SetViewport(int x, int y, int w, int h) {
+    glViewport(x, y, w, h);
+}
+
+GLuint FullscreenVao() {
+    if (!g_fullscreenVao.Valid()) {
+        g_fullscreenVao.gen = Generation();
+        glGenVertexArrays(1, &g_fullscreenVao.id);
+    }
+    return g_fullscreenVao.id;
+}
+
+void CheckErrors(const char* where) {
+    for (int i = 0; i < 8; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) return;
+        Log::Error("GL error 0x", std::hex, e, std::dec, " at ", where);
+    }
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,73 @@
+#pragma once
+// Internal to engine/render: the OpenGL side of the renderer. Nothing outside engine/render includes this
+// (it pulls in the GL loader). Every GPU object remembers the context generation it was made in, so
+// objects that outlive a context (tests open and close several) never touch stale GL names.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+#include "engine/math/Matrix4x4.hpp"
+#include "engine/math/Rect.hpp"
+
+namespace engine {
+class RenderTexture;
+}
+
+namespace engine::gl {
+
+// 0 while no context is current; a new number for every context made.
+uint32_t Generation();
+bool Available();
+void OnContextCreated();
+void OnContextDestroyed();
+
+// A GL name tied to the context it was made in.
+struct Name {
+    uint32_t gen = 0;
+    GLuint id = 0;
+    bool Valid() const { return id != 0 && gen != 0 && gen == Generation(); }
+    void Forget() {
+        gen = 0;
+        id = 0;
+    }
+};
+
+// The few bits of fixed-function state the renderer changes, cached so a frame of draws sets each once.
+enum class Blend : uint8_t { Opaque, Alpha, Additive, Premultiplied, Multiply };
+enum class Cull : uint8_t { Off, Front, Back };
+enum class Depth : uint8_t { LessEqual, Less, Always, Equal, Greater };
+
+struct StateCache {
+    GLuint program = 0;
+    GLuint vao = 0;
+    int blend = -1;
+    int cull = -1;
+    int depthFunc = -1;
+    int depthWrite = -1;
+    int depthTest = -1;
+    GLuint textures[16] = {};
+    void Reset();
+};
+StateCache& State();
+
+void UseProgram(GLuint p);
+void BindVertexArray(GLuint vao);
+void SetBlend(Blend b);
+void SetCull(Cull c);
+void SetDepth(Depth test, bool write);
+void BindTexture(int unit, GLuint tex);
+void InvalidateState();
+
+// The screen's framebuffer or a render texture; viewport in pixels of that target.
+void BindTarget(RenderTexture* rt);
+int TargetWidth();
+int TargetHeight();
+RenderTexture* CurrentTarget();
+void SetViewport(int x, int y, int w, int h);
+
+// A full-screen triangle (no attributes), for the sky and blits.
+GLuint FullscreenVao();
+
+void CheckErrors(const char* where);
+
+}  // namespace engine::gl

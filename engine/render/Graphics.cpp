@@ -1,0 +1,585 @@
+#include "engine/render/Graphics.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/FrameHooks.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/CommandBuffer.hpp"
+#include "engine/render/GLDevice.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/RenderRegistry.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/ShaderProgram.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine {
+namespace {
+
+// Property ids of the values the renderer itself sets, looked up once.
+struct Ids {
+    int matrixV = Shader::PropertyToID("_MatrixV");
+    int matrixP = Shader::PropertyToID("_MatrixP");
+    int matrixVP = Shader::PropertyToID("_MatrixVP");
+    int matrixInvVP = Shader::PropertyToID("_MatrixInvVP");
+    int cameraPos = Shader::PropertyToID("_WorldSpaceCameraPos");
+    int screenParams = Shader::PropertyToID("_ScreenParams");
+    int time = Shader::PropertyToID("_Time");
+    int lightDir = Shader::PropertyToID("_LightDir");
+    int lightColor = Shader::PropertyToID("_LightColor");
+    int ambient = Shader::PropertyToID("_AmbientColor");
+    int fogColor = Shader::PropertyToID("_FogColor");
+    int fogParams = Shader::PropertyToID("_FogParams");
+    int skyTop = Shader::PropertyToID("_SkyTopColor");
+    int skyHorizon = Shader::PropertyToID("_SkyHorizonColor");
+    int skyBottom = Shader::PropertyToID("_SkyBottomColor");
+};
+const Ids& I() {
+    static Ids ids;
+    return ids;
+}
+
+struct DrawItem {
+    Mesh* mesh;
+    int subMesh;
+    Material* material;
+    Shader::Program* program;
+    const MaterialPropertyBlock* block;
+    int queue;
+    int sortingOrder;
+    float depth;
+    uint64_t serial;
+    Matrix4x4 model;
+};
+
+bool OpaqueBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.program->serial != b.program->serial) return a.program->serial < b.program->serial;
+    if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.serial < b.serial;
+}
+
+bool TransparentBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;  // far first
+    return a.serial < b.serial;
+}
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+struct Frustum {
+    Plane planes[6];
+    void FromMatrix(const Matrix4x4& m) {
+        // Rows of the view-projection matrix combine into the six clip planes (Gribb and Hartmann).
+        Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+        Vector4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) {
+            Vector3 n(p[i].x, p[i].y, p[i].z);
+            float len = n.magnitude();
+            if (len < 1e-12f) len = 1;
+            planes[i] = Plane{n / len, p[i].w / len};
+        }
+    }
+    bool Intersects(const Bounds& b) const {
+        for (const Plane& pl : planes) {
+            float r = b.extents.x * std::abs(pl.n.x) + b.extents.y * std::abs(pl.n.y) +
+                      b.extents.z * std::abs(pl.n.z);
+            if (Vector3::Dot(pl.n, b.center) + pl.d < -r) return false;
+        }
+        return true;
+    }
+};
+
+class Collector final : public DrawSink {
+public:
+    std::vector<DrawItem> opaque, transparent;
+    Renderer* renderer = nullptr;
+    Vector3 cameraPos, cameraForward;
+    void Draw(Mesh& mesh, int subMesh, Material* material, const Matrix4x4& model) override {
+        if (!material || !material->shader() || subMesh < 0 || subMesh >= mesh.subMeshCount()) return;
+        if (mesh.GetIndexCount(subMesh) == 0) return;
+        Shader::Program* prog = material->shader()->GetProgram(material->keywordMask());
+        if (!prog) return;
+        DrawItem item{&mesh,
+                      subMesh,
+                      material,
+                      prog,
+                      renderer && renderer->HasPropertyBlock() ? &renderer->propertyBlock() : nullptr,
+                      material->renderQueue(),
+                      renderer ? renderer->sortingOrder : 0,
+                      0.0f,
+                      renderer ? renderer->serial() : 0,
+                      model};
+        if (item.queue > RenderQueue::AlphaTest + 50) {
+            Vector3 c = model.MultiplyPoint3x4(mesh.bounds().center);
+            item.depth = Vector3::Dot(c - cameraPos, cameraForward);
+            transparent.push_back(item);
+        } else {
+            opaque.push_back(item);
+        }
+    }
+};
+
+struct GraphicsState {
+    Graphics::FrameStats stats;
+    Graphics::FrameStats building;
+    Collector collector;
+    std::vector<Camera*> cameras;
+    struct Overlay {
+        int id;
+        int order;
+        std::function<void()> fn;
+    };
+    std::vector<Overlay> overlays;
+    int nextOverlayId = 1;
+    int renderHook = 0;
+    std::shared_ptr<Material> skyMaterial;
+    bool scissor = false;
+};
+GraphicsState& GS() {
+    static GraphicsState s;
+    return s;
+}
+
+void ApplyShaderState(const Shader& s) {
+    const ShaderDesc& d = s.desc();
+    gl::SetBlend(static_cast<gl::Blend>(d.blend));
+    gl::SetCull(static_cast<gl::Cull>(d.cull));
+    gl::SetDepth(static_cast<gl::Depth>(d.zTest), d.zWrite);
+}
+
+void SetCameraGlobals(const Matrix4x4& view, const Matrix4x4& proj, int targetW, int targetH) {
+    const Ids& ids = I();
+    Matrix4x4 vp = proj * view;
+    Shader::SetGlobalMatrix(ids.matrixV, view);
+    Shader::SetGlobalMatrix(ids.matrixP, proj);
+    Shader::SetGlobalMatrix(ids.matrixVP, vp);
+    Shader::SetGlobalMatrix(ids.matrixInvVP, vp.inverse());
+    Vector3 eye = view.inverse().GetPosition();
+    Shader::SetGlobalVector(ids.cameraPos, Vector4(eye, 1.0f));
+    float w = static_cast<float>(std::max(1, targetW)), h = static_cast<float>(std::max(1, targetH));
+    Shader::SetGlobalVector(ids.screenParams, Vector4(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
+}
+
+void SetFrameGlobals() {
+    const Ids& ids = I();
+    float t = Time::time();
+    Shader::SetGlobalVector(ids.time, Vector4(t / 20.0f, t, t * 2.0f, t * 3.0f));
+    Light* sun = Light::main();
+    if (sun && sun->transform()) {
+        Vector3 toLight = -sun->transform()->forward();
+        Shader::SetGlobalVector(ids.lightDir, Vector4(toLight.normalized(), 0.0f));
+        Color c = sun->color * sun->intensity;
+        Shader::SetGlobalColor(ids.lightColor, c);
+    } else {
+        Shader::SetGlobalVector(ids.lightDir, Vector4(0, 1, 0, 0));
+        Shader::SetGlobalColor(ids.lightColor, Color(0, 0, 0, 1));
+    }
+    Shader::SetGlobalColor(ids.ambient, RenderSettings::ambientLight);
+    Shader::SetGlobalColor(ids.fogColor, RenderSettings::fogColor);
+    Shader::SetGlobalVector(ids.fogParams,
+                            Vector4(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                                    RenderSettings::fog ? 1.0f : 0.0f, 0.0f));
+    Shader::SetGlobalColor(ids.skyTop, RenderSettings::skyTopColor);
+    Shader::SetGlobalColor(ids.skyHorizon, RenderSettings::skyHorizonColor);
+    Shader::SetGlobalColor(ids.skyBottom, RenderSettings::skyBottomColor);
+}
+
+void DrawSky() {
+    auto& gs = GS();
+    if (!gs.skyMaterial) gs.skyMaterial = Material::Create("Flume/Sky");
+    if (!gs.skyMaterial) return;
+    Shader::Program* p = gs.skyMaterial->shader()->GetProgram(0);
+    if (!p) return;
+    gl::UseProgram(p->id);
+    ApplyShaderState(*gs.skyMaterial->shader());
+    p->ApplyProperties(&gs.skyMaterial->sheet(), nullptr);
+    gl::BindVertexArray(gl::FullscreenVao());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++gs.building.drawCalls;
+}
+
+void Clear(bool depth, bool color, Color c, float depthValue) {
+    if (!depth && !color) return;
+    GLbitfield bits = 0;
+    if (color) {
+        glClearColor(c.r, c.g, c.b, c.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        // Clearing depth needs depth writes on.
+        gl::SetDepth(gl::Depth::LessEqual, true);
+        glClearDepth(depthValue);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(bits);
+}
+
+void SetScissorRaw(std::optional<Rect> r) {
+    auto& gs = GS();
+    if (r) {
+        if (!gs.scissor) glEnable(GL_SCISSOR_TEST);
+        gs.scissor = true;
+        glScissor(static_cast<GLint>(std::lround(r->x)), static_cast<GLint>(std::lround(r->y)),
+                  static_cast<GLsizei>(std::max(0L, std::lround(r->width))),
+                  static_cast<GLsizei>(std::max(0L, std::lround(r->height))));
+    } else if (gs.scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        gs.scissor = false;
+    }
+}
+
+// Runs sorted draws, changing program, material and mesh only when they differ from the previous draw.
+void Execute(const std::vector<DrawItem>& items, Graphics::FrameStats& st) {
+    const Shader::Program* program = nullptr;
+    const Material* material = nullptr;
+    uint32_t materialVersion = 0;
+    bool blockApplied = false;
+    Mesh* mesh = nullptr;
+    for (const DrawItem& it : items) {
+        if (it.program != program) {
+            program = it.program;
+            gl::UseProgram(program->id);
+            ApplyShaderState(*program->shader);
+            material = nullptr;
+            ++st.programChanges;
+        }
+        if (it.material != material || blockApplied || it.material->version() != materialVersion) {
+            material = it.material;
+            materialVersion = material->version();
+            program->ApplyProperties(&material->sheet(), nullptr);
+            blockApplied = false;
+            ++st.materialChanges;
+        }
+        if (it.block && !it.block->isEmpty()) {
+            program->ApplyOverrides(it.block->sheet());
+            blockApplied = true;
+        }
+        if (it.mesh != mesh) {
+            if (!it.mesh->BindForDraw()) {
+                mesh = nullptr;
+                continue;
+            }
+            mesh = it.mesh;
+        }
+        program->SetObjectMatrices(it.model);
+        const int count = mesh->GetIndexCount(it.subMesh);
+        const size_t start = static_cast<size_t>(mesh->GetIndexStart(it.subMesh));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(start * sizeof(uint32_t)));
+        ++st.drawCalls;
+        st.triangles += count / 3;
+    }
+}
+
+// Grows the bounds by the curved-world offset at their depth, so bent objects are not culled.
+Bounds BendBounds(const Bounds& b, const Matrix4x4& view, float bend) {
+    if (bend == 0.0f) return b;
+    float r = b.extents.magnitude();
+    float d = std::max(0.0f, -view.MultiplyPoint3x4(b.center).z + r);
+    float lift = -bend * CurvedWorld::kScale * d * d;
+    Bounds out = b;
+    out.center.y += lift * 0.5f;
+    out.extents.y += std::abs(lift) * 0.5f;
+    return out;
+}
+
+Camera* FallbackCamera() {
+    static Camera* cam = new Camera();
+    return cam;
+}
+
+// Captures the draws of one sub-mesh of one renderer (command buffers).
+class SubMeshCapture final : public DrawSink {
+public:
+    int wanted = 0;
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    Matrix4x4 model;
+    void Draw(Mesh& m, int subMesh, Material* mat, const Matrix4x4& mdl) override {
+        if (mesh || subMesh != wanted) return;
+        mesh = &m;
+        material = mat;
+        model = mdl;
+    }
+};
+
+}  // namespace
+
+bool Graphics::isAvailable() {
+    return gl::Available();
+}
+const Graphics::FrameStats& Graphics::stats() {
+    return GS().stats;
+}
+
+void Graphics::OnContextCreated() {
+    auto& gs = GS();
+    if (gs.renderHook == 0) gs.renderHook = FrameHooks::Add(FrameHooks::Phase::Render, [] { RenderFrame(); });
+}
+
+void Graphics::OnContextDestroyed() {
+    auto& gs = GS();
+    if (gs.renderHook) FrameHooks::Remove(gs.renderHook);
+    gs.renderHook = 0;
+    gs.scissor = false;
+}
+
+int Graphics::AddOverlayPass(std::function<void()> pass, int order) {
+    auto& gs = GS();
+    int id = gs.nextOverlayId++;
+    auto at = std::upper_bound(gs.overlays.begin(), gs.overlays.end(), order,
+                               [](int o, const GraphicsState::Overlay& e) { return o < e.order; });
+    gs.overlays.insert(at, GraphicsState::Overlay{id, order, std::move(pass)});
+    return id;
+}
+
+void Graphics::RemoveOverlayPass(int id) {
+    std::erase_if(GS().overlays, [id](const GraphicsState::Overlay& o) { return o.id == id; });
+}
+
+void Graphics::RenderCamera(Camera& cam) {
+    if (!gl::Available()) return;
+    auto& gs = GS();
+    auto& st = gs.building;
+    RenderTexture* target = cam.targetTexture.get();
+    gl::BindTarget(target);
+    const int tw = gl::TargetWidth(), th = gl::TargetHeight();
+    Rect pr = cam.pixelRect();
+    const int vx = static_cast<int>(std::lround(pr.x)), vy = static_cast<int>(std::lround(pr.y));
+    const int vw = static_cast<int>(std::lround(pr.width)), vh = static_cast<int>(std::lround(pr.height));
+    if (vw <= 0 || vh <= 0) return;
+    ++st.cameras;
+    gl::SetViewport(vx, vy, vw, vh);
+    const bool partial = vx != 0 || vy != 0 || vw != tw || vh != th;
+    SetScissorRaw(partial ? std::optional<Rect>(Rect(static_cast<float>(vx), static_cast<float>(vy),
+                                                     static_cast<float>(vw), static_cast<float>(vh)))
+                          : std::nullopt);
+
+    const Matrix4x4 view = cam.worldToCameraMatrix();
+    const Matrix4x4 proj = cam.projectionMatrix();
+    SetCameraGlobals(view, proj, tw, th);
+
+    switch (cam.clearFlags) {
+        case Camera::ClearFlags::Skybox:
+            Clear(true, true, RenderSettings::skyHorizonColor, 1.0f);
+            DrawSky();
+            break;
+        case Camera::ClearFlags::SolidColor:
+            Clear(true, true, cam.backgroundColor, 1.0f);
+            break;
+        case Camera::ClearFlags::Depth:
+            Clear(true, false, Color(), 1.0f);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
+    }
+
+    Frustum frustum;
+    frustum.FromMatrix(proj * view);
+    const float bend = CurvedWorld::bendY();
+    Collector& col = gs.collector;
+    col.opaque.clear();
+    col.transparent.clear();
+    col.cameraPos = cam.transform() ? cam.transform()->position() : Vector3();
+    col.cameraForward = cam.transform() ? cam.transform()->forward() : Vector3::forward();
+    const uint32_t frame = RenderRegistry::frame();
+    const auto& renderers = RenderRegistry::renderers();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        Renderer* r = renderers[i];
+        GameObject* go = r->gameObject();
+        if (!go || r->IsDestroyPending()) continue;
+        if (!(cam.cullingMask & (1u << go->layer()))) continue;
+        Bounds b;
+        if (!r->ComputeWorldBounds(b)) continue;
+        if (!frustum.Intersects(BendBounds(b, view, bend))) {
+            ++st.culledRenderers;
+            continue;
+        }
+        ++st.visibleRenderers;
+        r->MarkVisible(true);
+        if (r->preparedFrame_ != frame) {
+            r->preparedFrame_ = frame;
+            r->PrepareFrame();
+        }
+        col.renderer = r;
+        r->CollectDraws(col, cam);
+    }
+    col.renderer = nullptr;
+    std::sort(col.opaque.begin(), col.opaque.end(), OpaqueBefore);
+    std::sort(col.transparent.begin(), col.transparent.end(), TransparentBefore);
+    Execute(col.opaque, st);
+    Execute(col.transparent, st);
+    SetScissorRaw(std::nullopt);
+}
+
+void Graphics::RenderFrame() {
+    if (!gl::Available()) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto& gs = GS();
+    gs.building = FrameStats{};
+    RenderRegistry::AdvanceFrame();
+    gl::InvalidateState();
+    SetFrameGlobals();
+    for (Renderer* r : RenderRegistry::renderers())
+        r->MarkVisible(false);
+
+    gs.cameras.clear();
+    for (Camera* c : RenderRegistry::cameras())
+        if (c->isActiveAndEnabled()) gs.cameras.push_back(c);
+    std::stable_sort(gs.cameras.begin(), gs.cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bool screenDrawn = false;
+    for (Camera* c : gs.cameras) {
+        if (!c->targetTexture) screenDrawn = true;
+        RenderCamera(*c);
+    }
+
+    gl::BindTarget(nullptr);
+    gl::SetViewport(0, 0, Screen::width(), Screen::height());
+    if (!screenDrawn) Clear(true, true, Color(0, 0, 0, 1), 1.0f);
+    if (!gs.overlays.empty()) {
+        Clear(true, false, Color(), 1.0f);
+        Matrix4x4 ortho = Matrix4x4::Ortho(0, static_cast<float>(Screen::width()), 0,
+                                           static_cast<float>(Screen::height()), -1000, 1000);
+        SetCameraGlobals(Matrix4x4::identity(), ortho, Screen::width(), Screen::height());
+        for (size_t i = 0; i < gs.overlays.size(); ++i) {
+            auto fn = gs.overlays[i].fn;  // a pass may add or remove passes
+            fn();
+        }
+        SetScissorRaw(std::nullopt);
+        gl::BindTarget(nullptr);
+    }
+    gs.building.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    gs.stats = gs.building;
+}
+
+void Graphics::SetRenderTarget(RenderTexture* rt) {
+    if (!gl::Available()) return;
+    gl::BindTarget(rt);
+    gl::SetViewport(0, 0, gl::TargetWidth(), gl::TargetHeight());
+}
+
+void Graphics::SetViewport(Rect r) {
+    if (!gl::Available()) return;
+    gl::SetViewport(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                    static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height)));
+}
+
+void Graphics::SetScissor(std::optional<Rect> r) {
+    if (gl::Available()) SetScissorRaw(r);
+}
+
+void Graphics::SetViewProjectionMatrices(const Matrix4x4& view, const Matrix4x4& projection) {
+    SetCameraGlobals(view, projection, gl::Available() ? gl::TargetWidth() : Screen::width(),
+                     gl::Available() ? gl::TargetHeight() : Screen::height());
+}
+
+void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, Color color, float depth) {
+    if (gl::Available()) Clear(clearDepth, clearColor, color, depth);
+}
+
+void Graphics::DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, Material& material, int subMesh,
+                           const MaterialPropertyBlock* properties) {
+    if (!gl::Available() || !material.shader()) return;
+    if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.GetIndexCount(subMesh) == 0) return;
+    Shader::Program* p = material.shader()->GetProgram(material.keywordMask());
+    if (!p || !mesh.BindForDraw()) return;
+    gl::UseProgram(p->id);
+    ApplyShaderState(*material.shader());
+    p->ApplyProperties(&material.sheet(), properties ? &properties->sheet() : nullptr);
+    p->SetObjectMatrices(matrix);
+    const int count = mesh.GetIndexCount(subMesh);
+    const size_t start = static_cast<size_t>(mesh.GetIndexStart(subMesh));
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * sizeof(uint32_t)));
+    ++GS().building.drawCalls;
+}
+
+void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
+    if (!gl::Available()) return;
+    RenderTexture* previous = gl::CurrentTarget();
+    GLint vpSaved[4];
+    glGetIntegerv(GL_VIEWPORT, vpSaved);
+    for (const CommandBuffer::Command& c : buffer.commands()) {
+        switch (c.type) {
+            case CommandBuffer::Command::Type::SetTarget:
+                SetRenderTarget(c.target.get());
+                break;
+            case CommandBuffer::Command::Type::ClearTarget:
+                SetScissorRaw(std::nullopt);
+                Clear(c.clearDepth, c.clearColor, c.color, c.depth);
+                break;
+            case CommandBuffer::Command::Type::SetViewProj:
+                SetViewProjectionMatrices(c.view, c.projection);
+                break;
+            case CommandBuffer::Command::Type::SetViewport:
+                SetViewport(c.viewport);
+                break;
+            case CommandBuffer::Command::Type::DrawRenderer: {
+                Renderer* r = c.renderer.get();
+                if (!r) break;
+                SubMeshCapture cap;
+                cap.wanted = c.subMesh;
+                Camera* cam = Camera::main();
+                Bounds unused;
+                r->ComputeWorldBounds(unused);  // brings a skinned pose up to date
+                r->PrepareFrame();
+                r->CollectDraws(cap, cam ? *cam : *FallbackCamera());
+                Material* m = c.material ? c.material.get() : cap.material;
+                if (cap.mesh && m)
+                    DrawMeshNow(*cap.mesh, cap.model, *m, c.subMesh,
+                                r->HasPropertyBlock() ? &r->propertyBlock() : nullptr);
+                break;
+            }
+            case CommandBuffer::Command::Type::DrawMesh:
+                if (c.mesh && c.material)
+                    DrawMeshNow(*c.mesh, c.matrix, *c.material, c.subMesh, c.block ? &*c.block : nullptr);
+                break;
+        }
+    }
+    gl::BindTarget(previous);
+    glViewport(vpSaved[0], vpSaved[1], vpSaved[2], vpSaved[3]);
+}
+
+void Graphics::Finish() {
+    if (gl::Available()) glFinish();
+}
+
+bool Graphics::ReadScreenPixels(std::vector<Color32>& out, int& width, int& height) {
+    if (!gl::Available()) return false;
+    width = Screen::width();
+    height = Screen::height();
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    RenderTexture* cur = gl::CurrentTarget();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : 0);
+    return true;
+}
+
+bool Graphics::SaveScreenshot(const std::string& pngPath) {
+    std::vector<Color32> px;
+    int w = 0, h = 0;
+    if (!ReadScreenPixels(px, w, h)) return false;
+    for (Color32& c : px)
+        c.a = 255;  // the screen has no transparency
+    Texture2D tex(w, h, false);
+    tex.SetPixels32(px);
+    return tex.SavePNG(pngPath);
+}
+
+}  // namespace engine

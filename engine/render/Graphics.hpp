@@ -1,0 +1,71 @@
+#pragma once
+// The frame's drawing and immediate drawing. Once a GraphicsContext exists, the Render phase of every
+// frame draws the enabled cameras by depth, then the overlay passes (the canvas) on the screen. Without
+// a context (headless) nothing here touches the GPU: draws are skipped and reads return false.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.hpp"
+#include "engine/math/Matrix4x4.hpp"
+#include "engine/math/Rect.hpp"
+
+namespace engine {
+
+class CommandBuffer;
+class Material;
+class MaterialPropertyBlock;
+class Mesh;
+class RenderTexture;
+class Camera;
+
+class Graphics {
+public:
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int materialChanges = 0;  // batches: runs of draws sharing one material
+        int programChanges = 0;
+        int triangles = 0;
+        int visibleRenderers = 0;
+        int culledRenderers = 0;
+        double cpuMilliseconds = 0;  // time spent in the last RenderFrame (submission, not GPU time)
+    };
+
+    static bool isAvailable();
+    // The frame's drawing (the Render phase calls this): cameras by depth, then overlay passes.
+    static void RenderFrame();
+    static const FrameStats& stats();
+
+    // Drawn after every camera, on the screen, in ascending order (then insertion order); the canvas
+    // registers itself here. Returns an id for RemoveOverlayPass.
+    static int AddOverlayPass(std::function<void()> pass, int order = 0);
+    static void RemoveOverlayPass(int id);
+
+    static void ExecuteCommandBuffer(const CommandBuffer& buffer);
+
+    // Immediate drawing for overlay passes and tools: set a target, view and projection, then draw.
+    static void SetRenderTarget(RenderTexture* rt);
+    static void SetViewport(Rect pixelRect);
+    // Limits drawing to a pixel rectangle of the target (UI masks); nullopt lifts it.
+    static void SetScissor(std::optional<Rect> pixelRect);
+    static void SetViewProjectionMatrices(const Matrix4x4& view, const Matrix4x4& projection);
+    static void ClearRenderTarget(bool clearDepth, bool clearColor, Color color, float depth = 1.0f);
+    static void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, Material& material, int subMesh = 0,
+                            const MaterialPropertyBlock* properties = nullptr);
+    // Blocks until the GPU is done (benchmarks, captures).
+    static void Finish();
+
+    // The screen's pixels after the last frame (bottom row first). False without a context.
+    static bool ReadScreenPixels(std::vector<Color32>& out, int& width, int& height);
+    static bool SaveScreenshot(const std::string& pngPath);
+
+    // Renderer side.
+    static void RenderCamera(Camera& camera);
+    static void OnContextCreated();
+    static void OnContextDestroyed();
+};
+
+}  // namespace engine

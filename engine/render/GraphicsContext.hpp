@@ -1,0 +1,37 @@
+#pragma once
+// The window (or offscreen surface) and its OpenGL 3.3 core context. One at a time. Offscreen contexts
+// use SDL's offscreen video driver (EGL, no X server) and serve tests and screenshots. Creating a
+// context hooks the renderer into the frame's Render phase; destroying it unhooks it.
+#include <string>
+
+namespace engine {
+
+class GraphicsContext {
+public:
+    struct Options {
+        std::string title = "Flume Rush";
+        int width = 720;
+        int height = 1280;
+        bool offscreen = false;  // ask SDL for its offscreen driver (SDL_VIDEODRIVER still wins)
+        bool visible = true;
+        bool resizable = true;
+        bool vsync = true;
+    };
+
+    // False, with the reason in `error`, when no window or context could be made.
+    static bool Create(const Options& options, std::string* error = nullptr);
+    static void Destroy();
+    static bool exists();
+    // SDL's video driver in use ("x11", "wayland", "offscreen"), empty without a context.
+    static std::string videoDriver();
+    static bool vsyncActive();
+    // Shows the frame (swaps buffers).
+    static void Present();
+    // Reads the drawable size into Screen (after a resize).
+    static void SyncScreenSize();
+    // The SDL_Window, for the window driver; opaque elsewhere.
+    static void* nativeWindow();
+    static unsigned windowId();
+};
+
+}  // namespace engine
