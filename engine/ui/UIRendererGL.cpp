@@ -1,0 +1,3 @@
+#include "engine/ui/UIRenderer.hpp"
+
+void engine::ui::UIRenderer::DrawCanvases(const std::vector<Canvas*>&) {}
