@@ -161,7 +161,7 @@ void TweenBase::DoSetCallback(int which, TweenCallback fn) const {
 void TweenBase::DoSetUpdate(UpdateType type, bool ignoreTimeScale) const {
     TweenData* t = Live(id_);
     if (!t) return;
-    t->updateType = type;
+    TweenRunner::Get().MoveToPhase(*t, type);
     t->ignoreTimeScale = ignoreTimeScale;
 }
 

@@ -132,7 +132,8 @@ void TweenRunner::EnsureHooks() {
 
 void TweenRunner::Reserve(int total) {
     size_t want = static_cast<size_t>(std::max(0, total));
-    active.reserve(want);
+    for (auto& list : active)
+        list.reserve(want);
     pendingFree_.reserve(want);
     free_.reserve(want);
     if (slots.size() >= want) return;
@@ -189,8 +190,24 @@ TweenData* TweenRunner::Create(TweenKind kind, const Object* owner) {
         t.target = owner->handle();
     }
     count++;
-    active.push_back(slot);
+    active[static_cast<int>(t.updateType)].push_back(slot);
     return &t;
+}
+
+void TweenRunner::MoveToPhase(TweenData& t, UpdateType type) {
+    if (t.updateType == type) return;
+    if (!t.inSequence) {
+        // Usually set right after creation, when the tween is the last of its list.
+        auto& from = active[static_cast<int>(t.updateType)];
+        for (size_t i = from.size(); i-- > 0;) {
+            if (from[i] == t.slot) {
+                from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        active[static_cast<int>(type)].push_back(t.slot);
+    }
+    t.updateType = type;
 }
 
 TweenData* TweenRunner::SlotAt(uint32_t slot, uint32_t generation) {
@@ -215,9 +232,11 @@ void TweenRunner::Update(UpdateType type) {
     const double unscaled =
         type == UpdateType::Fixed ? Time::fixedUnscaledDeltaTime() : Time::unscaledDeltaTime();
     // Tweens created by callbacks during this pass wait for the next one.
-    const size_t n = active.size();
+    std::vector<uint32_t>& list = active[static_cast<int>(type)];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        TweenData& t = *slots[active[i]];
+        if (i + 2 < n) __builtin_prefetch(slots[list[i + 2]].get());
+        TweenData& t = *slots[list[i]];
         if (!t.inUse || t.killed || t.inSequence || t.updateType != type || t.paused || t.complete) continue;
         Advance(t, (t.ignoreTimeScale ? unscaled : scaled) * t.timeScale);
     }
@@ -306,6 +325,7 @@ bool TweenRunner::Startup(TweenData& t, bool fire) {
             SortByStart(t.items);
             break;
     }
+    t.invDuration = t.duration > 0 ? 1.0 / t.duration : 0.0;
     if (fire) return Fire(t, &TweenData::onStart);
     return true;
 }
@@ -331,10 +351,16 @@ bool TweenRunner::Goto(TweenData& t, double position, bool fire) {
         loopIndex = t.loops - 1;
         forward = 1;
     } else {
-        double loopsDone = std::floor((position + kEps) / d);
-        loopIndex = static_cast<int>(std::min(loopsDone, 2.0e9));
-        forward = std::clamp((position - loopsDone * d) / d, 0.0, 1.0);
-        t.completedLoops = loopIndex;
+        if (t.invDuration <= 0.0) t.invDuration = 1.0 / d;
+        double loopStart = t.completedLoops * d;
+        if (position < loopStart || position + kEps >= loopStart + d) {
+            // Into another loop: find which.
+            double loopsDone = std::floor((position + kEps) * t.invDuration);
+            t.completedLoops = static_cast<int>(std::min(loopsDone, 2.0e9));
+            loopStart = loopsDone * d;
+        }
+        loopIndex = t.completedLoops;
+        forward = std::clamp((position - loopStart) * t.invDuration, 0.0, 1.0);
     }
     t.position = position;
     double x = IsBackward(t, loopIndex) ? 1.0 - forward : forward;
@@ -656,10 +682,12 @@ void TweenRunner::Flush() {
     busy_++;
     while (needsFlush_) {
         needsFlush_ = false;
-        std::erase_if(active, [this](uint32_t s) {
-            const TweenData& t = *slots[s];
-            return !t.inUse || t.killed || t.inSequence;
-        });
+        for (auto& list : active) {
+            std::erase_if(list, [this](uint32_t s) {
+                const TweenData& t = *slots[s];
+                return !t.inUse || t.killed || t.inSequence;
+            });
+        }
         std::vector<uint32_t> batch;
         batch.swap(pendingFree_);
         for (uint32_t s : batch)

@@ -27,6 +27,7 @@ struct SequenceItem {
 };
 
 struct TweenData {
+    // Read every frame: kept together at the front.
     uint32_t slot = 0;
     uint32_t generation = 1;
     TweenKind kind = TweenKind::Value;
@@ -38,45 +39,47 @@ struct TweenData {
     bool inSequence = false;
     bool autoKill = true;
     bool ignoreTimeScale = false;
-    bool relative = false;
-    bool speedBased = false;
-    bool startKnown = false;  // From/FromValue/Value set the start value: do not read it at start
     bool hasCurve = false;
-    bool fadeOut = true;
     UpdateType updateType = UpdateType::Normal;
     LoopType loopType = LoopType::Restart;
     RotateMode rotateMode = RotateMode::Fast;
-    PathType pathType = PathType::CatmullRom;
-    PathOrientation orientation = PathOrientation::None;
     Ease ease = Ease::OutQuad;
+    float timeScale = 1;
     float overshoot = kEaseDefault;  // Back's overshoot or Elastic's amplitude; NaN: the ease's default
     float period = Easing::kDefaultPeriod;
-    float timeScale = 1;
     int loops = 1;
     int completedLoops = 0;
+    double delay = 0;
+    double delayElapsed = 0;
+    double duration = 0;
+    double invDuration = 0;                // 1 / duration once started (0 for no duration)
+    double position = 0;                   // seconds played after the delay, over all loops
+    std::shared_ptr<ObjectHandle> owner;   // the object the getter and setter touch
+    std::shared_ptr<ObjectHandle> target;  // Kill(target) and the destroyed-target rule
+    TweenValue start, change;
+    Setter set;
+    TweenCallback onUpdate, onStepComplete, onComplete;
+
+    // Read at start, at loop ends, or by the kinds that need them.
+    bool relative = false;
+    bool speedBased = false;
+    bool startKnown = false;  // From/FromValue/Value set the start value: do not read it at start
+    bool fadeOut = true;
+    PathType pathType = PathType::CatmullRom;
+    PathOrientation orientation = PathOrientation::None;
     int vibrato = 10;
     int subdivisions = 10;
     float elasticity = 1;
     float randomness = 90;
-    double delay = 0;
-    double delayElapsed = 0;
-    double duration = 0;
-    double position = 0;  // seconds played after the delay, over all loops
-
-    std::shared_ptr<ObjectHandle> target;  // Kill(target) and the destroyed-target rule
-    std::shared_ptr<ObjectHandle> owner;   // the object the getter and setter touch
-
     Getter get;
-    Setter set;
     std::function<void(Quaternion)> orient;
-    TweenValue start, end, change;
+    TweenValue end;
     Quaternion startRotation;
     Vector3 punch;
     std::vector<Vector3> points;  // shake offsets, or the path's waypoints as given
     TweenPath path;
     AnimationCurve curve;
-
-    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+    TweenCallback onStart, onKill;
 
     // Sequence state: the timeline, where the last item went (for Join), and the timeline position and
     // loop of the last evaluation.
@@ -85,7 +88,6 @@ struct TweenData {
     double seqTime = 0;
     int seqLoop = -1;
     bool seqAtLoopStart = false;
-
     uint64_t parent = 0;  // id of the sequence it was placed in
 
     uint64_t id() const { return (static_cast<uint64_t>(generation) << 32) | slot; }
@@ -112,8 +114,9 @@ public:
     void SetCapacity(int tweens, int sequences);
     int tweenCapacity = 0, sequenceCapacity = 0;
     int activeTweens = 0, activeSequences = 0;
-    std::vector<uint32_t>
-        active;  // slots of tweens the frame advances (not those in sequences), in creation order
+    // Slots of the tweens each phase advances (not those in sequences), in creation order.
+    std::vector<uint32_t> active[3];
+    void MoveToPhase(TweenData& t, UpdateType type);
 
     // Defers freeing killed tweens while any tween code is running, so a callback can kill its own tween.
     struct Busy {

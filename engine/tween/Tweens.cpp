@@ -32,11 +32,13 @@ int ForEachTopLevel(F&& f) {
     TweenRunner& r = TweenRunner::Get();
     TweenRunner::Busy busy;
     int count = 0;
-    const size_t n = r.active.size();
-    for (size_t i = 0; i < n; ++i) {
-        TweenData& t = *r.slots[r.active[i]];
-        if (!t.inUse || t.killed || t.inSequence) continue;
-        if (f(t)) count++;
+    for (auto& list : r.active) {
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            TweenData& t = *r.slots[list[i]];
+            if (!t.inUse || t.killed || t.inSequence) continue;
+            if (f(t)) count++;
+        }
     }
     return count;
 }

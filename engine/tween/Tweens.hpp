@@ -180,12 +180,16 @@ public:
     static Tween PathLocal(Transform* t, const std::vector<Vector3>& waypoints, float duration,
                            PathType type = PathType::CatmullRom,
                            PathOrientation orientation = PathOrientation::None, int subdivisions = 10);
+    // The same through a getter and setter of a position (a widget's anchored position, say); with an
+    // orientation, `orient` receives the rotation that follows the path.
     template <class G, class S>
     static Tween Path(const Object* target, G getter, S setter, const std::vector<Vector3>& waypoints,
-                      float duration, PathType type = PathType::CatmullRom, int subdivisions = 10) {
+                      float duration, PathType type = PathType::CatmullRom, int subdivisions = 10,
+                      PathOrientation orientation = PathOrientation::None,
+                      std::function<void(Quaternion)> orient = nullptr) {
         return detail::MakePathTween(
             waypoints, duration, type, subdivisions, detail::WrapGetter<Vector3>(std::move(getter)),
-            detail::WrapSetter<Vector3>(std::move(setter)), PathOrientation::None, nullptr, target);
+            detail::WrapSetter<Vector3>(std::move(setter)), orientation, std::move(orient), target);
     }
 };
 
