@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "game/camera/CameraManager.hpp"
+#include "game/camera/TransformFollower.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/Settings.hpp"
+#include "game/core/TimeManager.hpp"
+#include "game/core/User.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+using namespace HC::Core;
+
+namespace {
+
+class GameScenesTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Audio::ResetForTests();
+        Audio::UseSilent();
+        Tweens::Reset();
+        TimeManager::ResetForTests();
+        AudioHandler::ResetForTests();
+        User::onRestartGlobal.Clear();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+        RegisterGameScenes();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AudioHandler::ResetForTests();
+        Audio::ResetForTests();
+        User::onRestartGlobal.Clear();
+        PlayerPrefs::DeleteAll();
+    }
+};
+
+// What `flume --headless` does: boot "Loading", hand over to "Game", run.
+TEST_F(GameScenesTest, BootReachesTheGameSceneAndRuns) {
+    SceneManager::LoadSceneImmediate(0);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "Loading");
+    HeadlessDriver driver;
+    EXPECT_EQ(driver.Run(300), 300);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "Game");
+    EXPECT_EQ(SceneManager::BuildIndexOf("Game"), User::kGameSceneIndex);
+
+    User* user = User::instance;
+    ASSERT_NE(user, nullptr);
+    EXPECT_TRUE(user->dataLoaded);
+    ASSERT_TRUE(user->settings);
+    EXPECT_EQ(Settings::GetSettings(), user->settings.get());
+    EXPECT_TRUE(user->database);
+    EXPECT_TRUE(TimeManager::instance);
+
+    CameraManager* cameras = CameraManager::instance;
+    ASSERT_NE(cameras, nullptr);
+    ASSERT_TRUE(cameras->userCamera && cameras->mainCamera && cameras->uiCamera);
+    // The follower carries the game camera.
+    EXPECT_EQ(cameras->userCamera->gameObject(), cameras->mainCamera->gameObject());
+    EXPECT_EQ(Camera::main(), cameras->mainCamera.get());
+    EXPECT_NE(cameras->uiCamera.get(), cameras->mainCamera.get());
+    EXPECT_GT(cameras->uiCamera->depth, cameras->mainCamera->depth);
+
+    AudioHandler* audio = AudioHandler::instance;
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->gameObject()->scene(), SceneManager::GetPersistentScene());
+    EXPECT_GT(audio->clips.count("key_pickUp"), 0u);
+    EXPECT_TRUE(AudioHandler::soundsOn);
+    EXPECT_TRUE(AudioHandler::musicOn());
+    EXPECT_TRUE(audio->musicSource->isPlaying());
+}
+
+TEST_F(GameScenesTest, RestartsBuildAFreshLevelAroundOneAudioService) {
+    SceneManager::LoadSceneImmediate(0);
+    HeadlessDriver driver;
+    driver.Run(2);
+    const int audioId = AudioHandler::instance->GetInstanceID();
+    for (int level = 0; level < 3; ++level) {
+        User* user = User::instance;
+        ASSERT_NE(user, nullptr);
+        const int id = user->GetInstanceID();
+        user->RunGame();
+        user->Win();
+        user->Restart();
+        driver.Run(2);
+        ASSERT_TRUE(User::instance);
+        EXPECT_NE(User::instance->GetInstanceID(), id);
+        EXPECT_TRUE(User::instance->dataLoaded);
+        EXPECT_EQ(AudioHandler::instance->GetInstanceID(), audioId);
+        EXPECT_TRUE(CameraManager::instance);
+    }
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+}  // namespace
