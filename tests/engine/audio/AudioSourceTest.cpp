@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/RecordingAudio.hpp"
 
 using namespace engine;
 
@@ -209,6 +210,35 @@ TEST_F(AudioSourceTest, ListenerPauseHoldsEverySoundAndKeepsEachSourcesOwnState)
     EXPECT_FALSE(b->isPlaying());
     AudioListener::set_volume(2.0f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+}
+
+TEST_F(AudioSourceTest, SourceVolumeOneShotScaleAndGlobalVolumeMultiply) {
+    auto& rec = testing_support::RecordingAudio::Install();
+    auto music = audio_test::Level(0.1f, 5.0f);
+    music->name = "music";
+    auto clink = audio_test::Level(0.1f, 0.5f);
+    clink->name = "clink";
+    auto* s = Source(music, true);
+    s->set_volume(0.5f);
+    s->set_pitch(1.5f);
+    AudioListener::set_volume(0.8f);
+    s->Play();
+    s->PlayOneShot(clink, 0.5f);
+    Tenths(1);
+    s->set_mute(true);  // silences what plays, and what plays next
+    s->PlayOneShot(clink);
+    Tenths(1);
+    ASSERT_EQ(rec.played.size(), 3u);
+    EXPECT_EQ(rec.played[0].clip, "music");
+    EXPECT_FLOAT_EQ(rec.played[0].volume, 0.4f);
+    EXPECT_FLOAT_EQ(rec.played[0].pitch, 1.5f);
+    EXPECT_TRUE(rec.played[0].loop);
+    EXPECT_EQ(rec.played[1].clip, "clink");
+    EXPECT_FLOAT_EQ(rec.played[1].volume, 0.2f);
+    EXPECT_FALSE(rec.played[1].loop);
+    EXPECT_FLOAT_EQ(rec.played[2].volume, 0.0f);  // muted
+    s->Stop();
+    EXPECT_EQ(rec.stopped, (std::vector<std::string>{"music", "clink", "clink"}));
 }
 
 TEST_F(AudioSourceTest, WithoutAnyDeviceTheGameCarriesOnSilentAfterOneLogLine) {
