@@ -2,7 +2,7 @@
 // A canvas on a phone-shaped screen, a pointer the test moves, and helpers to build elements.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.hpp"
+#include "support/EngineFixture.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/ui/Canvas.hpp"
