@@ -155,7 +155,11 @@ void TweenBase::DoSetLoops(int loops, int loopType) const {
 }
 
 void TweenBase::DoSetCallback(int which, TweenCallback fn) const {
-    if (TweenData* t = Live(id_)) t->*kCallbacks[which] = std::move(fn);
+    TweenData* t = Live(id_);
+    if (!t) return;
+    auto bit = static_cast<uint8_t>(1u << which);
+    t->callbacks = static_cast<uint8_t>(fn ? (t->callbacks | bit) : (t->callbacks & ~bit));
+    t->*kCallbacks[which] = std::move(fn);
 }
 
 void TweenBase::DoSetUpdate(UpdateType type, bool ignoreTimeScale) const {
@@ -174,7 +178,7 @@ void TweenBase::DoSetTimeScale(float scale) const {
 }
 
 void TweenBase::DoSetTarget(const Object* target) const {
-    if (TweenData* t = Live(id_)) t->target = target ? target->handle() : nullptr;
+    if (TweenData* t = Live(id_)) t->SetTarget(target);
 }
 
 void TweenBase::DoFrom(bool relative) const {
@@ -192,7 +196,7 @@ void TweenBase::DoFrom(bool relative) const {
         Log::Warning("Tweens: From is not available on this kind of tween; ignored");
         return;
     }
-    if ((t->owner && !t->owner->ptr) || (t->target && !t->target->ptr)) return;
+    if (t->Gone()) return;
     detail::TweenValue current = t->get();
     detail::TweenValue from;
     switch (t->kind) {
@@ -235,7 +239,7 @@ void TweenBase::DoFromValue(const detail::TweenValue& value, bool isRotation) co
         Log::Warning("Tweens: FromValue of a different kind of value than the tween's; ignored");
         return;
     }
-    if ((t->owner && !t->owner->ptr) || (t->target && !t->target->ptr)) return;
+    if (t->Gone()) return;
     if (t->kind == TweenKind::Rotation) {
         // A rotation tween starts from Euler angles; a quaternion is turned into its angles.
         Vector3 e =

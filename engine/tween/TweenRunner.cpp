@@ -186,8 +186,8 @@ TweenData* TweenRunner::Create(TweenKind kind, const Object* owner) {
     t.ignoreTimeScale = Tweens::defaultIgnoreTimeScale;
     t.updateType = Tweens::defaultUpdateType;
     if (owner) {
-        t.owner = owner->handle();
-        t.target = owner->handle();
+        t.SetOwner(owner);
+        t.SetTarget(owner);
     }
     count++;
     active[static_cast<int>(t.updateType)].push_back(slot);
@@ -222,10 +222,6 @@ TweenData* TweenRunner::Resolve(uint64_t id) {
     return SlotAt(static_cast<uint32_t>(id & 0xffffffffu), static_cast<uint32_t>(id >> 32));
 }
 
-bool TweenRunner::OwnerGone(const TweenData& t) const {
-    return (t.owner && !t.owner->ptr) || (t.target && !t.target->ptr);
-}
-
 void TweenRunner::Update(UpdateType type) {
     Busy busy;
     const double scaled = Time::deltaTime();
@@ -243,7 +239,7 @@ void TweenRunner::Update(UpdateType type) {
 }
 
 bool TweenRunner::Advance(TweenData& t, double dt) {
-    if (OwnerGone(t)) {
+    if (t.Gone()) {
         Kill(t, false);
         return false;
     }
@@ -326,7 +322,7 @@ bool TweenRunner::Startup(TweenData& t, bool fire) {
             break;
     }
     t.invDuration = t.duration > 0 ? 1.0 / t.duration : 0.0;
-    if (fire) return Fire(t, &TweenData::onStart);
+    if (fire) return Fire(t, &TweenData::onStart, kOnStart);
     return true;
 }
 
@@ -372,10 +368,10 @@ bool TweenRunner::Goto(TweenData& t, double position, bool fire) {
     const bool wasComplete = t.complete;
     t.complete = reachedEnd;
     if (!fire) return true;
-    if (!Fire(t, &TweenData::onUpdate)) return false;
-    if (t.completedLoops > prevLoops && !Fire(t, &TweenData::onStepComplete)) return false;
+    if (!Fire(t, &TweenData::onUpdate, kOnUpdate)) return false;
+    if (t.completedLoops > prevLoops && !Fire(t, &TweenData::onStepComplete, kOnStepComplete)) return false;
     if (reachedEnd && !wasComplete) {
-        if (!Fire(t, &TweenData::onComplete)) return false;
+        if (!Fire(t, &TweenData::onComplete, kOnComplete)) return false;
         if (t.autoKill && !t.inSequence) {
             Kill(t, true);
             return false;
@@ -396,7 +392,7 @@ float TweenRunner::Eased(const TweenData& t, float x) const {
 
 bool TweenRunner::Apply(TweenData& t, int loopIndex, double x) {
     if (t.kind == TweenKind::Callback) return true;
-    if (OwnerGone(t)) {
+    if (t.Gone()) {
         Kill(t, false);
         return false;
     }
@@ -467,7 +463,7 @@ bool TweenRunner::Apply(TweenData& t, int loopIndex, double x) {
 }
 
 bool TweenRunner::GotoChild(TweenData& c, double localTime, bool fire) {
-    if (OwnerGone(c)) {
+    if (c.Gone()) {
         Kill(c, false);
         return false;
     }
@@ -555,13 +551,13 @@ bool TweenRunner::EvaluateItems(TweenData& s, double from, double to, bool fire)
     return !s.killed;
 }
 
-bool TweenRunner::Fire(TweenData& t, TweenCallback TweenData::*which) {
-    if (!(t.*which)) return !t.killed;
-    // Moved out while it runs, so the callback may replace itself or kill its own tween.
+bool TweenRunner::Fire(TweenData& t, TweenCallback TweenData::*which, uint8_t bit) {
+    if (!(t.callbacks & bit) || !(t.*which)) return !t.killed;
+    // Moved out while it runs, so the callback may replace or clear itself, or kill its own tween.
     TweenCallback fn = std::move(t.*which);
     t.*which = nullptr;
     fn();
-    if (!(t.*which) && !t.killed) t.*which = std::move(fn);
+    if ((t.callbacks & bit) && !(t.*which) && !t.killed) t.*which = std::move(fn);
     return !t.killed;
 }
 
@@ -577,7 +573,7 @@ void TweenRunner::Kill(TweenData& t, bool fireOnKill) {
             if (TweenData* c = SlotAt(it.slot, it.generation)) Kill(*c, fireOnKill);
         }
     }
-    if (fireOnKill) Fire(t, &TweenData::onKill);
+    if (fireOnKill) Fire(t, &TweenData::onKill, kOnKill);
 }
 
 void TweenRunner::Complete(TweenData& t) {

@@ -52,15 +52,18 @@ struct TweenData {
     double delay = 0;
     double delayElapsed = 0;
     double duration = 0;
-    double invDuration = 0;                // 1 / duration once started (0 for no duration)
-    double position = 0;                   // seconds played after the delay, over all loops
-    std::shared_ptr<ObjectHandle> owner;   // the object the getter and setter touch
-    std::shared_ptr<ObjectHandle> target;  // Kill(target) and the destroyed-target rule
+    double invDuration = 0;               // 1 / duration once started (0 for no duration)
+    double position = 0;                  // seconds played after the delay, over all loops
+    ObjectHandle* ownerHandle = nullptr;  // owner.get(), target.get(): checked before every step
+    ObjectHandle* targetHandle = nullptr;
+    uint8_t callbacks = 0;  // which of the callbacks are set (kOn* bits), so steps skip the empty ones
     TweenValue start, change;
     Setter set;
-    TweenCallback onUpdate, onStepComplete, onComplete;
 
     // Read at start, at loop ends, or by the kinds that need them.
+    std::shared_ptr<ObjectHandle> owner;   // the object the getter and setter touch
+    std::shared_ptr<ObjectHandle> target;  // Kill(target) and the destroyed-target rule
+    TweenCallback onUpdate, onStepComplete, onComplete;
     bool relative = false;
     bool speedBased = false;
     bool startKnown = false;  // From/FromValue/Value set the start value: do not read it at start
@@ -91,6 +94,23 @@ struct TweenData {
     uint64_t parent = 0;  // id of the sequence it was placed in
 
     uint64_t id() const { return (static_cast<uint64_t>(generation) << 32) | slot; }
+    bool Gone() const { return (ownerHandle && !ownerHandle->ptr) || (targetHandle && !targetHandle->ptr); }
+    void SetOwner(const Object* obj) {
+        owner = obj ? obj->handle() : nullptr;
+        ownerHandle = owner.get();
+    }
+    void SetTarget(const Object* obj) {
+        target = obj ? obj->handle() : nullptr;
+        targetHandle = target.get();
+    }
+};
+
+enum CallbackBit : uint8_t {
+    kOnStart = 1,
+    kOnUpdate = 2,
+    kOnStepComplete = 4,
+    kOnComplete = 8,
+    kOnKill = 16
 };
 
 class TweenRunner {
@@ -140,9 +160,8 @@ private:
     bool Apply(TweenData& t, int loopIndex, double local);
     bool SequenceGoto(TweenData& s, int loopIndex, double local, bool fire);
     bool EvaluateItems(TweenData& s, double from, double to, bool fire);
-    bool Fire(TweenData& t, TweenCallback TweenData::*which);
+    bool Fire(TweenData& t, TweenCallback TweenData::*which, uint8_t bit);
     float Eased(const TweenData& t, float x) const;
-    bool OwnerGone(const TweenData& t) const;
     void Reserve(int total);
     void Free(TweenData& t);
     void Flush();

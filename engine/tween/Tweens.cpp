@@ -44,7 +44,7 @@ int ForEachTopLevel(F&& f) {
 }
 
 bool HasTarget(const TweenData& t, const Object* target) {
-    return target && t.target && t.target->ptr == target;
+    return target && t.targetHandle && t.targetHandle->ptr == target;
 }
 
 }  // namespace
@@ -238,6 +238,7 @@ Tween Tweens::DelayedCall(float seconds, TweenCallback fn, bool ignoreTimeScale)
     TweenData* t = TweenRunner::Get().Create(TweenKind::Callback, nullptr);
     t->duration = NonNegative(seconds);
     t->ignoreTimeScale = ignoreTimeScale;
+    if (fn) t->callbacks |= detail::kOnComplete;
     t->onComplete = std::move(fn);
     return Tween(t->id());
 }
