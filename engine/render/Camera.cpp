@@ -35,7 +35,7 @@ Rect Camera::pixelRect() const {
     const float w = static_cast<float>(targetWidth()), h = static_cast<float>(targetHeight());
     float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
     float x1 = Mathf::Clamp01(rect.x + rect.width), y1 = Mathf::Clamp01(rect.y + rect.height);
-    return Rect(x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h);
+    return Rect(x0 * w, y0 * h, std::max(0.0f, x1 * w - x0 * w), std::max(0.0f, y1 * h - y0 * h));
 }
 
 int Camera::pixelWidth() const {

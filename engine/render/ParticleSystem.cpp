@@ -78,7 +78,9 @@ void ParticleSystem::Unregister() {
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     Register();
-    if (main.playOnAwake) Play(false);
+    // Started at the next step rather than here, so settings made right after AddComponent or
+    // Instantiate (playOnAwake itself, the seed) are the ones it plays with.
+    autoPlayPending_ = true;
 }
 
 void ParticleSystem::OnDisable() {
@@ -114,6 +116,9 @@ void ParticleSystem::Play(bool withChildren) {
             continue;
         }
         if (ps->state_ == State::Playing) continue;
+        ps->autoPlayPending_ = false;
+        // A pinned seed replays the same effect every time it starts.
+        if (!ps->useAutoRandomSeed) ps->rngReady_ = false;
         ps->EnsureRng();
         ps->state_ = State::Playing;
         ps->emitting_ = true;
@@ -253,7 +258,7 @@ void ParticleSystem::Step(float dt) {
         const float before = time_;
         time_ += dt;
         if (time_ >= 0.0f && emitting_) {
-            const float active = std::min(dt, time_ - std::max(before, 0.0f) + 1e-9f);
+            const float active = before >= 0.0f ? dt : time_;  // the part of the step after the start delay
             if (emission.enabled) {
                 emitAccumulator_ += std::max(0.0f, Draw(emission.rateOverTime)) * std::max(0.0f, active);
                 const Vector3 here = t ? t->position() : Vector3();
@@ -262,10 +267,11 @@ void ParticleSystem::Step(float dt) {
                                             std::max(0.0f, Draw(emission.rateOverDistance));
                 lastEmitterPos_ = here;
                 hasLastEmitterPos_ = true;
-                int n = static_cast<int>(std::floor(emitAccumulator_));
-                emitAccumulator_ -= static_cast<float>(n);
-                int d = static_cast<int>(std::floor(distanceAccumulator_));
-                distanceAccumulator_ -= static_cast<float>(d);
+                // A hair of tolerance: ten steps of 0.1 s at 10 per second make ten, not nine.
+                int n = static_cast<int>(std::floor(emitAccumulator_ + 1e-4f));
+                emitAccumulator_ = std::max(0.0f, emitAccumulator_ - static_cast<float>(n));
+                int d = static_cast<int>(std::floor(distanceAccumulator_ + 1e-4f));
+                distanceAccumulator_ = std::max(0.0f, distanceAccumulator_ - static_cast<float>(d));
                 for (int k = 0; k < n + d; ++k)
                     EmitOne(m, Vector3());
                 if (burstCyclesDone_.size() != emission.bursts.size())
@@ -306,6 +312,10 @@ void ParticleSystem::StepAll() {
         ParticleSystem* ps = live[i];
         if (ps->IsDestroyPending()) continue;
         float dt = ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+        if (ps->autoPlayPending_) {
+            ps->autoPlayPending_ = false;
+            if (ps->main.playOnAwake && ps->state_ == State::Stopped) ps->Play(false);
+        }
         ps->Step(dt * ps->main.simulationSpeed);
     }
 }

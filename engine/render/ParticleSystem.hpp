@@ -46,7 +46,7 @@ public:
         SimulationSpace simulationSpace = SimulationSpace::Local;
         float simulationSpeed = 1.0f;
         bool useUnscaledTime = false;
-        bool playOnAwake = true;
+        bool playOnAwake = true;  // starts at the first step after the object becomes active
         int maxParticles = 1000;
     };
     struct Burst {
@@ -158,6 +158,7 @@ private:
     std::vector<Particle> particles_;
     Rng rng_;
     bool rngReady_ = false;
+    bool autoPlayPending_ = false;
     int simIndex_ = -1;
     std::shared_ptr<Mesh> mesh_;
     uint32_t builtFrame_ = 0;
