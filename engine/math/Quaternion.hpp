@@ -39,7 +39,7 @@ struct Quaternion {
         return v + t * w + Vector3::Cross(q, t);
     }
     // Same rotation: q and -q compare equal.
-    bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
+    bool operator==(Quaternion o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ TEST(Quaternion, RotationsFollowTheLeftHandedConvention) {
     Quaternion composed = Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
                           Quaternion::AngleAxis(50, Vector3::forward());
     EXPECT_TRUE(q == composed);
+    EXPECT_TRUE(q == Quaternion(-q.x, -q.y, -q.z, -q.w));  // the same rotation
 }
 
 TEST(Quaternion, LookFromToSlerpInverse) {
