@@ -5,8 +5,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/RectTransformUtility.hpp"
 
 namespace HC::Core {
 
@@ -109,6 +114,35 @@ std::string Utilities::ReturnIntegerSuffix(int number) {
         default:
             return "TH";
     }
+}
+
+namespace {
+
+engine::Vector2 ToRectangle(const engine::ui::RectTransform* rect, Vector3 worldPos,
+                            const engine::Camera* worldCam, const engine::Camera* uiCam) {
+    if (!rect || !worldCam) return engine::Vector2();
+    Vector3 screen = worldCam->WorldToScreenPoint(worldPos);
+    engine::Vector2 local;
+    if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            rect, engine::Vector2(screen.x, screen.y), uiCam, local))
+        return engine::Vector2();
+    return local;
+}
+
+}  // namespace
+
+engine::Vector2 Utilities::WorldToCanvasPoint(const engine::ui::Canvas* canvas, Vector3 worldPos,
+                                              const engine::Camera* worldCam, const engine::Camera* uiCam) {
+    return ToRectangle(canvas ? canvas->rectTransform() : nullptr, worldPos, worldCam, uiCam);
+}
+
+void Utilities::AllignRectToWorldPoint(engine::ui::RectTransform* rectToAlign, Vector3 worldPos,
+                                       const engine::Camera* worldCam, const engine::Camera* uiCam) {
+    if (!rectToAlign) return;
+    auto* canvas = rectToAlign->gameObject()->GetComponentInParent<engine::ui::Canvas>(true);
+    if (!canvas) return;
+    engine::Vector2 p = ToRectangle(canvas->rectTransform(), worldPos, worldCam, uiCam);
+    rectToAlign->set_localPosition(Vector3(p.x, p.y, 0.0f));
 }
 
 double Utilities::GetTimestamp() {

@@ -9,6 +9,14 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
 
+namespace engine {
+class Camera;
+namespace ui {
+class Canvas;
+class RectTransform;
+}  // namespace ui
+}  // namespace engine
+
 namespace HC::Core {
 
 class Utilities {
@@ -35,6 +43,16 @@ public:
 
     // "ST", "ND", "RD" for 1, 2, 3 and "TH" for every other number (11, 21, 0 and negatives too).
     static std::string ReturnIntegerSuffix(int number);
+
+    // Where a world point seen through worldCam appears on the canvas, in the canvas rectangle's local
+    // coordinates (uiCam sees the canvas; null for an overlay canvas). (0, 0) when the screen point
+    // does not fall on the canvas plane.
+    static engine::Vector2 WorldToCanvasPoint(const engine::ui::Canvas* canvas, engine::Vector3 worldPos,
+                                              const engine::Camera* worldCam, const engine::Camera* uiCam);
+    // Puts rectToAlign over a world point: the same conversion into the rectangle of the canvas that
+    // holds it, written as its local position (x, y, 0). Nothing happens outside a canvas.
+    static void AllignRectToWorldPoint(engine::ui::RectTransform* rectToAlign, engine::Vector3 worldPos,
+                                       const engine::Camera* worldCam, const engine::Camera* uiCam);
 
     // Seconds since 1970-01-01 00:00:00 UTC, with the fractional part.
     static double GetTimestamp();
