@@ -53,9 +53,6 @@ void AppendClipped(UIDrawList& out, const UIVertex* tri, const Rect& clip) {
         out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
 }
 
-int g_drawCalls = 0;
-int g_triangles = 0;
-
 }  // namespace
 
 void UIRenderer::Build(const Canvas& canvas, UIDrawList& out) {
@@ -106,13 +103,6 @@ void UIRenderer::Build(const Canvas& canvas, UIDrawList& out) {
         else
             out.batches.push_back({tex, firstIndex, count});
     }
-}
-
-int UIRenderer::lastDrawCalls() {
-    return g_drawCalls;
-}
-int UIRenderer::lastTriangles() {
-    return g_triangles;
 }
 
 }  // namespace engine::ui

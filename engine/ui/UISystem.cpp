@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.hpp"
 
 #include "engine/core/FrameHooks.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UIRenderer.hpp"
@@ -16,12 +17,11 @@ void EnsureUISystem() {
     FrameHooks::Add(
         FrameHooks::Phase::Render,
         [] {
-            auto canvases = Canvas::RootCanvases();
-            for (Canvas* c : canvases)
+            for (Canvas* c : Canvas::RootCanvases())
                 c->UpdateCanvas(true);
-            UIRenderer::DrawCanvases(canvases);
         },
-        kRenderPriority);
+        kLayoutPriority);
+    Graphics::AddOverlayPass([] { UIRenderer::DrawCanvases(Canvas::RootCanvases()); });
 }
 
 }  // namespace engine::ui::detail

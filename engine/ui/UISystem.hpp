@@ -5,8 +5,9 @@ namespace engine::ui::detail {
 
 void EnsureUISystem();
 
-// Pointer routing runs after Input's poll (Input::kPollPriority); drawing after the 3D cameras.
+// Pointer routing runs after Input's poll (Input::kPollPriority). Layout runs at the start of the render
+// phase, before the renderer's frame, whose overlay pass then draws the canvases over the cameras.
 constexpr int kEventPriority = 200;
-constexpr int kRenderPriority = 1000;
+constexpr int kLayoutPriority = -1000;
 
 }  // namespace engine::ui::detail

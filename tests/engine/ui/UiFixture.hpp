@@ -2,13 +2,13 @@
 // A canvas on a phone-shaped screen, a pointer the test moves, and helpers to build elements.
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "support/EngineFixture.hpp"
 
 namespace ui_test {
 
