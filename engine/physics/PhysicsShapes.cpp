@@ -24,6 +24,9 @@ std::unique_ptr<btCollisionShape> MakeBox(btVector3 half) {
     auto box = std::make_unique<btBoxShape>(half);
     // The margin sits inside the box; small boxes need a smaller one.
     box->setMargin(std::min(0.04f, 0.5f * half[half.minAxis()]));
+    // Faces, not just support points: a box resting on triangles gets its whole face of contacts each step
+    // instead of rocking from corner to corner.
+    box->initializePolyhedralFeatures();
     return box;
 }
 

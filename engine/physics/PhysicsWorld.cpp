@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,14 +47,45 @@ float CombineValue(PhysicMaterial::Combine mode, float a, float b) {
     return 0.5f * (a + b);
 }
 
+// A contact against the edge of a triangle whose neighbour lies flat beside it gets its normal turned to the
+// face by btAdjustInternalEdgeContacts, but keeps the point and depth it had against the edge: a point off
+// to the side of the body, a little too deep. Moving it to the body's lowest point along the face normal
+// makes it the same contact the neighbour reports, so the seam neither bumps nor spins what crosses it.
+void SettleOnFace(btManifoldPoint& cp, const btCollisionObjectWrapper* convexWrap,
+                  const btCollisionObjectWrapper* triWrap, const btVector3& rawNormal) {
+    const auto* tri = static_cast<const btTriangleShape*>(triWrap->getCollisionShape());
+    const btTransform& tt = triWrap->getWorldTransform();
+    btVector3 v0 = tt * tri->m_vertices1[0];
+    btVector3 face = (tt.getBasis() * (tri->m_vertices1[1] - tri->m_vertices1[0]))
+                         .cross(tt.getBasis() * (tri->m_vertices1[2] - tri->m_vertices1[0]));
+    if (face.length2() < 1e-12f) return;
+    face.normalize();
+    const btVector3& n = cp.m_normalWorldOnB;
+    if (n.dot(face) < 0.9999f || rawNormal.dot(face) > 0.9999f)
+        return;  // not smoothed, or was a face contact
+    if (!convexWrap->getCollisionShape()->isConvex()) return;
+    const auto* convex = static_cast<const btConvexShape*>(convexWrap->getCollisionShape());
+    const btTransform& ct = convexWrap->getWorldTransform();
+    btVector3 lowest = ct * convex->localGetSupportingVertex(ct.getBasis().transpose() * -face);
+    btScalar depth = (lowest - v0).dot(face);
+    cp.m_distance1 = depth;
+    cp.m_positionWorldOnA = lowest;
+    cp.m_positionWorldOnB = lowest - face * depth;
+    cp.m_localPointA = convexWrap->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = triWrap->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
 // Called by Bullet for every contact point it adds or refreshes (every object carries the custom material
 // flag). Runs inside the step: it only adjusts the point, never touches the game.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int part1, int index1) {
     // Contacts against a triangle mesh: remove the bumps at the seams between triangles. The mesh is always
     // the manifold's second body (convex-concave pairs are ordered that way).
-    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        btVector3 raw = cp.m_normalWorldOnB;
         btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+        SettleOnFace(cp, w0, w1, raw);
+    }
     const ColliderImpl* a = World::ResolveWrapper(w0);
     const ColliderImpl* b = World::ResolveWrapper(w1);
     if (a && b) {
@@ -119,6 +151,7 @@ World::World() {
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setGravity(ToBt(GetSettings().gravity));
+    dynamics_->getDispatchInfo().m_enableSatConvex = true;
     gContactAddedCallback = ContactAdded;
     gCompoundChildShapePairCallback = ChildPair;
     gCompoundCompoundChildShapePairCallback = ChildPair;

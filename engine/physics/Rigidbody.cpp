@@ -137,14 +137,16 @@ void Rigidbody::set_angularVelocity(Vector3 w) {
     body->activate(true);
 }
 
+// A Transform moved by code since the last step is where the body is (the world picks it up before the
+// next step or query).
 Vector3 Rigidbody::position() const {
-    if (!impl_) return transform()->position();
+    if (!impl_ || transform()->version() != impl_->version) return transform()->position();
     const btTransform& t = impl_->body->getWorldTransform();
     return FromBt(t.getOrigin() - quatRotate(t.getRotation(), impl_->com));
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (!impl_) return transform()->rotation();
+    if (!impl_ || transform()->version() != impl_->version) return transform()->rotation();
     return FromBt(impl_->body->getWorldTransform().getRotation());
 }
 

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "PhysicsFixture.hpp"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class QueryTest : public PhysicsTest {
+protected:
+    GameObject* floor = nullptr;
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        floor = physics_test::StaticBox({0, -0.5f, 0}, {20, 1, 20}, Quaternion::identity(), "floor");
+        floor->set_layer(LayerMask::NameToLayer("Floor"));
+    }
+};
+
+TEST_F(QueryTest, RaycastReportsTheNearestSurface) {
+    GameObject* high = physics_test::StaticBox({0, 2, 0}, {1, 1, 1}, Quaternion::identity(), "high");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, high->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    EXPECT_EQ(hit.normal, Vector3(0, 1, 0));
+    EXPECT_EQ(hit.transform(), high->transform());
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+
+    // Masked to the floor's layer, the box in between is not seen.
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Mathf::Infinity,
+                                 LayerMask::GetMask({"Floor", "Water"})));
+    EXPECT_EQ(hit.collider, floor->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    // Too short, pointing away, or starting inside: nothing.
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 7.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}));
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 1, 0}, 0.4f));
+}
+
+TEST_F(QueryTest, RaycastAllSeesEachColliderOnceNearestFirst) {
+    physics_test::StaticBox({0, 2, 0}, {1, 1, 1});
+    physics_test::StaticBox({0, 4, 0}, {1, 1, 1});
+    auto hits = Physics::RaycastAll({0, 10, 0}, {0, -1, 0});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_NEAR(hits[0].distance, 5.5f, 1e-3f);
+    EXPECT_NEAR(hits[1].distance, 7.5f, 1e-3f);
+    EXPECT_NEAR(hits[2].distance, 10.0f, 1e-3f);
+    std::array<RaycastHit, 2> two;
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 10, 0}, {0, -1, 0}, two), 2);
+    EXPECT_NEAR(two[1].distance, 7.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, TriggersCountAsTheQueryAsks) {
+    GameObject* t = physics_test::StaticBox({0, 2, 0}, {1, 1, 1});
+    t->GetComponent<Collider>()->set_isTrigger(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_TRUE(hit.collider->isTrigger()) << "hits triggers by default";
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), floor);
+    Physics::set_queriesHitTriggers(false);
+    EXPECT_EQ(Physics::OverlapSphere({0, 2, 0}, 0.1f).size(), 0u);
+    EXPECT_EQ(
+        Physics::OverlapSphere({0, 2, 0}, 0.1f, Physics::AllLayers, QueryTriggerInteraction::Collide).size(),
+        1u);
+}
+
+TEST_F(QueryTest, MeshBackFacesAreNotHitByRays) {
+    // One upward-facing quad (clockwise seen from above).
+    auto* go = GameObject::Create("quad");
+    go->transform()->set_position({0, 3, 0});
+    go->AddComponent<MeshCollider>()->SetMesh({{-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}, {1, 0, 1}},
+                                              {0, 2, 1, 1, 2, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), go);
+    EXPECT_EQ(hit.normal, Vector3(0, 1, 0));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 1, 0}, hit, 10.0f)) << "from below the quad is not there";
+}
+
+TEST_F(QueryTest, SphereCastSkipsWhatItStartsInAndSphereCastAllReportsIt) {
+    GameObject* wall = physics_test::StaticBox({0, 1, 5}, {4, 2, 1}, Quaternion::identity(), "wall");
+    GameObject* post = physics_test::StaticBox({0, 1, 0}, {0.2f, 2, 0.2f}, Quaternion::identity(), "post");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, hit, 20.0f));
+    EXPECT_EQ(hit.collider->gameObject(), wall);
+    EXPECT_NEAR(hit.distance, 4.0f, 0.01f);  // the sphere's front touches the wall at z = 4.5
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    auto all = Physics::SphereCastAll({0, 1, 0}, 0.5f, {0, 0, 1}, 20.0f, ~LayerMask::GetMask({"Floor"}));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->gameObject(), post);
+    EXPECT_EQ(all[0].distance, 0.0f);
+    EXPECT_EQ(all[0].normal, Vector3(0, 0, -1));
+    EXPECT_EQ(all[1].collider->gameObject(), wall);
+    // Radius 0 is a ray, which starts inside the post and so ignores it.
+    auto ray = Physics::SphereCastAll({0, 1, 0}, 0.0f, {0, 0, 1}, 20.0f, ~LayerMask::GetMask({"Floor"}));
+    ASSERT_EQ(ray.size(), 1u);
+    EXPECT_NEAR(ray[0].distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, hit, 3.0f, ~LayerMask::GetMask({"Floor"})));
+}
+
+TEST_F(QueryTest, OverlapBoxIsOriented) {
+    // A thin bar along x at z = 2, its end at x = 3.
+    physics_test::StaticBox({2.5f, 1, 2}, {1, 1, 0.2f});
+    Vector3 half(0.2f, 0.2f, 2.5f);
+    EXPECT_TRUE(Physics::CheckBox({0, 1, 0}, half, Quaternion::identity(), ~LayerMask::GetMask({"Floor"})) ==
+                false);
+    // Turned 90 degrees about y, the long side reaches along x.
+    Quaternion turned = Quaternion::Euler(0, 90, 0);
+    EXPECT_EQ(Physics::OverlapBox({0, 1, 2}, half, turned, ~LayerMask::GetMask({"Floor"})).size(), 1u);
+    EXPECT_EQ(
+        Physics::OverlapBox({0, 1, 2}, half, Quaternion::identity(), ~LayerMask::GetMask({"Floor"})).size(),
+        0u);
+}
+
+TEST_F(QueryTest, OverlapBuffersNeverExceedTheirLength) {
+    for (int i = 0; i < 15; ++i)
+        physics_test::StaticBox({static_cast<float>(i % 5), 5, static_cast<float>(i / 5)},
+                                {0.5f, 0.5f, 0.5f});
+    const int boatLayer = LayerMask::NameToLayer("Boat");
+    std::array<Collider*, 12> buffer;
+    buffer.fill(nullptr);
+    Collider* sentinel = floor->GetComponent<Collider>();
+    buffer[10] = buffer[11] = sentinel;
+    int n = Physics::OverlapSphereNonAlloc({2, 5, 1}, 10.0f, buffer.data(), 10, ~(1 << boatLayer));
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(buffer[10], sentinel);
+    EXPECT_EQ(buffer[11], sentinel);
+    for (int i = 0; i < n; ++i)
+        for (int k = i + 1; k < n; ++k)
+            EXPECT_NE(buffer[i], buffer[k]) << "each collider once";
+    std::array<Collider*, 10> boxBuffer{};
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({2, 5, 1}, {10, 1, 10}, boxBuffer), 10);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({2, 5, 1}, {10, 1, 10}, buffer.data(), 0), 0);
+    EXPECT_EQ(Physics::OverlapSphere({2, 5, 1}, 10.0f).size(), 16u);
+    // With room to spare the count is exact.
+    std::array<Collider*, 10> few{};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 5, 0}, 0.3f, few), 1);
+}
+
+TEST_F(QueryTest, QueriesSeeWhatCodeMovedThisFrame) {
+    GameObject* box = physics_test::StaticBox({0, 2, 0}, {1, 1, 1});
+    Rigidbody* ball = physics_test::DynamicSphere({5, 2, 0}, 0.5f, 1.0f, false);
+    Steps(1);
+    box->transform()->set_position({10, 2, 0});
+    ball->transform()->set_position({-10, 2, 0});
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 0}, 0.2f));
+    EXPECT_TRUE(Physics::CheckSphere({10, 2, 0}, 0.2f));
+    EXPECT_TRUE(Physics::CheckSphere({-10, 2, 0}, 0.2f));
+    // Layer and enabled changes too.
+    box->set_layer(LayerMask::NameToLayer("Boat"));
+    EXPECT_FALSE(Physics::CheckSphere({10, 2, 0}, 0.2f, LayerMask::GetMask({"Default"})));
+    EXPECT_TRUE(Physics::CheckSphere({10, 2, 0}, 0.2f, LayerMask::GetMask({"Boat"})));
+    box->GetComponent<Collider>()->set_enabled(false);
+    EXPECT_FALSE(Physics::CheckSphere({10, 2, 0}, 0.2f, LayerMask::GetMask({"Boat"})));
+    EXPECT_EQ(box->GetComponent<Collider>()->bounds().size(), Vector3::zero());
+}
+
+TEST_F(QueryTest, CompoundChildrenAreFoundOneByOne) {
+    auto* root = GameObject::Create("boat");
+    auto* hull = root->AddComponent<SphereCollider>();
+    auto* rider = GameObject::Create("rider", root->transform());
+    rider->transform()->set_localPosition({0, 1.5f, 0});
+    auto* capsule = rider->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.3f);
+    capsule->set_height(1.0f);
+    physics_test::BodyWith(root, 1.0f, false);
+    root->transform()->set_position({0, 5, 0});
+    auto near = Physics::OverlapSphere({0, 6.5f, 0}, 0.1f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0], capsule);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, -10}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, hull);
+    EXPECT_EQ(hit.rigidbody(), root->GetComponent<Rigidbody>());
+    EXPECT_EQ(hit.transform(), root->transform());
+}
+
+}  // namespace
