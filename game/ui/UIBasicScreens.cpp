@@ -1,0 +1,118 @@
+#include "game/ui/UIBasicScreens.hpp"
+
+#include <cctype>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "game/core/User.hpp"
+#include "game/core/Utilities.hpp"
+#include "game/levels/StageManager.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/Player.hpp"
+#include "game/services/ADManager.hpp"
+#include "game/ui/UIManager.hpp"
+
+using namespace engine;
+
+std::string PlaceText(int place) {
+    std::string suffix = HC::Core::Utilities::ReturnIntegerSuffix(place);
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::to_string(place) + suffix;
+}
+
+namespace {
+
+int UserPlace() {
+    return GameManager::instance ? GameManager::instance->userPlace : 0;
+}
+
+void DoneButton(ui::CanvasGroup* group, const char* placement) {
+    if (group) group->interactable = false;
+    ADManager::ShowInterstitialAd(placement, nullptr);
+    if (group)
+        Tweens::To(
+            group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, 0.35f);
+    if (UIManager::instance) UIManager::instance->Restart(0.35f);
+}
+
+}  // namespace
+
+namespace HC::Core {
+
+void UIStart::SetUsername(const std::string& username) {
+    if (ui::Text* t = nameField.get()) t->text = username;
+}
+
+void UIGame::OnEnable() {
+    if (ui::Text* t = levelText.get())
+        if (StageManager* stages = StageManager::instance.get())
+            t->text = std::to_string(stages->currentStageID);
+}
+
+void UIGame::Update() {
+    UpdateSlider();
+}
+
+void UIGame::UpdateSlider() {
+    if (Player* user = Player::user.get())
+        if (ui::Slider* s = progressSlider.get()) s->set_value(user->PlayerProgress());
+    if (ui::Text* t = userPlaceText.get()) t->text = PlaceText(UserPlace());
+}
+
+void UIFinish::Show() {
+    UIScreen::Show();
+    const int place = UserPlace();
+    if (place == 1) {
+        if (winText) winText->gameObject()->SetActive(true);
+        if (headerText) headerText->gameObject()->SetActive(false);
+        return;
+    }
+    if (headerText) headerText->text = "Position " + PlaceText(place);
+    if (tipText) tipText->text = "Try Harder";
+}
+
+void UIFinish::Complete() {
+    DoneButton(doneButtonGroup.get(), "finish");
+}
+
+void UIFailed::Show() {
+    UIScreen::Show();
+    if (headerText) headerText->text = "Position " + PlaceText(UserPlace());
+}
+
+void UIFailed::Complete() {
+    DoneButton(doneButtonGroup.get(), "failed");
+}
+
+}  // namespace HC::Core
+
+void UIHome::InitializeHomeScreen() {
+    HC::Core::User* user = HC::Core::User::instance.get();
+    if (!user) return;
+    user->onApplicationPaused.Add(this, [this](bool paused) {
+        if (!paused) return;
+        const ADManager* ads = ADManager::instance.get();
+        const HC::Core::User* session = HC::Core::User::instance.get();
+        if (ads && !ads->isADPlaying && session && session->gameIsRunning) Show();
+    });
+}
+
+void UIHome::Show() {
+    UIScreen::Show();
+    if (HC::Core::User* user = HC::Core::User::instance.get()) user->PauseGame();
+}
+
+void UIHome::Hide() {
+    UIScreen::Hide();
+    if (HC::Core::User* user = HC::Core::User::instance.get()) user->ResumeGame();
+}
+
+void UIHome::ClickResume() {
+    Hide();
+}
+
+void UIHome::ClickHome() {
+    if (canvas) canvas->interactable = false;
+    if (UIManager::instance) UIManager::instance->Restart(0.3f);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The base of every screen module under the game's canvas. A module is visible exactly while its
+// object is active; Show and Hide fade the whole screen through its canvas group over 0.3 s on the
+// unscaled clock, so screens still fade while the game is paused.
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+
+class UIManager;
+
+class UIScreen : public engine::Behaviour {
+public:
+    static constexpr float kFadeDuration = 0.3f;
+
+    engine::Ref<engine::ui::CanvasGroup> canvas;
+    // Raised when a hide fade has finished, just before the screen's object is deactivated.
+    engine::Event<> onScreenClose;
+
+    UIManager* manager() const;
+
+    // Does nothing when the object is already active (even while a hide fade is still running).
+    virtual void Show();
+    // Does nothing when the object is inactive.
+    virtual void Hide();
+    // Back to the screen's initial state; nothing in the base.
+    virtual void Reset() {}
+
+protected:
+    engine::Tween fade_;
+};

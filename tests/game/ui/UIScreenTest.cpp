@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/core/User.hpp"
+#include "game/ui/UIManager.hpp"
+#include "support/EngineFixture.hpp"
+#include "support/RecordingHaptics.hpp"
+
+using namespace engine;
+using engine::ui::RectTransform;
+
+namespace {
+
+class OtherScreen : public UIScreen {};
+class DerivedScreen : public OtherScreen {};
+
+class ScreensTest : public testing_support::EngineTest {
+protected:
+    UIManager* manager = nullptr;
+    GameObject* canvasGo = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        Tweens::Reset();
+        UIManager::thrumCurrentTime = 0;
+        canvasGo = GameObject::Create<RectTransform>("Canvas");
+        auto* canvas = canvasGo->AddComponent<ui::Canvas>();
+        manager = canvasGo->AddComponent<UIManager>();
+        manager->mainCanvas = canvas;
+        GameObject* black = GameObject::Create<RectTransform>("Black", canvasGo->transform());
+        auto* image = black->AddComponent<ui::Image>();
+        image->color = Color(0, 0, 0, 0);
+        manager->cameraBlackFade = image;
+    }
+    void TearDown() override {
+        Tweens::Reset();
+        EngineTest::TearDown();
+    }
+    template <class T>
+    T* AddScreen(const std::string& name) {
+        GameObject* go = GameObject::Create<RectTransform>(name, canvasGo->transform());
+        go->SetActive(false);
+        auto* group = go->AddComponent<ui::CanvasGroup>();
+        T* screen = go->AddComponent<T>();
+        screen->canvas = group;
+        manager->modules.emplace_back(screen);
+        return screen;
+    }
+    // Real seconds at the given time scale.
+    void RunFor(float seconds, float timeScale = 1) {
+        Time::set_timeScale(timeScale);
+        int n = static_cast<int>(seconds * 60.0f + 0.5f);
+        Frames(n);
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreensTest, LookUpsReturnTheFirstMatch) {
+    auto* a = AddScreen<OtherScreen>("A");
+    auto* b = AddScreen<DerivedScreen>("B");
+    auto* c = AddScreen<OtherScreen>("C");
+    EXPECT_EQ(UIManager::GetModule<OtherScreen>(), a);
+    EXPECT_EQ(UIManager::GetModule<DerivedScreen>(), b);
+    EXPECT_EQ(manager->GetModule<OtherScreen>("C"), c);
+    EXPECT_EQ(manager->GetModule<OtherScreen>("B"), b);  // a DerivedScreen is an OtherScreen
+    EXPECT_EQ(manager->GetModule<DerivedScreen>("C"), nullptr);
+    EXPECT_EQ(manager->GetModuleDirect<OtherScreen>("c"), nullptr);  // ordinal: case counts
+    EXPECT_EQ(manager->GetModuleDirect<UIScreen>(), a);
+    SceneManager::UnloadAll();
+    EXPECT_EQ(UIManager::instance, nullptr);
+    EXPECT_EQ(UIManager::GetModule<OtherScreen>(), nullptr);
+}
+
+TEST_F(ScreensTest, FadesRunOnTheUnscaledClock) {
+    auto* s = AddScreen<OtherScreen>("S");
+    int closed = 0;
+    bool activeWhenClosed = false;
+    s->onScreenClose.Add([&] {
+        ++closed;
+        activeWhenClosed = s->gameObject()->activeSelf();
+    });
+    Time::set_timeScale(0);  // paused: the fades still play
+    s->Show();
+    EXPECT_TRUE(s->gameObject()->activeSelf());
+    EXPECT_TRUE(s->canvas->interactable);
+    EXPECT_FLOAT_EQ(s->canvas->alpha, 0);
+    RunFor(0.15f, 0);
+    EXPECT_GT(s->canvas->alpha, 0.05f);
+    EXPECT_LT(s->canvas->alpha, 1.0f);
+    RunFor(0.2f, 0);
+    EXPECT_FLOAT_EQ(s->canvas->alpha, 1);
+
+    s->Hide();
+    EXPECT_FALSE(s->canvas->interactable);
+    s->Show();  // still active while fading out: ignored, the screen ends hidden
+    RunFor(0.35f, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(activeWhenClosed);
+    EXPECT_FALSE(s->gameObject()->activeSelf());
+    s->Hide();  // already hidden: nothing
+    RunFor(0.4f, 0);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ScreensTest, RestartWhilePausedCompletesInRealTime) {
+    SceneManager::SetBuildList({{"Loading", [] {}}, {"Game", [] {}}});
+    GameObject* session = GameObject::Create("Session");
+    auto* user = session->AddComponent<HC::Core::User>();
+    Frames(1);
+    int restarts = 0;
+    user->onRestart.Add([&] { ++restarts; });
+    Time::set_timeScale(0);
+    manager->Restart(0.35f);
+    RunFor(0.5f, 0);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_GT(manager->cameraBlackFade->color.a, 0.5f);
+    RunFor(0.1f, 0);
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(ScreensTest, BlackFadesFollowTheGameClock) {
+    manager->FadeOnStart();
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+    RunFor(1.0f, 0);  // paused: stays black
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+    RunFor(0.75f, 1);
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 0);
+
+    manager->FadeInAndOut(0.4f, 0.9f);
+    RunFor(0.45f);
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+    RunFor(0.8f);
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+    RunFor(0.6f);
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 0);
+}
+
+TEST_F(ScreensTest, ContinuousThrumCountsFixedSteps) {
+    auto haptics = testing_support::RecordingHaptics::Install();
+    Time::set_fixedDeltaTime(0.02f);
+    int thrums = 0;
+    std::vector<int> at;
+    for (int call = 1; call <= 12; ++call) {
+        UIManager::ContinuousThrum(0.1f, [&] { ++thrums; });
+        if (thrums > static_cast<int>(at.size())) at.push_back(call);
+    }
+    EXPECT_EQ(at, (std::vector<int>{6, 12}));
+    EXPECT_EQ(haptics->taps.size(), 2u);
+    UIManager::thrumCurrentTime = 0;
+    for (int call = 0; call < 3; ++call)
+        UIManager::ContinuousThrum(0);
+    EXPECT_EQ(haptics->taps.size(), 5u);
+    Haptics::ResetForTests();
+}
