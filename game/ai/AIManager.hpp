@@ -1,0 +1,27 @@
+#pragma once
+// The bots of a level, in hierarchy order, and an authoring tool that spreads their start
+// positions along the track.
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/math/Vector2.hpp"
+#include "game/ai/AIBoat.hpp"
+
+class AIManager : public engine::Behaviour {
+public:
+    static inline AIManager* instance = nullptr;
+
+    float maxPercent = 65;
+    float startDistance = 1;
+    engine::Vector2 randomRange{0.8f, 1.2f};
+    // Ramps replace it by a list sorted by z.
+    std::vector<engine::Ref<AIBoat>> aiBoats;
+
+    // Every AIBoat under this object.
+    void FindBots();
+    // Spreads the bots over maxPercent of the track from startDistance; no race code calls it.
+    void SetRandomPositions();
+
+    void Awake() override;
+    void OnDestroy() override;
+};
