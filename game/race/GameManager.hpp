@@ -1,0 +1,54 @@
+#pragma once
+// The race scene's conductor: answers the session's events by switching the screens, wires pause
+// and resume to the time scale, starts the current level, collects the boats and ranks them by
+// distance down the course ten times a second.
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/render/ParticleSystem.hpp"
+
+class Boat;
+
+// The curved-world look: the renderer's bend, set once per race.
+class ICurvedWorld {
+public:
+    virtual ~ICurvedWorld() = default;
+    virtual void SetBendVertical(float bend) = 0;
+};
+
+class GameManager : public engine::Behaviour {
+public:
+    static inline GameManager* instance = nullptr;
+    static constexpr float kPlacesInterval = 0.1f;
+
+    // May be absent: the race then runs without a bend.
+    ICurvedWorld* curvedWorld = nullptr;
+    float upDownSize = -0.6f;
+    // Full-screen speed effect; boats show and hide its object while boosted.
+    engine::Ref<engine::ParticleSystem> accelerationFX;
+    // The person's place, 1-based; 0 when the person's boat is not ranked.
+    int userPlace = 0;
+    // Live boats in race order, leader first.
+    std::vector<engine::Ref<Boat>> allBoatsPlaces;
+    // Every boat found at initialisation.
+    std::vector<engine::Ref<Boat>> allBoats;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // One pass of the ranking (the routine runs it every 0.1 s): drops dead, deactivated and
+    // destroyed boats, reorders by world z (stable: equal z keeps the previous order) and updates
+    // userPlace.
+    void UpdatePlaces();
+    void FindBoats();
+
+private:
+    void OnInitialize();
+    void OnRun();
+    void OnWin();
+    void OnLose();
+    void OnReviveGame();
+    engine::Routine PlacesRoutine();
+    engine::RoutineId placesRoutine_;
+};
