@@ -1,0 +1,360 @@
+#include "game/content/RaceScreens.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Resources.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UISprites.hpp"
+#include "game/ai/AIManager.hpp"
+#include "game/content/BoatBuilder.hpp"
+#include "game/core/User.hpp"
+#include "game/core/UserData.hpp"
+#include "game/levels/DifficultyManager.hpp"
+#include "game/race/Boat.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIEffects.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMoneys.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+// The palette of the screens.
+const Color kInk = Color(0.13f, 0.16f, 0.24f, 1);
+const Color kWhite = Color(1, 1, 1, 1);
+const Color kPlay = Color(0.23f, 0.77f, 0.35f, 1);  // green call to action
+const Color kDone = Color(0.23f, 0.48f, 1.0f, 1);   // blue
+const Color kWarm = Color(1.0f, 0.62f, 0.11f, 1);   // orange
+const Color kGold = Color(1.0f, 0.82f, 0.25f, 1);
+const Color kPanel = Color(1, 1, 1, 0.92f);
+const Color kShadow = Color(0, 0, 0, 0.28f);
+
+RectTransform* Rt(GameObject* go) {
+    return go->transformAs<RectTransform>();
+}
+
+// A child rectangle anchored at `anchor` (fractions of the parent), centred on its pivot there.
+GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create<RectTransform>(name, parent);
+    RectTransform* r = Rt(go);
+    r->set_anchorMin(anchor);
+    r->set_anchorMax(anchor);
+    r->set_pivot({0.5f, 0.5f});
+    r->set_anchoredPosition(pos);
+    r->set_sizeDelta(size);
+    return go;
+}
+
+// A child that fills its parent.
+GameObject* Fill(const std::string& name, Transform* parent) {
+    GameObject* go = GameObject::Create<RectTransform>(name, parent);
+    RectTransform* r = Rt(go);
+    r->set_anchorMin({0, 0});
+    r->set_anchorMax({1, 1});
+    r->set_sizeDelta({0, 0});
+    r->set_anchoredPosition({0, 0});
+    return go;
+}
+
+Image* AddImage(GameObject* go, std::shared_ptr<Sprite> sprite, Color color, bool sliced = false) {
+    Image* img = go->AddComponent<Image>();
+    img->sprite = std::move(sprite);
+    img->color = color;
+    if (sliced) img->type = Image::Type::Sliced;
+    return img;
+}
+
+Text* AddText(GameObject* go, const std::string& s, int size, Color color,
+              TextAnchor align = TextAnchor::MiddleCenter, bool bold = true) {
+    Text* t = go->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->fontStyle = bold ? Text::FontStyle::Bold : Text::FontStyle::Normal;
+    t->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    t->verticalOverflow = Text::VerticalWrapMode::Overflow;
+    return t;
+}
+
+Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+            const std::string& s, int fontSize, Color color) {
+    return AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
+}
+
+// A drop shadow under a rounded panel.
+Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+             Color color, int radius = 48) {
+    GameObject* shadow =
+        Node(name + " Shadow", parent, anchor, pos + Vector2(0, -14), size + Vector2(40, 40));
+    AddImage(shadow, UISprites::SoftShadow(), kShadow, true)->raycastTarget = false;
+    return AddImage(Node(name, parent, anchor, pos, size), UISprites::RoundedRect(radius), color, true);
+}
+
+// A big rounded button with a shadow, a caption and an optional icon; returns the button.
+Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                  Color color, const std::string& caption, std::shared_ptr<Sprite> icon = nullptr) {
+    Image* face = Panel(name, parent, anchor, pos, size, color);
+    GameObject* go = face->gameObject();
+    Button* b = go->AddComponent<Button>();
+    b->targetGraphic = face;
+    const float iconSize = size.y * 0.5f;
+    if (icon) {
+        GameObject* i = Node("Icon", go->transform(), {0, 0.5f}, {size.y * 0.55f, 0}, {iconSize, iconSize});
+        AddImage(i, std::move(icon), kWhite)->raycastTarget = false;
+    }
+    GameObject* label = Fill("Caption", go->transform());
+    if (icon) Rt(label)->set_offsetMin({size.y * 0.5f, 0});
+    AddText(label, caption, static_cast<int>(size.y * 0.42f), kWhite);
+    return b;
+}
+
+// A screen module: full-screen, with its canvas group, inactive until shown.
+template <class T>
+T* Screen(const std::string& name, Transform* canvas) {
+    GameObject* go = Fill(name, canvas);
+    go->SetActive(false);
+    CanvasGroup* group = go->AddComponent<CanvasGroup>();
+    T* s = go->AddComponent<T>();
+    s->canvas = group;
+    return s;
+}
+
+HC::Core::User* Session() {
+    return HC::Core::User::instance.get();
+}
+
+HC::Core::UIStart* BuildStart(Transform* canvas) {
+    auto* s = Screen<HC::Core::UIStart>("UIStart", canvas);
+    Transform* t = s->transform();
+    Label("Title", t, {0.5f, 0.78f}, {0, 0}, {900, 200}, "FLUME RUSH", 140, kWhite);
+    Label("Tagline", t, {0.5f, 0.78f}, {0, -130}, {900, 80}, "Race down the slide!", 58, kInk);
+    Panel("Name Plate", t, {0.5f, 0.36f}, {0, 0}, {620, 110}, kPanel);
+    s->nameField = Label("Name", t, {0.5f, 0.36f}, {0, 0}, {600, 100}, "Player", 60, kInk);
+    Button* play = BigButton("Play", t, {0.5f, 0.2f}, {0, 0}, {620, 200}, kPlay, "PLAY",
+                             UISprites::GetIcon(UISprites::Icon::Play));
+    play->onClick.AddListener(s, [] {
+        if (HC::Core::User* u = Session()) u->RunGame();
+    });
+    return s;
+}
+
+HC::Core::UIGame* BuildHud(Transform* canvas) {
+    auto* s = Screen<HC::Core::UIGame>("UIGame", canvas);
+    Transform* t = s->transform();
+    // The progress bar across the top, with the level number at its left end.
+    GameObject* bar = Node("Progress", t, {0.5f, 1}, {40, -150}, {700, 46});
+    AddImage(bar, UISprites::RoundedRect(16), Color(0, 0, 0, 0.25f), true);
+    GameObject* area = Fill("Fill Area", bar->transform());
+    Rt(area)->set_sizeDelta({-12, -12});
+    GameObject* fill = Fill("Fill", area->transform());
+    AddImage(fill, UISprites::RoundedRect(16), kGold, true);
+    Slider* slider = bar->AddComponent<Slider>();
+    slider->fillRect = Rt(fill);
+    slider->interactable = false;
+    slider->transition = Selectable::Transition::None;
+    s->progressSlider = slider;
+    GameObject* badge = Node("Level Badge", t, {0.5f, 1}, {-350, -150}, {120, 120});
+    AddImage(badge, UISprites::Circle(), kDone);
+    s->levelText = AddText(Fill("Level", badge->transform()), "1", 58, kWhite);
+    Label("Level Caption", t, {0.5f, 1}, {-350, -235}, {200, 50}, "LEVEL", 34, kWhite);
+    // The place, big, under the bar.
+    s->userPlaceText = Label("Place", t, {0.5f, 1}, {0, -260}, {400, 140}, "1st", 120, kWhite);
+    return s;
+}
+
+HC::Core::UIFinish* BuildFinish(Transform* canvas) {
+    auto* s = Screen<HC::Core::UIFinish>("UIFinish", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.05f, 0.1f, 0.2f, 0.35f));
+    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 760}, kPanel);
+    // The winner's banner: a golden ribbon with a star.
+    GameObject* banner = Node("Win Banner", t, {0.5f, 0.55f}, {0, 170}, {820, 230});
+    AddImage(banner, UISprites::RoundedRect(48), kGold, true);
+    GameObject* star = Node("Star", banner->transform(), {0.5f, 1}, {0, 10}, {170, 170});
+    AddImage(star, UISprites::GetIcon(UISprites::Icon::Star), kWhite);
+    AddText(Fill("Caption", banner->transform()), "YOU WIN!", 120, kWhite);
+    banner->SetActive(false);
+    s->winText = Rt(banner);
+    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 170}, {800, 160}, "Position 2nd", 104, kInk);
+    s->tipText = Label("Tip", t, {0.5f, 0.55f}, {0, -10}, {800, 100}, "Well done!", 64, kWarm);
+    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -230}, {560, 170}, kDone, "DONE",
+                             UISprites::GetIcon(UISprites::Icon::Check));
+    s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
+    done->onClick.AddListener(s, [s] { s->Complete(); });
+    return s;
+}
+
+HC::Core::UIFailed* BuildFailed(Transform* canvas) {
+    auto* s = Screen<HC::Core::UIFailed>("UIFailed", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.2f, 0.02f, 0.05f, 0.4f));
+    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 700}, kPanel);
+    Label("Crashed", t, {0.5f, 0.55f}, {0, 200}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
+    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 40}, {800, 120}, "Position 1st", 84, kInk);
+    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -190}, {560, 170}, kWarm, "TRY AGAIN",
+                             UISprites::GetIcon(UISprites::Icon::Play));
+    s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
+    done->onClick.AddListener(s, [s] { s->Complete(); });
+    return s;
+}
+
+UIHome* BuildHome(Transform* canvas) {
+    auto* s = Screen<UIHome>("UIHome", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.6f));
+    Label("Paused", t, {0.5f, 0.62f}, {0, 0}, {800, 160}, "PAUSED", 130, kWhite);
+    Button* resume = BigButton("Resume", t, {0.5f, 0.45f}, {0, 0}, {600, 170}, kPlay, "RESUME",
+                               UISprites::GetIcon(UISprites::Icon::Play));
+    resume->onClick.AddListener(s, [s] { s->ClickResume(); });
+    Button* home = BigButton("Home", t, {0.5f, 0.45f}, {0, -220}, {600, 170}, kDone, "HOME",
+                             UISprites::GetIcon(UISprites::Icon::Home));
+    home->onClick.AddListener(s, [s] { s->ClickHome(); });
+    return s;
+}
+
+HC::Core::UIDebug* BuildDebug(Transform* canvas) {
+    auto* s = Screen<HC::Core::UIDebug>("UIDebug", canvas);
+    s->canvas->blocksRaycasts = true;
+    Transform* t = s->transform();
+    Button* win = BigButton("Debug Win", t, {0, 0}, {150, 300}, {240, 90}, kPlay, "WIN");
+    win->onClick.AddListener(s, [] {
+        if (HC::Core::User* u = Session()) u->Win();
+    });
+    Button* fail = BigButton("Debug Fail", t, {0, 0}, {150, 190}, {240, 90}, kWarm, "FAIL");
+    fail->onClick.AddListener(s, [] {
+        if (HC::Core::User* u = Session()) u->Fail();
+    });
+    Button* coins = BigButton("Debug Coins", t, {0, 0}, {150, 80}, {240, 90}, kDone, "+1000");
+    coins->onClick.AddListener(s, [] {
+        if (UserData::instance) UserData::instance->AddMoneys(1000, MoneyType::MainCurrency, 1);
+    });
+    return s;
+}
+
+UIMoneys* BuildMoneys(Transform* canvas) {
+    GameObject* go = Fill("UIMoneys", canvas);
+    go->AddComponent<CanvasGroup>();
+    UIMoneys* s = go->AddComponent<UIMoneys>();
+    s->canvas = go->GetComponent<CanvasGroup>();
+    s->canvas->blocksRaycasts = false;
+    s->currencyInterface = UserData::instance;
+    struct Spec {
+        MoneyType type;
+        const char* name;
+        UISprites::Icon icon;
+        float y;
+    } specs[] = {{MoneyType::MainCurrency, "Coins", UISprites::Icon::Coin, -70},
+                 {MoneyType::SecondoryCurrency, "Gems", UISprites::Icon::Gem, -170}};
+    for (const Spec& spec : specs) {
+        GameObject* pill = Node(spec.name, go->transform(), {1, 1}, {-180, spec.y}, {300, 84});
+        AddImage(pill, UISprites::RoundedRect(32), Color(0, 0, 0, 0.3f), true);
+        GameObject* icon = Node("Icon", pill->transform(), {0, 0.5f}, {36, 0}, {96, 96});
+        UIMoneys::UIMoneyType entry;
+        entry.type = spec.type;
+        entry.currencyName = spec.name;
+        entry.sprite = UISprites::GetIcon(spec.icon);
+        entry.icon = AddImage(icon, entry.sprite, kWhite);
+        GameObject* text = Fill("Amount", pill->transform());
+        Rt(text)->set_offsetMin({90, 0});
+        Rt(text)->set_offsetMax({-20, 0});
+        entry.text = AddText(text, "0", 52, kWhite, TextAnchor::MiddleRight);
+        s->moneyTypes.push_back(entry);
+    }
+    return s;
+}
+
+void BuildEffects(Transform* canvas) {
+    GameObject* go = Fill("UIEffects", canvas);
+    UIEffects* fx = go->AddComponent<UIEffects>();
+    GameObject* coin = Node("UICoin", go->transform(), {0.5f, 0.5f}, {0, 0}, {90, 90});
+    AddImage(coin, UISprites::GetIcon(UISprites::Icon::Coin), kWhite)->raycastTarget = false;
+    coin->SetActive(false);
+    fx->UICoin = coin;
+}
+
+GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
+    GameObject* root = GameObject::Create(data.GetString("name", name, DataReader::Optional));
+    root->transform()->set_position(data.GetVector3("position", {}, DataReader::Optional));
+    root->transform()->set_rotation(Quaternion::Euler(data.GetVector3("rotation", {}, DataReader::Optional)));
+    for (const DataReader& bot : data.Items("bots")) {
+        BoatBuilder::Options o;
+        o.name = bot.GetString("name", "Bot", DataReader::Optional);
+        o.isBot = true;
+        o.look = bot.GetString("skin", "Red");
+        o.parent = root->transform();
+        o.position = root->transform()->TransformPoint(bot.GetVector3("position", {}));
+        o.rotation = root->transform()->rotation();
+        Boat* boat = BoatBuilder::Build(o);
+        if (!boat) {
+            bot.Report("", "the bot boat could not be built");
+            continue;
+        }
+        AIBoat* driver = boat->gameObject()->AddComponent<AIBoat>();
+        driver->host = boat;
+        driver->SpawnPlacement = bot.GetVector2("SpawnPlacement", {0, 0}, DataReader::Optional);
+        boat->AIBehaviour = driver;
+    }
+    // Created last so it finds the bots just built.
+    root->AddComponent<AIManager>();
+    return root;
+}
+
+}  // namespace
+
+void RegisterBotsPreset() {
+    Resources::RegisterBuilder("BotsPreset", BuildBotsPreset);
+}
+
+UIManager* BuildRaceScreens() {
+    // The wallet first: the money counter reads it.
+    if (!UserData::instance) GameObject::Create("UserData")->AddComponent<UserData>();
+    GameObject* canvasGo = GameObject::Create<RectTransform>("Canvas");
+    canvasGo->SetActive(false);
+    Canvas* canvas = canvasGo->AddComponent<Canvas>();
+    canvas->sortingOrder = 10;
+    CanvasScaler* scaler = canvasGo->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    UIManager* manager = canvasGo->AddComponent<UIManager>();
+    manager->mainCanvas = canvas;
+    Transform* t = canvasGo->transform();
+
+    auto* start = BuildStart(t);
+    auto* hud = BuildHud(t);
+    auto* finish = BuildFinish(t);
+    auto* failed = BuildFailed(t);
+    auto* home = BuildHome(t);
+    auto* debug = BuildDebug(t);
+    auto* moneys = BuildMoneys(t);
+    BuildEffects(t);
+    // A pause button on the HUD opens the home screen.
+    Button* pause = BigButton("Pause", hud->transform(), {0, 1}, {90, -150}, {110, 110}, Color(0, 0, 0, 0.3f),
+                              "", UISprites::GetIcon(UISprites::Icon::Pause));
+    pause->onClick.AddListener(home, [home] { home->Show(); });
+
+    GameObject* black = Fill("Black Fade", t);
+    Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));
+    fade->raycastTarget = false;
+    manager->cameraBlackFade = fade;
+    manager->modules = {start, hud, finish, failed, home, debug, moneys};
+    canvasGo->SetActive(true);
+    return manager;
+}
+
+void BuildRaceConductors() {
+    RegisterBotsPreset();
+    GameObject* go = GameObject::Create("DifficultyManager");
+    go->SetActive(false);
+    DifficultyManager* difficulty = go->AddComponent<DifficultyManager>();
+    if (!difficulty->LoadTable()) Log::Warning("Difficulty table missing: the race has no bots");
+    go->SetActive(true);
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+}
