@@ -101,6 +101,28 @@ TEST_F(PhysicsTest, ChildColliderContactsReachTheBodysObject) {
     EXPECT_EQ(footLog->enter, 1);
 }
 
+TEST_F(PhysicsTest, CompoundBodiesReportTheChildrenThatTouch) {
+    // Two boats, each a hull sphere with a mast box high above it; only the hulls meet.
+    auto boat = [](float x, float vx) {
+        auto* root = GameObject::Create("boat");
+        root->AddComponent<SphereCollider>()->set_radius(0.5f);
+        auto* mast = GameObject::Create("mast", root->transform());
+        mast->transform()->set_localPosition({0, 3, 0});
+        mast->AddComponent<BoxCollider>()->set_size({0.2f, 2, 0.2f});
+        Rigidbody* rb = physics_test::BodyWith(root, 1.0f, false);
+        root->transform()->set_position({x, 0, 0});
+        rb->set_velocity({vx, 0, 0});
+        return root;
+    };
+    GameObject* a = boat(-1, 2);
+    GameObject* b = boat(1, -2);
+    auto* log = a->AddComponent<ContactLog>();
+    Steps(20);
+    ASSERT_EQ(log->enter, 1);
+    EXPECT_EQ(log->lastOther, b->GetComponent<SphereCollider>());
+    EXPECT_NEAR(log->lastNormal.x, -1.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, TriggerReportsEnterOnceStayWhileInsideAndExitOnce) {
     GameObject* gate = physics_test::StaticBox({0, 0, 5}, {2, 2, 2}, Quaternion::identity(), "gate");
     gate->GetComponent<Collider>()->set_isTrigger(true);
