@@ -3,6 +3,8 @@
 // cameras; its rectangle is the screen divided by the scale factor (see CanvasScaler), and its world
 // space is screen pixels (bottom-left origin). A camera canvas sits planeDistance in front of its camera;
 // a world-space canvas is a rectangle in the scene (name plates), optionally turned to face the camera.
+// A new canvas starts as an overlay and takes the screen's rectangle at once; a world canvas chooses its
+// mode first, then sets its size, scale and position.
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
