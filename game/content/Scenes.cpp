@@ -15,6 +15,7 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/camera/CameraManager.hpp"
+#include "game/content/BootScene.hpp"
 #include "game/camera/TransformFollower.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/Database.hpp"
@@ -146,11 +147,7 @@ void BuildAudio() {
 
 }  // namespace
 
-void BuildLoadingScene() {
-    // The bare boot: hand over to the game at the end of the first frame.
-    GameObject::Create("Loading");
-    SceneManager::LoadScene("Game");
-}
+void BuildLoadingScene() { BuildBootScene(); }
 
 void BuildGameScene() {
     BuildSession();

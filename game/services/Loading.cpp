@@ -15,7 +15,8 @@ using engine::NextFrame;
 using engine::WaitForSeconds;
 
 void Loading::Start() {
-    if (gdpr) gdpr->gameObject()->SetActive(false);
+    // The panel starts hidden, unless the ad service already asked for consent.
+    if (gdpr && !waitForGdpr) gdpr->gameObject()->SetActive(false);
     StartCoroutine(LoadRoutine());
 }
 

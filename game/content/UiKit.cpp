@@ -1,0 +1,82 @@
+#include "game/content/UiKit.hpp"
+
+#include "engine/ui/UISprites.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace uikit {
+
+RectTransform* Rt(GameObject* go) { return go->transformAs<RectTransform>(); }
+
+GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create<RectTransform>(name, parent);
+    RectTransform* r = Rt(go);
+    r->set_anchorMin(anchor);
+    r->set_anchorMax(anchor);
+    r->set_pivot({0.5f, 0.5f});
+    r->set_anchoredPosition(pos);
+    r->set_sizeDelta(size);
+    return go;
+}
+
+GameObject* Fill(const std::string& name, Transform* parent) {
+    GameObject* go = GameObject::Create<RectTransform>(name, parent);
+    RectTransform* r = Rt(go);
+    r->set_anchorMin({0, 0});
+    r->set_anchorMax({1, 1});
+    r->set_sizeDelta({0, 0});
+    r->set_anchoredPosition({0, 0});
+    return go;
+}
+
+Image* AddImage(GameObject* go, std::shared_ptr<Sprite> sprite, Color color, bool sliced) {
+    Image* img = go->AddComponent<Image>();
+    img->sprite = std::move(sprite);
+    img->color = color;
+    if (sliced) img->type = Image::Type::Sliced;
+    return img;
+}
+
+Text* AddText(GameObject* go, const std::string& s, int size, Color color, TextAnchor align, bool bold) {
+    Text* t = go->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->fontStyle = bold ? Text::FontStyle::Bold : Text::FontStyle::Normal;
+    t->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    t->verticalOverflow = Text::VerticalWrapMode::Overflow;
+    return t;
+}
+
+Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+            const std::string& s, int fontSize, Color color) {
+    return AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
+}
+
+Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color color,
+             int radius) {
+    GameObject* shadow = Node(name + " Shadow", parent, anchor, pos + Vector2(0, -14), size + Vector2(40, 40));
+    AddImage(shadow, UISprites::SoftShadow(), kShadow, true)->raycastTarget = false;
+    return AddImage(Node(name, parent, anchor, pos, size), UISprites::RoundedRect(radius), color, true);
+}
+
+Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                  Color color, const std::string& caption, std::shared_ptr<Sprite> icon) {
+    Image* face = Panel(name, parent, anchor, pos, size, color);
+    GameObject* go = face->gameObject();
+    Button* b = go->AddComponent<Button>();
+    b->targetGraphic = face;
+    const float iconSize = size.y * 0.5f;
+    if (icon) {
+        GameObject* i = Node("Icon", go->transform(), {0, 0.5f}, {size.y * 0.55f, 0}, {iconSize, iconSize});
+        AddImage(i, std::move(icon), kWhite)->raycastTarget = false;
+    }
+    GameObject* label = Fill("Caption", go->transform());
+    if (icon) Rt(label)->set_offsetMin({size.y * 0.5f, 0});
+    AddText(label, caption, static_cast<int>(size.y * 0.42f), kWhite);
+    return b;
+}
+
+}  // namespace uikit
