@@ -24,6 +24,15 @@ namespace {
 
 class GameScenesTest : public testing_support::EngineTest {
 protected:
+    HeadlessDriver driver;
+    // Boots from "Loading" and runs until the game scene's session has started.
+    void Boot() {
+        SceneManager::LoadSceneImmediate(0);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name, "Loading");
+        driver.RunUntil([] { return User::instance && User::instance->dataLoaded; }, 60 * 60);
+        ASSERT_TRUE(User::instance);
+    }
+
     void SetUp() override {
         EngineTest::SetUp();
         Audio::ResetForTests();
@@ -47,9 +56,7 @@ protected:
 
 // What `flume --headless` does: boot "Loading", hand over to "Game", run.
 TEST_F(GameScenesTest, BootReachesTheGameSceneAndRuns) {
-    SceneManager::LoadSceneImmediate(0);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name, "Loading");
-    HeadlessDriver driver;
+    Boot();
     EXPECT_EQ(driver.Run(300), 300);
     EXPECT_EQ(SceneManager::GetActiveScene()->name, "Game");
     EXPECT_EQ(SceneManager::BuildIndexOf("Game"), User::kGameSceneIndex);
@@ -81,9 +88,7 @@ TEST_F(GameScenesTest, BootReachesTheGameSceneAndRuns) {
 }
 
 TEST_F(GameScenesTest, RestartsBuildAFreshLevelAroundOneAudioService) {
-    SceneManager::LoadSceneImmediate(0);
-    HeadlessDriver driver;
-    driver.Run(2);
+    Boot();
     const int audioId = AudioHandler::instance->GetInstanceID();
     for (int level = 0; level < 3; ++level) {
         User* user = User::instance;
