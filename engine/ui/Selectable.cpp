@@ -54,6 +54,8 @@ void Selectable::EvaluateAndTransition(bool instant) {
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
+    // Screens built in code often add the image after the control.
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
     Graphic* g = targetGraphic.get();
     if (!g || transition == Transition::None) return;
     if (transition == Transition::ColorTint || transition == Transition::ColorTintAndSpriteSwap) {

@@ -33,8 +33,6 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
-    Text() { raycastTarget = false; }
-
     std::shared_ptr<Texture2D> mainTexture() const override;
     void OnPopulateMesh(VertexHelper& vh) override;
     float preferredWidth() const override;
