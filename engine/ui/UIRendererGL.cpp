@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/GameObject.hpp"
@@ -76,7 +77,23 @@ void UIRenderer::DrawCanvases(const std::vector<Canvas*>& canvases) {
     ++st.frame;
     const Matrix4x4 ortho = Matrix4x4::Ortho(0, static_cast<float>(Screen::width()), 0,
                                              static_cast<float>(Screen::height()), -1000, 1000);
-    for (Canvas* c : canvases) {
+    // Things floating in the scene first, then camera canvases, then the overlay on top of everything;
+    // within each kind by sorting order (the list comes sorted).
+    std::vector<Canvas*> order(canvases);
+    auto rank = [](const Canvas* c) {
+        switch (c->renderMode) {
+            case Canvas::RenderMode::WorldSpace:
+                return 0;
+            case Canvas::RenderMode::ScreenSpaceCamera:
+                return c->eventCamera() ? 1 : 2;
+            case Canvas::RenderMode::ScreenSpaceOverlay:
+                return 2;
+        }
+        return 2;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Canvas* a, const Canvas* b) { return rank(a) < rank(b); });
+    for (Canvas* c : order) {
         Build(*c, st.list);
         if (st.list.batches.empty()) continue;
         CanvasMesh& cm = st.meshes[c->GetInstanceID()];
