@@ -1,0 +1,401 @@
+#include "game/race/Boat.hpp"
+
+#include <cmath>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/ai/Names.hpp"
+#include "game/camera/CameraManager.hpp"
+#include "game/core/Settings.hpp"
+#include "game/core/User.hpp"
+#include "game/core/Utilities.hpp"
+#include "game/levels/LinearTraceEditor.hpp"
+#include "game/levels/Stage.hpp"
+#include "game/race/Finish.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/Ragdoll.hpp"
+#include "game/race/SkinLibrary.hpp"
+#include "game/race/UserInput.hpp"
+
+using engine::ForceMode;
+using engine::Mathf;
+using engine::Physics;
+using engine::Quaternion;
+using engine::RigidbodyConstraints;
+using engine::Time;
+using engine::Tweens;
+using engine::Vector2;
+using engine::Vector3;
+using HC::Core::CameraManager;
+using HC::Core::Settings;
+using HC::Core::TransformFollower;
+using HC::Core::User;
+using HC::Core::Utilities;
+
+namespace {
+
+int GroundMask() {
+    return engine::LayerMask::GetMask({"Floor", "Water"});
+}
+
+void SetAccelerationFX(bool on) {
+    if (GameManager* manager = GameManager::instance)
+        if (manager->accelerationFX) manager->accelerationFX->gameObject()->SetActive(on);
+}
+
+void SetFOV(float value, float duration) {
+    if (CameraManager* cameras = CameraManager::instance.get()) cameras->SetFOV(value, duration, false);
+}
+
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+}  // namespace
+
+void Boat::Start() {
+    boatCollider = GetComponent<engine::SphereCollider>();
+    rotationLimit = Settings::GetSettings()->rotateLimit;
+    Initialize(!isBot);
+}
+
+void Boat::AssignPlayer(bool) {
+    user = this;
+}
+
+void Boat::Initialize(bool isPlayer) {
+    Player::Initialize(isPlayer);
+    const Settings* settings = Settings::GetSettings();
+    if (isBot) {
+        SetName();
+        SetColors();
+        if (engine::Random::Range(0, 2) == 1 && anim)
+            if (auto alternative = engine::RuntimeAnimatorController::Find(settings->botsAnimController))
+                anim->runtimeAnimatorController = alternative;
+        actionPlayTime = engine::Random::Range(2.0f, 4.0f);
+        Show(helmet, true);
+        transform()->set_localScale(transform()->localScale() * 1.3f);
+        Show(stickman, true);
+    } else {
+        User* session = User::instance.get();
+        if (session && session->userInput)
+            session->userInput->onDrag.Add(this, [this](bool isHold, Vector2 d) { OnDrag(isHold, d); });
+        StartCoroutine(TileAnchorRoutine());
+    }
+    SetSpeed(settings->maxMoveSpeed);
+    if (rg) rg->set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
+    if (User* session = User::instance.get()) {
+        session->onGameRunned.Add(this, [this] { OnRaceStart(); });
+        session->onGameFinished.Add(this, [this] {
+            if (waterTrail) waterTrail->Stop();
+        });
+    }
+}
+
+engine::Routine Boat::TileAnchorRoutine() {
+    while (true) {
+        co_await engine::WaitForSeconds{0.5f};
+        HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+        if (LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr)
+            trace->UpdateAnchorForTilesLoad(transform()->position());
+    }
+}
+
+void Boat::OnRaceStart() {
+    if (rg) rg->set_constraints(RigidbodyConstraints::FreezeRotation);
+    if (anim) anim->SetTrigger("move");
+    if (waterTrail) waterTrail->Play();
+    if (idleFX) idleFX->Stop();
+    if (!isBot) SetCamera(true);
+    idleAction = true;
+    onJump().Add(this, [this] { OnJumpReaction(); });
+    onLand().Add(this, [this] { OnLandReaction(); });
+    onDead().Add(this, [this] { OnDeadReaction(); });
+}
+
+void Boat::OnDrag(bool isHold, Vector2 direction) {
+    moveDirection = Vector3(direction.x, direction.y, 1);
+    if (isHold) {
+        resetRotate = 0;
+    } else if (resetRotate < kResetDelay) {
+        resetRotate += Time::deltaTime();
+        if (resetRotate >= kResetDelay) ResetRotation();
+    }
+}
+
+void Boat::FixedUpdate() {
+    DrowningCheck();
+    if (isDead()) return;
+    if (!isGrounded()) ApplyGravity();
+    const Settings* settings = Settings::GetSettings();
+    TiltToSurface(isGrounded() ? settings->rotateSpeedToSurface : settings->rotateSpeedToSurfaceAir);
+    FlyTime();
+    User* session = User::instance.get();
+    if (!session || !session->gameIsRunning) return;
+    Accelerate();
+    Steer();
+    Movement();
+    if (session->gameIsRunning && !isBot) CheckEenmy();
+}
+
+void Boat::ApplyGravity() {
+    const Settings* settings = Settings::GetSettings();
+    timeInAir += Time::deltaTime();
+    float t = settings->maxGravityTime > 0 ? timeInAir / settings->maxGravityTime : 1.0f;
+    float g = settings->gravityCurve.Evaluate(t);
+    if (rg) rg->AddForce(Vector3(0, -settings->gravityForce * g, 0), ForceMode::VelocityChange);
+}
+
+void Boat::TiltToSurface(float smooth) {
+    if (!graphic) return;
+    Vector3 up = transform()->up();
+    engine::RaycastHit hit;
+    if (!Physics::Raycast(transform()->position() + up * 5.0f, -up, hit, engine::Mathf::Infinity,
+                          GroundMask()))
+        return;
+    Quaternion target = Quaternion::FromToRotation(Vector3::up(), hit.normal);
+    if (graphic->localRotation() == target) return;
+    graphic->set_localEulerAngles(
+        Utilities::SmoothDampEulerAngle(graphic->localEulerAngles(), target.eulerAngles(), refEuler, smooth));
+}
+
+void Boat::Accelerate() {
+    const Settings* settings = Settings::GetSettings();
+    const float step = settings->acceleration * Time::deltaTime();
+    float speed = currentSpeed();
+    if (speed < maxSpeed()) speed += step;
+    if (speed > maxSpeed()) speed -= step;
+    set_currentSpeed(speed);
+    set_maxSpeed(isGrounded() ? settings->maxMoveSpeed : 1.5f * settings->maxMoveSpeed);
+}
+
+void Boat::Steer() {
+    const Settings* settings = Settings::GetSettings();
+    if (std::fabs(moveDirection.x) > 0.01f && resetRotation.IsActive()) resetRotation.Kill();
+    horizontalValue = Mathf::Clamp(
+        horizontalValue + moveDirection.x * settings->rotateSpeed * Time::deltaTime(), -1.0f, 1.0f);
+    const float fraction = (horizontalValue + 1.0f) / 2.0f;
+    horizontalRotation =
+        Mathf::LerpAngle(static_cast<float>(rotationLimit.x), static_cast<float>(rotationLimit.y), fraction);
+    if (rotateAxis) {
+        float yaw = Utilities::SmoothDampAngle(rotateAxis->localEulerAngles().y, horizontalRotation,
+                                               _rotationRef, 0.02f);
+        rotateAxis->set_localEulerAngles(Vector3(0, yaw, 0));
+    }
+    if (!isBot)
+        if (CameraManager* cameras = CameraManager::instance.get())
+            cameras->rotateZ = Mathf::Lerp(settings->speedZRotate, -settings->speedZRotate, fraction);
+}
+
+void Boat::Movement() {
+    if (!isActiveAndNotDead(true)) return;
+    if (canMove && rg && graphic) {
+        Vector3 push = graphic->forward() *
+                       (currentSpeed() * boatSpeedMultiplier * moveDirection.z / 20.0f * boatSpeedCoeff);
+        rg->AddForce(push, ForceMode::VelocityChange);
+    }
+    SetMovementState(MovementState::running);
+}
+
+void Boat::ResetRotation() {
+    if (horizontalValue == 0) return;
+    if (resetRotation.IsActive()) resetRotation.Kill();
+    const float start = horizontalValue;
+    resetRotation = Tweens::Value(0, 1, kResetTime, [this, start](float t) {
+                        horizontalValue = Mathf::LerpUnclamped(start, 0, t);
+                    }).SetTarget(this);
+}
+
+void Boat::SpeedUp(float duration, float speedMultiplier) {
+    if (!isBot) {
+        SetFOV(Settings::GetSettings()->speedUpFov, 0.3f);
+        SetAccelerationFX(true);
+    }
+    if (speedUpSeque.IsActive()) speedUpSeque.Kill();
+    isBoosted = true;
+    auto setMultiplier = [this](float v) { boatSpeedMultiplier = v; };
+    engine::Sequence sequence = Tweens::CreateSequence();
+    sequence.Insert(0, Tweens::Value(1, speedMultiplier, 0.3f, setMultiplier));
+    if (!isBot) {
+        sequence.InsertCallback(duration, [] { SetFOV(90, 0.5f); });
+        sequence.InsertCallback(duration, [] { SetAccelerationFX(false); });
+    }
+    sequence.Insert(duration, Tweens::Value(speedMultiplier, 1, 0.3f, setMultiplier));
+    sequence.OnComplete([this] { isBoosted = false; }).SetTarget(this);
+    speedUpSeque = sequence;
+}
+
+void Boat::StopSpeedUp() {
+    if (!isBoosted) return;
+    speedUpSeque.Kill();
+    Tweens::Value(boatSpeedMultiplier, 1, 0.3f, [this](float v) { boatSpeedMultiplier = v; }).SetTarget(this);
+    if (!isBot) {
+        SetFOV(90, 0.3f);
+        SetAccelerationFX(false);
+    }
+    isBoosted = false;
+}
+
+void Boat::SetWaterTrail(bool enable) {
+    if (!waterTrail) return;
+    if (enable)
+        waterTrail->Play();
+    else
+        waterTrail->Stop();
+}
+
+void Boat::SetCamera(bool enable) {
+    CameraManager* cameras = CameraManager::instance.get();
+    TransformFollower* follower = cameras ? cameras->userCamera.get() : nullptr;
+    if (follower) {
+        follower->set_enabled(false);
+        engine::Ref<TransformFollower> followerRef = follower;
+        if (enable) {
+            follower->ChangePositionMode(TransformFollower::PositionMode::localMode);
+            follower->ChangeRotationMode(TransformFollower::RotationMode::inheritMode);
+            follower->positionOffset = Vector3(0, 0.76f, -0.52f);
+            follower->eulerOffset = Vector3(5, 0.2f, 0);
+            engine::Ref<Boat> self = this;
+            follower->ContiniousAnimate(
+                1, engine::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
+                [self, followerRef] {
+                    if (Boat* boat = self.get()) {
+                        Show(boat->helmet, false);
+                        Show(boat->stickman, false);
+                        Show(boat->hands, true);
+                    }
+                    if (followerRef) followerRef->set_enabled(true);
+                },
+                false, TransformFollower::None, TransformFollower::None);
+        } else {
+            follower->ChangePositionMode(TransformFollower::PositionMode::worldMode);
+            follower->ChangeRotationMode(TransformFollower::RotationMode::lookAtMode);
+            follower->positionOffset = Vector3(5, 5, -5);
+            follower->eulerOffset = Vector3(0, 0, 0);
+            follower->ContiniousAnimate(
+                2, engine::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
+                [followerRef] {
+                    if (followerRef) followerRef->set_enabled(true);
+                },
+                false, TransformFollower::None, TransformFollower::None);
+        }
+    }
+    engine::Haptics::Medium();
+}
+
+void Boat::Update() {
+    const float dt = Time::deltaTime();
+    if (idleAction) {
+        actionTimer += dt;
+        if (actionTimer > actionPlayTime) {
+            actionTimer = 0;
+            StartIdleAction(isBot ? engine::Random::Range(0, 4) : engine::Random::Range(0, 2));
+            actionPlayTime = engine::Random::Range(2.0f, 4.0f);
+        }
+    }
+    if (isBot && !isDead())
+        if (Player* person = user.get()) {
+            float d = Vector3::Distance(transform()->position(), person->transform()->position());
+            DistanceCulling(d);
+            NameFollow();
+        }
+    if (anim) {
+        float forward =
+            Utilities::SmoothDamp(anim->GetFloat("Forward"), moveDirection.z, _forwardAnimRefValue, 0.1f);
+        anim->SetFloat("Forward", forward);
+        anim->SetFloat("Right", 2 * horizontalValue);
+    }
+}
+
+void Boat::DistanceCulling(float d) {
+    if (!graphic) return;
+    engine::GameObject* shown = graphic->gameObject();
+    if (d > kCullDistance && shown->activeSelf()) {
+        shown->SetActive(false);
+    } else if (d <= kCullDistance && !shown->activeSelf()) {
+        shown->SetActive(true);
+        if (waterTrail && !waterTrail->isPlaying()) waterTrail->Play();
+        if (anim) anim->SetTrigger("move");
+    }
+}
+
+void Boat::NameFollow() {
+    Player* person = user.get();
+    if (!person || !nameHolder) return;
+    float d = Vector3::Distance(transform()->position(), person->transform()->position());
+    engine::ui::CanvasGroup* group = nameHolder.get();
+    auto fade = [group](float to) {
+        Tweens::To(
+            group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to, 0.5f);
+    };
+    if (d > kNameDistance && !nameHiden) {
+        fade(0);
+        nameHiden = true;
+    } else if (d <= kNameDistance && nameHiden) {
+        fade(1);
+        nameHiden = false;
+    }
+}
+
+void Boat::StartIdleAction(int idleNum) {
+    engine::Log::Info("idle");
+    if (!anim) return;
+    anim->SetFloat("idleAction", static_cast<float>(idleNum));
+    anim->SetTrigger(isBot ? "botAction" : "playerAction");
+}
+
+void Boat::SetName() {
+    if (nameHolder) nameHolder->gameObject()->SetActive(true);
+    Names* names = Names::instance.get();
+    if (!names) return;
+    if (botName) botName->text = names->GetMaleName();
+    if (flag) flag->sprite = names->GetCountries();
+}
+
+void Boat::SetColors() {
+    const auto& presets = Settings::GetSettings()->botSkinPresets;
+    if (presets.empty()) return;
+    const Settings::BotSkinPresets& preset =
+        presets[engine::Random::Range(0, static_cast<int>(presets.size()))];
+    auto body = SkinLibrary::Find(preset.bodySkin);
+    auto helmetSkin = SkinLibrary::Find(preset.helmetSkin);
+    auto hull = SkinLibrary::Find(preset.boatSkin);
+    if (body) {
+        if (stickman)
+            if (auto* skin = stickman->GetComponentInChildren<engine::SkinnedMeshRenderer>(true))
+                skin->set_sharedMaterial(body);
+        if (ragdoll && ragdoll->graphicRender) ragdoll->graphicRender->set_sharedMaterial(body);
+    }
+    if (helmetSkin && helmet)
+        if (auto* renderer = helmet->GetComponentInChildren<engine::Renderer>(true)) {
+            auto materials = renderer->sharedMaterials();
+            if (materials.size() > 1) {
+                materials[1] = helmetSkin;
+                renderer->set_sharedMaterials(materials);
+                if (ragdoll && ragdoll->helmetGraphic) ragdoll->helmetGraphic->set_sharedMaterials(materials);
+            }
+        }
+    if (hull && curBoat)
+        if (auto* renderer = curBoat->GetComponentInChildren<engine::Renderer>(true))
+            renderer->set_sharedMaterial(hull);
+}
+
+float Boat::PlayerProgress() {
+    Finish* finish = Finish::instance;
+    if (!finish) return 0;
+    return Mathf::Clamp01(
+        Mathf::InverseLerp(0, finish->transform()->position().z, transform()->position().z));
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The racer on the water slide, the person's and every bot's. The root body never rotates while the
+// boat lives: rotateAxis carries the steering yaw and graphic, under it, the tilt to the water; the
+// driving direction is graphic's forward. Drives by a velocity change every physics step, bounded by
+// the body's drag; flies with its own gravity; takes timed speed-ups. The second half of the class
+// (BoatContacts.cpp) is what happens on contact: punches, ramp flights, bounces, death and drowning.
+#include <array>
+#include <string>
+
+#include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/math/Vector2Int.hpp"
+#include "engine/math/Vector3.hpp"
+#include "engine/tween/Tween.hpp"
+#include "game/race/Player.hpp"
+
+namespace engine {
+class Collider;
+class GameObject;
+class ParticleSystem;
+class Rigidbody;
+class Transform;
+struct Collision;
+namespace ui {
+class CanvasGroup;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+class Boat : public HC::Core::Player {
+public:
+    engine::Ref<engine::GameObject> hands;
+    engine::Ref<engine::GameObject> stickman;
+    engine::Ref<engine::GameObject> helmet;
+    engine::Ref<engine::GameObject> curBoat;
+    engine::Ref<engine::ui::CanvasGroup> nameHolder;
+    engine::Ref<engine::ui::Text> botName;
+    engine::Ref<engine::ui::Image> flag;
+    engine::Ref<engine::Transform> rotateAxis;
+    engine::Ref<engine::ParticleSystem> waterTrail;
+    engine::Ref<engine::ParticleSystem> waterLand;
+    engine::Ref<engine::ParticleSystem> idleFX;
+    bool isBoosted = false;
+    engine::Ref<engine::Collider> boatCollider;
+    bool idleAction = false;
+    float actionTimer = 0;
+    float actionPlayTime = 0;
+    float boatSpeedMultiplier = 1;
+    float boatSpeedCoeff = 1;
+    engine::Vector2Int rotationLimit;
+    bool trampolineReached = false;
+    bool nameHiden = false;
+    float resetRotate = 0;
+    float _forwardAnimRefValue = 0;
+    float horizontalValue = 0;
+    float horizontalRotation = 0;
+    float _rotationRef = 0;
+    engine::Tween resetRotation;
+    float timeInAir = 0;
+    engine::Vector3 refEuler;
+    std::array<engine::Collider*, 10> colliders{};
+    engine::Sequence speedUpSeque;
+    bool ragdollDrowned = false;
+    bool boatDrowned = false;
+
+    // Bots farther than this from the person's boat are not drawn; their plates fade beyond kNameDistance.
+    static constexpr float kCullDistance = 250;
+    static constexpr float kNameDistance = 80;
+    // The finger has been off this long (seconds) when the steering starts to recentre, over kResetTime.
+    static constexpr float kResetDelay = 0.3f;
+    static constexpr float kResetTime = 0.35f;
+    // The steering range of a ramp flight, degrees.
+    static constexpr int kFlightRotationLimit = 30;
+
+    void SpeedUp(float duration, float speedMultiplier);
+    void StopSpeedUp();
+    void ResetRotation();
+    void SetWaterTrail(bool enable);
+    void StartIdleAction(int idleNum);
+    void SetColors();
+    void SetName();
+    void NameFollow();
+
+    void Initialize(bool isPlayer) override;
+    void Movement() override;
+    void AssignPlayer(bool enableCamera) override;
+    float PlayerProgress() override;
+
+    // Contacts (BoatContacts.cpp).
+    void CheckEenmy();
+    void Punch(Boat* bot);
+    static engine::Vector3 GetRandomCircle();
+    void IgnoreWallCollision(bool state);
+    void RotationLimit(bool state);
+    void DeadFromGround();
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    void OnRaceStart();
+    void OnDrag(bool isHold, engine::Vector2 direction);
+    void SetCamera(bool enable);
+    void ApplyGravity();
+    void TiltToSurface(float smooth);
+    void Accelerate();
+    void Steer();
+    void DistanceCulling(float distance);
+    engine::Routine TileAnchorRoutine();
+
+    void OnJumpReaction();
+    void OnLandReaction();
+    void OnDeadReaction();
+    void DrowningCheck();
+    void Splash(engine::Vector3 position);
+};

@@ -1,0 +1,222 @@
+// The contact half of Boat: punching rivals, ramp flights over the side walls, bounces and deadly
+// ground, the wreck and the ragdoll at death, and the splashes when they reach the water.
+#include <span>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/platform/Resources.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "game/camera/CameraManager.hpp"
+#include "game/core/Database.hpp"
+#include "game/core/Settings.hpp"
+#include "game/core/User.hpp"
+#include "game/levels/LinearTraceEditor.hpp"
+#include "game/levels/Stage.hpp"
+#include "game/race/Boat.hpp"
+#include "game/race/Ragdoll.hpp"
+
+using engine::Collider;
+using engine::ForceMode;
+using engine::LayerMask;
+using engine::Physics;
+using engine::Random;
+using engine::Rigidbody;
+using engine::Vector3;
+using HC::Core::Settings;
+
+namespace {
+
+// Layers the contact reaction tests by number.
+constexpr int kBouncingLayer = 21;
+constexpr int kDeadlyLayer = 18;
+constexpr int kWreckLayer = 11;
+
+Vector3 RandomIntVector(int min, int max) {
+    int x = Random::Range(min, max);
+    int y = Random::Range(min, max);
+    int z = Random::Range(min, max);
+    return Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+
+}  // namespace
+
+void Boat::CheckEenmy() {
+    if (!graphic) return;
+    Vector3 centre = transform()->position() + transform()->forward() * 0.5f;
+    int count = Physics::OverlapBoxNonAlloc(centre, Vector3(1, 1, 0.6f), std::span<Collider*>(colliders),
+                                            graphic->rotation(), LayerMask::GetMask({"Boat"}));
+    for (int i = 0; i < count; ++i) {
+        Collider* c = colliders[static_cast<size_t>(i)];
+        Boat* other = c ? c->GetComponentInParent<Boat>() : nullptr;
+        if (!other || other == this || other->isDead()) continue;
+        if (other->transform()->position().z > transform()->position().z) Punch(other);
+    }
+}
+
+Vector3 Boat::GetRandomCircle() {
+    float x = Random::Range(-1.0f, 1.0f);
+    float y = Random::Range(-1.0f, -0.5f);
+    float z = Random::Range(-1.0f, 0.0f);
+    return Vector3(x, y, z);
+}
+
+void Boat::Punch(Boat* bot) {
+    if (!bot || bot->isDead()) return;
+    const Settings* settings = Settings::GetSettings();
+    const Vector3 p = transform()->position();
+    const Vector3 f = transform()->forward();
+    const float boost = isBoosted ? 1.3f : 1.0f;
+    if (bot->nameHolder) bot->nameHolder->gameObject()->SetActive(false);
+    engine::Haptics::Medium();
+    bot->Dead();
+
+    if (Rigidbody* wreck = bot->rg.get()) {
+        wreck->AddTorque(RandomIntVector(-120, 120), ForceMode::Force);
+        float strength = static_cast<float>(Random::Range(10, 20));
+        wreck->AddExplosionForce(strength, p + GetRandomCircle(), 3, 1, ForceMode::VelocityChange);
+        wreck->AddForce(f * (settings->boatForwardForce * boost), ForceMode::VelocityChange);
+        float blast = Random::Range(settings->boatExplosionForce.x, settings->boatExplosionForce.y);
+        wreck->AddExplosionForce(blast, p + GetRandomCircle(), 7, 0.6f, ForceMode::VelocityChange);
+    }
+
+    if (!bot->ragdoll || !bot->ragdoll->ragdollHip) return;
+    std::vector<Rigidbody*> rider =
+        bot->ragdoll->ragdollHip->gameObject()->GetComponentsInChildren<Rigidbody>(true);
+    const float s = Random::Range(settings->forwardForce.x, settings->forwardForce.y);
+    for (Rigidbody* body : rider)
+        body->AddForce(f * (s * boost), ForceMode::VelocityChange);
+    const Vector3 r = GetRandomCircle();
+    for (Rigidbody* body : rider) {
+        float strength = Random::Range(settings->explosionForce.x, settings->explosionForce.y);
+        body->AddExplosionForce(strength, p + r, settings->explosionRadius, settings->explosionUPForce,
+                                ForceMode::VelocityChange);
+    }
+    for (Rigidbody* body : rider) {
+        float x = Random::Range(-90.0f, 90.0f);
+        float y = Random::Range(-90.0f, 90.0f);
+        float z = Random::Range(-90.0f, 90.0f);
+        body->AddTorque(Vector3(x, y, z), ForceMode::VelocityChange);
+    }
+}
+
+void Boat::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject) return;
+    const int layer = collision.gameObject->layer();
+    if (layer == kBouncingLayer) {
+        if (!rg || !graphic) return;
+        float k = static_cast<float>(Random::Range(-10, 10));
+        rg->AddForce(graphic->forward() * -30.0f + Vector3::right() * k, ForceMode::VelocityChange);
+    } else if (layer == kDeadlyLayer) {
+        if (!isDead()) Dead();
+    }
+}
+
+void Boat::IgnoreWallCollision(bool state) {
+    HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+    LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr;
+    if (!trace) return;
+    for (const engine::Ref<Collider>& wall : trace->colliders) {
+        if (!wall) continue;
+        if (playerCollider) Physics::IgnoreCollision(wall.get(), playerCollider.get(), state);
+        if (boatCollider) Physics::IgnoreCollision(wall.get(), boatCollider.get(), state);
+    }
+}
+
+void Boat::RotationLimit(bool state) {
+    rotationLimit = state ? engine::Vector2Int(-kFlightRotationLimit, kFlightRotationLimit)
+                          : Settings::GetSettings()->rotateLimit;
+}
+
+void Boat::DeadFromGround() {
+    if (!isDead()) Dead();
+}
+
+void Boat::OnJumpReaction() {
+    if (trampolineReached) {
+        IgnoreWallCollision(true);
+        rotationLimit = engine::Vector2Int(-kFlightRotationLimit, kFlightRotationLimit);
+    }
+    if (anim) anim->SetBool("fly", true);
+    if (waterTrail) waterTrail->Stop();
+}
+
+void Boat::OnLandReaction() {
+    IgnoreWallCollision(false);
+    if (anim) anim->SetBool("fly", false);
+    if (trampolineReached) {
+        trampolineReached = false;
+        const Settings* settings = Settings::GetSettings();
+        rotationLimit = settings->rotateLimit;
+        if (!isBot)
+            if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
+                cameras->Damping(Vector3(0, -0.06f, 0), Vector3(5, 0, 0), settings->landDampingCurve,
+                                 settings->landDampingDuration);
+        SpeedUp(3, 1.25f);
+    }
+    if (waterLand) waterLand->Play();
+    if (waterTrail) waterTrail->Play();
+    timeInAir = 0;
+}
+
+void Boat::OnDeadReaction() {
+    if (rg) {
+        rg->set_isKinematic(false);
+        rg->set_constraints(engine::RigidbodyConstraints::None);
+        rg->set_useGravity(true);
+        rg->set_drag(0.25f);
+        rg->set_mass(10);
+    }
+    gameObject()->set_layer(kWreckLayer);
+    if (boatCollider) boatCollider->set_enabled(false);
+    if (auto* hull = gameObject()->GetComponentInChildren<engine::MeshCollider>(true))
+        hull->set_enabled(true);
+    if (waterTrail) waterTrail->Stop();
+    if (helmet) helmet->SetActive(false);
+    if (isBot) {
+        engine::Ref<engine::GameObject> self = gameObject();
+        engine::Tweens::DelayedCall(5, [self] {
+            if (self) self->SetActive(false);
+        }).SetTarget(this);
+        return;
+    }
+    if (hands) hands->SetActive(false);
+    if (auto* capsule = gameObject()->GetComponentInChildren<engine::CapsuleCollider>(true))
+        capsule->set_enabled(false);
+    SetCamera(false);
+    if (HC::Core::User* session = HC::Core::User::instance.get()) session->Fail();
+}
+
+void Boat::DrowningCheck() {
+    if (!isDead()) return;
+    const int water = LayerMask::GetMask({"Water"});
+    if (!boatDrowned && rg) {
+        Vector3 at = rg->position() + rg->rotation() * Vector3::up() * 0.5f;
+        if (Physics::CheckSphere(at, 0.1f, water)) {
+            Splash(rg->position() + Vector3::forward() * 3.0f);
+            boatDrowned = true;
+        }
+    }
+    if (!ragdollDrowned && ragdoll && ragdoll->ragdollHip) {
+        Vector3 hip = ragdoll->ragdollHip->transform()->position();
+        if (Physics::CheckSphere(hip, 0.3f, water)) {
+            Splash(hip + Vector3::forward() * 3.0f);
+            ragdollDrowned = true;
+        }
+    }
+}
+
+void Boat::Splash(Vector3 position) {
+    const auto& effects = HC::Core::Database::GetDatabase()->effects;
+    auto it = effects.find("water_land");
+    if (it == effects.end()) return;
+    engine::GameObject* effect = engine::Resources::Instantiate(it->second);
+    if (!effect) return;
+    effect->transform()->SetPositionAndRotation(position, engine::Quaternion::identity());
+    if (auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
+}
