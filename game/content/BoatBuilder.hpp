@@ -1,0 +1,40 @@
+#pragma once
+// The boat: a root with a rigid body (rotations frozen, no built-in gravity while alive, drag that
+// bounds the top speed) and a sphere collider; the steering pivot rotateAxis and, under it, graphic
+// (tilted to the water) carrying the hull, the rider and its ragdoll copy, the first-person hands, the
+// ground probe point and the wake, splash and waiting effects; a name plate for bots. Registered as
+// the resource kind "Boat": {"kind": "Boat", "bot": true, "look": "Red"}.
+#include <string>
+
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector3.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class Boat;
+
+class BoatBuilder {
+public:
+    struct Options {
+        std::string name = "Boat";
+        bool isBot = false;
+        // Colours: "Player" or a bot look ("Red", "Orange", ...); a bot's look is redrawn from the
+        // settings' presets when it starts (Boat::SetColors).
+        std::string look = "Player";
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+        engine::Transform* parent = nullptr;
+    };
+
+    // Body tuning: drag d bounds a boat pushed by v per step near v / (d * step).
+    static constexpr float kDrag = 1.25f;
+    static constexpr float kMass = 1.0f;
+    static constexpr float kSphereRadius = 0.5f;
+
+    static Boat* Build(const Options& options);
+    // Registers the "Boat" resource kind (and the rider's animations); harmless to repeat.
+    static void Register();
+};

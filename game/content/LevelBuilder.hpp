@@ -1,0 +1,29 @@
+#pragma once
+// Builds a level from its data file (kind "Level", see LevelData): the root with its Stage, track
+// description and start line; per tile of the course the slide piece (the tube, its water film, the
+// water surface on "Water" (WaterChannel) and the side walls on "Wall", listed as the track's walls) and the
+// background islands left and right; the sea and the slide's supports; the placed objects; the finish
+// line; and the player's boat at the start.
+#include <string>
+
+namespace engine {
+class DataReader;
+class GameObject;
+}  // namespace engine
+
+struct LevelData;
+
+class LevelBuilder {
+public:
+    // Share of the tube's arc covered by water (the rest, up to the rims, is wall), in degrees.
+    static constexpr float kTubeArc = 200;
+    static constexpr float kWaterArc = 150;
+    // The sea lies this far under the lowest point of the slide.
+    static constexpr float kSeaDepth = 18;
+
+    // Null (logged with the file and field) when the data is malformed.
+    static engine::GameObject* Build(const engine::DataReader& data, const std::string& name);
+    static engine::GameObject* Build(const LevelData& level);
+    // Registers the "Level" resource kind (and the boat's); harmless to repeat.
+    static void Register();
+};
