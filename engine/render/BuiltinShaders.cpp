@@ -28,6 +28,21 @@ layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
 uniform mat4 _ObjectToWorld;
 uniform mat3 _NormalMatrix;
+// Instanced draws carry each object's matrices as vertex attributes instead of uniforms.
+#ifdef FLUME_INSTANCED
+layout(location = 4) in vec4 a_InstanceM0;
+layout(location = 5) in vec4 a_InstanceM1;
+layout(location = 6) in vec4 a_InstanceM2;
+layout(location = 7) in vec4 a_InstanceM3;
+layout(location = 8) in vec3 a_InstanceN0;
+layout(location = 9) in vec3 a_InstanceN1;
+layout(location = 10) in vec3 a_InstanceN2;
+mat4 ObjectToWorld() { return mat4(a_InstanceM0, a_InstanceM1, a_InstanceM2, a_InstanceM3); }
+mat3 NormalMatrix() { return mat3(a_InstanceN0, a_InstanceN1, a_InstanceN2); }
+#else
+mat4 ObjectToWorld() { return _ObjectToWorld; }
+mat3 NormalMatrix() { return _NormalMatrix; }
+#endif
 uniform mat4 _MatrixV;
 uniform mat4 _MatrixP;
 uniform mat4 _MatrixVP;
@@ -40,7 +55,8 @@ uniform float _CurvedWorldBendY;
 uniform vec4 _FogParams;
 // Lifts (negative bend) or drops the world with the square of the view depth.
 vec3 CurvedWorld(vec3 wp) {
-    float d = max(0.0, -(_MatrixV * vec4(wp, 1.0)).z);
+    // Only the view depth is needed: the third row of the view matrix.
+    float d = max(0.0, -(dot(vec3(_MatrixV[0][2], _MatrixV[1][2], _MatrixV[2][2]), wp) + _MatrixV[3][2]));
     wp.y -= _CurvedWorldBendY * 0.001 * d * d;
     return wp;
 }
@@ -71,11 +87,11 @@ out vec2 v_UV;
 out vec4 v_Color;
 out float v_Fog;
 void main() {
-    vec3 wp = (_ObjectToWorld * vec4(a_Position, 1.0)).xyz;
+    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
     v_Fog = FogFactor(wp);
     wp = CurvedWorld(wp);
     v_WorldPos = wp;
-    v_Normal = _NormalMatrix * a_Normal;
+    v_Normal = NormalMatrix() * a_Normal;
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
     v_Color = a_Color;
     gl_Position = _MatrixVP * vec4(wp, 1.0);
@@ -138,7 +154,7 @@ out float v_Fog;
 // a_Normal carries the quad corner (x, y, in world units) and the rotation (z, radians): corners open
 // in camera space so the quad faces the camera.
 void main() {
-    vec3 wp = (_ObjectToWorld * vec4(a_Position, 1.0)).xyz;
+    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
     v_Fog = FogFactor(wp);
     wp = CurvedWorld(wp);
     vec4 vp = _MatrixV * vec4(wp, 1.0);
@@ -181,8 +197,8 @@ out vec3 v_Normal;
 out vec2 v_UV;
 out float v_Fog;
 void main() {
-    vec3 wp = (_ObjectToWorld * vec4(a_Position, 1.0)).xyz;
-    vec3 n = normalize(_NormalMatrix * a_Normal);
+    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
+    vec3 n = normalize(NormalMatrix() * a_Normal);
     // A gentle ripple along the surface normal, _WaterHeight world units high.
     float wave = sin(wp.x * 1.7 + wp.z * 0.9 + _Time.y * 2.3) * 0.5 + sin(wp.z * 2.3 - _Time.y * 3.1) * 0.5;
     wp += n * wave * _WaterHeight;
@@ -271,7 +287,7 @@ out vec4 v_Color;
 void main() {
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
     v_Color = a_Color * _Color;
-    gl_Position = _MatrixVP * (_ObjectToWorld * vec4(a_Position, 1.0));
+    gl_Position = _MatrixVP * (ObjectToWorld() * vec4(a_Position, 1.0));
 }
 )";
 
@@ -349,7 +365,7 @@ std::vector<ShaderDesc> BuiltinShaders() {
     water.properties = {
         Col("_WaterColor", Color(0.098f, 0.765f, 0.851f, 0.85f)),  // #19C3D9
         Tex("_WaterTex", "waterNoise"),
-        Vec("_Tiling", Vector4(0.25f, 0.08f, 0, 0)),
+        Vec("_Tiling", Vector4(0.3f, 0.07f, 0, 0)),
         Col("_IntersectionsColor", Color(0.85f, 0.98f, 1.0f, 0.45f)),
         Col("_farColor", Color(0.11f, 0.45f, 0.85f, 0.55f)),
         Flt("_farColorDistance", 140.0f),

@@ -64,8 +64,17 @@ bool OpaqueBefore(const DrawItem& a, const DrawItem& b) {
     if (a.program->serial != b.program->serial) return a.program->serial < b.program->serial;
     if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
     return a.serial < b.serial;
 }
+
+// Draws that can go out as one instanced draw: same program, material, mesh and sub-mesh, no overrides.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.program == b.program && a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
+           !a.block && !b.block;
+}
+constexpr int kMinInstances = 2;
+constexpr size_t kInstanceFloats = 25;
 
 bool TransparentBefore(const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -147,6 +156,12 @@ struct GraphicsState {
     int renderHook = 0;
     std::shared_ptr<Material> skyMaterial;
     bool scissor = false;
+    // Instanced runs of the opaque list: length at the run's first item (0 elsewhere) and data offset.
+    std::vector<int> runLength;
+    std::vector<size_t> runOffset;
+    std::vector<float> instanceData;
+    gl::Name instanceVbo;
+    size_t instanceCapacity = 0;
 };
 GraphicsState& GS() {
     static GraphicsState s;
@@ -207,7 +222,7 @@ void DrawSky() {
     ApplyShaderState(*gs.skyMaterial->shader());
     p->ApplyProperties(&gs.skyMaterial->sheet(), nullptr);
     gl::BindVertexArray(gl::FullscreenVao());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!Graphics::skipDrawCalls) glDrawArrays(GL_TRIANGLES, 0, 3);
     ++gs.building.drawCalls;
 }
 
@@ -241,28 +256,94 @@ void SetScissorRaw(std::optional<Rect> r) {
     }
 }
 
-// Runs sorted draws, changing program, material and mesh only when they differ from the previous draw.
-void Execute(const std::vector<DrawItem>& items, Graphics::FrameStats& st) {
+// Finds the runs of identical draws and sends all their per-instance matrices in one upload.
+void PrepareInstancing(const std::vector<DrawItem>& items) {
+    auto& gs = GS();
+    const size_t n = items.size();
+    gs.runLength.assign(n, 0);
+    gs.runOffset.assign(n, 0);
+    gs.instanceData.clear();
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        while (j + 1 < n && SameBatch(items[i], items[j + 1]))
+            ++j;
+        const size_t len = j - i + 1;
+        if (len >= static_cast<size_t>(kMinInstances) && items[i].program->shader->supportsInstancing()) {
+            gs.runLength[i] = static_cast<int>(len);
+            gs.runOffset[i] = gs.instanceData.size() * sizeof(float);
+            for (size_t k = i; k <= j; ++k) {
+                const float* m = items[k].model.m;
+                gs.instanceData.insert(gs.instanceData.end(), m, m + 16);
+                float nm[9];
+                NormalMatrixOf(items[k].model, nm);
+                gs.instanceData.insert(gs.instanceData.end(), nm, nm + 9);
+            }
+        }
+        i = j + 1;
+    }
+    if (gs.instanceData.empty()) return;
+    if (!gs.instanceVbo.Valid()) {
+        gs.instanceVbo.gen = gl::Generation();
+        glGenBuffers(1, &gs.instanceVbo.id);
+        gs.instanceCapacity = 0;
+    }
+    const size_t bytes = gs.instanceData.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, gs.instanceVbo.id);
+    if (bytes > gs.instanceCapacity) {
+        gs.instanceCapacity = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gs.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gs.instanceData.data());
+}
+
+// Runs sorted draws, changing program, material and mesh only when they differ from the previous draw;
+// runs of identical draws go out as one instanced draw when `instancing` is on.
+void Execute(const std::vector<DrawItem>& items, Graphics::FrameStats& st, bool instancing) {
+    auto& gs = GS();
+    if (instancing) PrepareInstancing(items);
     const Shader::Program* program = nullptr;
     const Material* material = nullptr;
     uint32_t materialVersion = 0;
     bool blockApplied = false;
     Mesh* mesh = nullptr;
-    for (const DrawItem& it : items) {
-        if (it.program != program) {
-            program = it.program;
-            gl::UseProgram(program->id);
-            ApplyShaderState(*program->shader);
+    auto bind = [&](const Shader::Program* p, const Material* m) {
+        if (p != program) {
+            program = p;
+            gl::UseProgram(p->id);
+            ApplyShaderState(*p->shader);
             material = nullptr;
             ++st.programChanges;
         }
-        if (it.material != material || blockApplied || it.material->version() != materialVersion) {
-            material = it.material;
-            materialVersion = material->version();
-            program->ApplyProperties(&material->sheet(), nullptr);
+        if (m != material || blockApplied || m->version() != materialVersion) {
+            material = m;
+            materialVersion = m->version();
+            p->ApplyProperties(&m->sheet(), nullptr);
             blockApplied = false;
             ++st.materialChanges;
         }
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        const int run = instancing ? gs.runLength[i] : 0;
+        if (run > 0) {
+            Shader::Program* ip =
+                it.program->shader->GetProgram(it.material->keywordMask() | Shader::kInstancedVariant);
+            if (ip && it.mesh->BindForDraw()) {
+                bind(ip, it.material);
+                mesh = it.mesh;
+                mesh->BindInstances(gs.instanceVbo.id, gs.runOffset[i]);
+                const int count = mesh->GetIndexCount(it.subMesh);
+                const size_t start = static_cast<size_t>(mesh->GetIndexStart(it.subMesh));
+                if (!Graphics::skipDrawCalls)
+                    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                            reinterpret_cast<void*>(start * sizeof(uint32_t)), run);
+                ++st.drawCalls;
+                st.triangles += count / 3 * run;
+                i += static_cast<size_t>(run) - 1;
+                continue;
+            }
+        }
+        bind(it.program, it.material);
         if (it.block && !it.block->isEmpty()) {
             program->ApplyOverrides(it.block->sheet());
             blockApplied = true;
@@ -277,8 +358,9 @@ void Execute(const std::vector<DrawItem>& items, Graphics::FrameStats& st) {
         program->SetObjectMatrices(it.model);
         const int count = mesh->GetIndexCount(it.subMesh);
         const size_t start = static_cast<size_t>(mesh->GetIndexStart(it.subMesh));
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(start * sizeof(uint32_t)));
+        if (!Graphics::skipDrawCalls)
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(start * sizeof(uint32_t)));
         ++st.drawCalls;
         st.triangles += count / 3;
     }
@@ -335,6 +417,8 @@ void Graphics::OnContextDestroyed() {
     if (gs.renderHook) FrameHooks::Remove(gs.renderHook);
     gs.renderHook = 0;
     gs.scissor = false;
+    if (gs.instanceVbo.Valid()) glDeleteBuffers(1, &gs.instanceVbo.id);
+    gs.instanceVbo.Forget();
 }
 
 int Graphics::AddOverlayPass(std::function<void()> pass, int order) {
@@ -420,8 +504,8 @@ void Graphics::RenderCamera(Camera& cam) {
     col.renderer = nullptr;
     std::sort(col.opaque.begin(), col.opaque.end(), OpaqueBefore);
     std::sort(col.transparent.begin(), col.transparent.end(), TransparentBefore);
-    Execute(col.opaque, st);
-    Execute(col.transparent, st);
+    Execute(col.opaque, st, true);
+    Execute(col.transparent, st, false);
     SetScissorRaw(std::nullopt);
 }
 

@@ -34,6 +34,10 @@ public:
         double cpuMilliseconds = 0;  // time spent in the last RenderFrame (submission, not GPU time)
     };
 
+    // Benchmarks: when set, a frame does all its work except the GPU draw calls themselves, which times
+    // the engine's own share of a frame apart from the driver's (large on a software rasterizer).
+    static inline bool skipDrawCalls = false;
+
     static bool isAvailable();
     // The frame's drawing (the Render phase calls this): cameras by depth, then overlay passes.
     static void RenderFrame();

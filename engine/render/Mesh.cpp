@@ -344,6 +344,25 @@ bool Mesh::BindForDraw() {
     return true;
 }
 
+void Mesh::BindInstances(uint32_t buffer, size_t byteOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = 25 * sizeof(float);
+    for (int i = 0; i < 4; ++i) {
+        const GLuint loc = static_cast<GLuint>(4 + i);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(byteOffset + i * 16));
+        glVertexAttribDivisor(loc, 1);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const GLuint loc = static_cast<GLuint>(8 + i);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(byteOffset + 64 + i * 12));
+        glVertexAttribDivisor(loc, 1);
+    }
+}
+
 void Mesh::Upload() {
     auto& verts = ScratchVertices();
     const size_t n = vertices_.size();

@@ -115,6 +115,9 @@ public:
     // Renderer side: binds the vertex array, uploading first if the data changed. False when empty or
     // without a GL context.
     bool BindForDraw();
+    // Renderer side, after BindForDraw: per-instance matrices (mat4 model, mat3 normal: 25 floats each)
+    // from `buffer` at `byteOffset`, for instanced draws.
+    void BindInstances(uint32_t buffer, size_t byteOffset);
 
 private:
     struct BlendShapeFrame {

@@ -142,6 +142,8 @@ struct Shader::Variants {
 Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)), variants_(std::make_unique<Variants>()) {
     for (const auto& p : desc_.properties)
         propertyIds_.push_back(PropertyToID(p.name));
+    instancing_ = desc_.vertexSource.find("_ObjectToWorld") == std::string::npos &&
+                  desc_.vertexSource.find("_NormalMatrix") == std::string::npos;
 }
 
 Shader::~Shader() {
@@ -183,7 +185,7 @@ const ShaderProperty* Shader::FindProperty(int id) const {
 }
 
 int Shader::KeywordBit(std::string_view keyword) const {
-    for (size_t i = 0; i < desc_.keywords.size() && i < 32; ++i)
+    for (size_t i = 0; i < desc_.keywords.size() && i < 31; ++i)
         if (desc_.keywords[i] == keyword) return static_cast<int>(i);
     return -1;
 }
@@ -301,8 +303,9 @@ Shader::Program* Shader::GetProgram(uint32_t keywordMask) {
     p->id = 0;
     p->uniforms.clear();
     std::string defines;
-    for (size_t i = 0; i < desc_.keywords.size() && i < 32; ++i)
+    for (size_t i = 0; i < desc_.keywords.size() && i < 31; ++i)
         if (keywordMask & (1u << i)) defines += "#define " + desc_.keywords[i] + " 1\n";
+    if (keywordMask & kInstancedVariant) defines += "#define FLUME_INSTANCED 1\n";
     std::string vs =
         std::string("#version 330 core\n") + defines + detail::VertexPrelude() + desc_.vertexSource;
     std::string fs =
@@ -419,20 +422,29 @@ void Shader::Program::ApplyOverrides(const PropertySheet& block) const {
         }
 }
 
+void NormalMatrixOf(const Matrix4x4& model, float n[9]) {
+    // Inverse transpose of the upper 3x3 (cofactors over the determinant), so normals stay
+    // perpendicular under non-uniform scale.
+    const float* a = model.m;
+    float c00 = a[5] * a[10] - a[9] * a[6], c01 = a[9] * a[2] - a[1] * a[10], c02 = a[1] * a[6] - a[5] * a[2];
+    float det = a[0] * c00 + a[4] * c01 + a[8] * c02;
+    float inv = std::abs(det) > 1e-20f ? 1.0f / det : 0.0f;
+    n[0] = c00 * inv;
+    n[1] = (a[8] * a[6] - a[4] * a[10]) * inv;
+    n[2] = (a[4] * a[9] - a[8] * a[5]) * inv;
+    n[3] = c01 * inv;
+    n[4] = (a[0] * a[10] - a[8] * a[2]) * inv;
+    n[5] = (a[8] * a[1] - a[0] * a[9]) * inv;
+    n[6] = c02 * inv;
+    n[7] = (a[4] * a[2] - a[0] * a[6]) * inv;
+    n[8] = (a[0] * a[5] - a[4] * a[1]) * inv;
+}
+
 void Shader::Program::SetObjectMatrices(const Matrix4x4& model) const {
     if (locObjectToWorld >= 0) glUniformMatrix4fv(locObjectToWorld, 1, GL_FALSE, model.m);
     if (locNormalMatrix >= 0) {
-        // Inverse transpose of the upper 3x3, so normals stay perpendicular under non-uniform scale.
-        const float* a = model.m;
-        float c00 = a[5] * a[10] - a[9] * a[6], c01 = a[9] * a[2] - a[1] * a[10],
-              c02 = a[1] * a[6] - a[5] * a[2];
-        float det = a[0] * c00 + a[4] * c01 + a[8] * c02;
-        float inv = std::abs(det) > 1e-20f ? 1.0f / det : 0.0f;
-        float n[9] = {
-            c00 * inv, (a[8] * a[6] - a[4] * a[10]) * inv, (a[4] * a[9] - a[8] * a[5]) * inv,
-            c01 * inv, (a[0] * a[10] - a[8] * a[2]) * inv, (a[8] * a[1] - a[0] * a[9]) * inv,
-            c02 * inv, (a[4] * a[2] - a[0] * a[6]) * inv,  (a[0] * a[5] - a[4] * a[1]) * inv,
-        };
+        float n[9];
+        NormalMatrixOf(model, n);
         glUniformMatrix3fv(locNormalMatrix, 1, GL_FALSE, n);
     }
 }

@@ -83,7 +83,9 @@ struct ShaderProperty {
 
 // Everything needed to make a shader. The sources are GLSL 330 core bodies: the engine adds the #version
 // line, one #define per enabled keyword and a shared prelude with the vertex inputs (a_Position, a_Normal,
-// a_UV, a_Color), the matrices (_ObjectToWorld, _NormalMatrix, _MatrixV, _MatrixP, _MatrixVP),
+// a_UV, a_Color), the object's matrices through ObjectToWorld() and NormalMatrix() (a vertex source that
+// uses only these can be drawn instanced; one that reads _ObjectToWorld itself is drawn one by one),
+// the camera's (_MatrixV, _MatrixP, _MatrixVP),
 // _WorldSpaceCameraPos, _Time (t/20, t, 2t, 3t), the light (_LightDir towards the light, _LightColor,
 // _AmbientColor), CurvedWorld(worldPos) and FogFactor(worldPos) in the vertex stage, ApplyFog(rgb, f) and
 // the output FragColor in the fragment stage.
@@ -152,13 +154,16 @@ public:
     static const std::vector<std::string>& globalKeywords();
 
     // Renderer side: the program of a variant, compiled on first use (0 without a GL context or when
-    // compilation failed; the error is logged once).
+    // compilation failed; the error is logged once). The top bit selects the instanced variant.
+    static constexpr uint32_t kInstancedVariant = 1u << 31;
     struct Program;
     Program* GetProgram(uint32_t keywordMask);
+    bool supportsInstancing() const { return instancing_; }
 
 private:
     ShaderDesc desc_;
     std::vector<int> propertyIds_;
+    bool instancing_ = false;
     struct Variants;
     std::unique_ptr<Variants> variants_;
 };

@@ -34,6 +34,9 @@ struct Shader::Program {
     void SetObjectMatrices(const Matrix4x4& model) const;
 };
 
+// The normal matrix (inverse transpose of the upper 3x3) of a model matrix, column-major.
+void NormalMatrixOf(const Matrix4x4& model, float out[9]);
+
 namespace detail {
 const char* VertexPrelude();
 const char* FragmentPrelude();

@@ -88,20 +88,21 @@ std::shared_ptr<Texture2D> MakeParticle() {
     return t;
 }
 
-// Soft streaks stretched along v (the flow direction), for the water's moving texture.
+// Thin bright ridges of smooth noise: the light lines that flow along the water.
 std::shared_ptr<Texture2D> MakeWaterNoise() {
     const int n = 128;
     auto t = std::make_shared<Texture2D>(n, n, true);
     t->name = "waterNoise";
-    PeriodicNoise a(8, 11), b(16, 23);
+    PeriodicNoise a(6, 11), b(12, 23);
     std::vector<Color32> px(static_cast<size_t>(n * n));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
-            float s = a.Sample(u, v) * 0.65f + b.Sample(u, v) * 0.35f;
-            float streak = Mathf::Clamp01((s - 0.52f) / 0.18f);
-            streak = streak * streak * (3 - 2 * streak);
-            px[static_cast<size_t>(y * n + x)] = Color32(Color(streak, streak, streak, 1));
+            float s = a.Sample(u, v) * 0.7f + b.Sample(u, v) * 0.3f;
+            float ridge = 1.0f - std::abs(2.0f * s - 1.0f);
+            float line = Mathf::Clamp01((ridge - 0.78f) / 0.17f);
+            line = line * line * (3 - 2 * line);
+            px[static_cast<size_t>(y * n + x)] = Color32(Color(line, line, line, 1));
         }
     t->SetPixels32(px);
     t->Apply();

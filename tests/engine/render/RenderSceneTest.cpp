@@ -209,20 +209,36 @@ TEST_F(RenderSceneTest, CurvedWorldLiftsFarObjectsWhereCurvedWorldApplySaysItWil
     EXPECT_NEAR(predicted.y, (bent.first + bent.second) * 0.5f, 3.0f);
 }
 
-TEST_F(RenderSceneTest, FrustumCullingSkipsWhatTheCameraCannotSeeAndDrawsSharedMaterialsAsOneBatch) {
+TEST_F(RenderSceneTest, FrustumCullingSkipsWhatTheCameraCannotSeeAndIdenticalDrawsGoOutAsOne) {
     UseContext(64, 64);
-    MakeCamera({0, 0, -10}, {0, 0, 0});
-    auto mat = Lit(Color::white());
-    for (int i = 0; i < 20; ++i)
-        MakeBox({static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0}, mat, {0.5f, 0.5f, 0.5f});
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    auto mat = Unlit(Color::white());
+    auto mesh = MeshBuilder::Box({0.5f, 0.5f, 0.5f});
+    std::vector<Vector3> placed;
+    for (int i = 0; i < 20; ++i) {
+        Vector3 p(static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0);
+        MeshRenderer* r = MakeBox(p, mat);
+        r->GetComponent<MeshFilter>()->set_sharedMesh(mesh);
+        placed.push_back(p);
+    }
     for (int i = 0; i < 5; ++i)
         MakeBox({0, 0, -20.0f - i}, mat);  // behind the camera
     RenderAndRead();
     const auto& st = Graphics::stats();
     EXPECT_EQ(st.visibleRenderers, 20);
     EXPECT_EQ(st.culledRenderers, 5);
-    EXPECT_EQ(st.drawCalls, 21);  // 20 boxes and the sky
+    EXPECT_EQ(st.drawCalls, 1) << "20 boxes of one mesh and material: one instanced draw";
     EXPECT_EQ(st.materialChanges, 1);
+    EXPECT_EQ(st.triangles, 20 * 12);
+    // Each instance sits at its own place, with the gaps between them left clear.
+    for (const Vector3& p : placed) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        EXPECT_EQ(Pixel(static_cast<int>(s.x), static_cast<int>(s.y)), Color32(255, 255, 255, 255));
+        Vector3 gap = cam->WorldToScreenPoint(p + Vector3(0.5f, 0.5f, 0));
+        EXPECT_EQ(Pixel(static_cast<int>(gap.x), static_cast<int>(gap.y)), Color32(0, 0, 0, 255));
+    }
 }
 
 TEST_F(RenderSceneTest, FogFadesFarObjectsToTheFogColour) {
