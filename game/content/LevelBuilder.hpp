@@ -16,7 +16,7 @@ struct LevelData;
 class LevelBuilder {
 public:
     // Share of the tube's arc covered by water (the rest, up to the rims, is wall), in degrees.
-    static constexpr float kTubeArc = 200;
+    static constexpr float kTubeArc = 230;
     static constexpr float kWaterArc = 150;
     // The sea lies this far under the lowest point of the slide.
     static constexpr float kSeaDepth = 18;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/Physics.hpp"
 #include "game/core/Settings.hpp"
+#include "game/levels/LinearTraceEditor.hpp"
 
 using engine::Vector3;
 using HC::Core::Settings;
@@ -14,6 +15,31 @@ namespace race_test {
 namespace {
 
 class BoatDrivingTest : public BoatRaceTest {};
+
+// Drags like a player who looks down the slide: the hull aims along the course and back towards the
+// centre line. The finger moves at most 5 % of the screen width per frame.
+class Steering {
+public:
+    Steering(engine::ScriptedInput& script, const LevelData& level) : script_(script), level_(level) {
+        script_.Press(script_.frame(), BoatRaceTest::Pixels(x_, 0.3f));
+    }
+    void Follow(const Boat& boat) {
+        const Vector3 p = boat.transform()->position();
+        const TrackFrame f = level_.path.Sample(level_.path.NearestDistance(p));
+        const Vector3 ahead = f.forward();
+        const float heading = std::atan2(ahead.x, ahead.z) * engine::Mathf::Rad2Deg;
+        const float lateral = Vector3::Dot(p - f.position, f.right());
+        const float limit = static_cast<float>(boat.rotationLimit.y);
+        const float wanted = engine::Mathf::Clamp((heading - 10.0f * lateral) / limit, -1.0f, 1.0f);
+        x_ += engine::Mathf::Clamp((wanted - boat.horizontalValue) * 0.5f, -0.05f, 0.05f);
+        script_.MoveTo(script_.frame(), BoatRaceTest::Pixels(x_, 0.3f));
+    }
+
+private:
+    engine::ScriptedInput& script_;
+    const LevelData& level_;
+    float x_ = 0.5f;
+};
 
 TEST_F(BoatDrivingTest, WaitsAtTheLineThenAcceleratesSteersWithinLimitsAndRecentres) {
     BuildLevel(Straight(400));
@@ -80,6 +106,114 @@ TEST_F(BoatDrivingTest, TouchingAgainBeforeTheResetKeepsTheSteering) {
     script->Press(script->frame() + 15, Pixels(0.2f, 0.3f));
     Frames(16 + 60);
     EXPECT_FLOAT_EQ(boat->horizontalValue, held);
+}
+
+TEST_F(BoatDrivingTest, StaysOnTheSlideForAStraightAndBendRun) {
+    const std::string text = R"({"kind": "Level", "track": {"width": 7, "pitch": 3, "pieces": [
+        {"type": "straight", "length": 60}, {"type": "bend", "turn": "right", "angle": 30, "length": 70},
+        {"type": "straight", "length": 40}, {"type": "bend", "turn": "left", "angle": 35, "length": 70},
+        {"type": "slope", "angle": 8, "length": 30}, {"type": "straight", "length": 60}]},
+        "start": {"at": 4}, "finish": {"at": 320}})";
+    const LevelData level = ReadLevel(text);
+    BuildLevel(text);
+    StartRace();
+    Boat* boat = player();
+    ASSERT_TRUE(boat);
+    const float radius = level.width * 0.5f;
+    float worst = 0, covered = 0;
+    // A finger on the screen steers round both bends, as a player would.
+    Steering finger(*script, level);
+    for (int frame = 0; frame < 60 * 40 && covered < 310; ++frame) {
+        finger.Follow(*boat);
+        Frames(1);
+        Vector3 p = boat->transform()->position() + Vector3(0, 0.5f, 0);
+        covered = level.path.NearestDistance(p);
+        TrackFrame f = level.path.Sample(covered);
+        float fromAxis = Vector3::Distance(p, f.axis());
+        worst = std::max(worst, fromAxis);
+        ASSERT_LT(fromAxis, radius) << "left the tube at " << covered << " m";
+        ASSERT_FALSE(boat->isDead());
+    }
+    EXPECT_GE(covered, 310) << "the run ends at the far end of the course";
+    EXPECT_LT(worst, radius - 0.4f);
+}
+
+TEST_F(BoatDrivingTest, AirborneSpeedGrowsTowardsHalfAgainTheTopSpeedAndIsShedAfterLanding) {
+    BuildLevel(Straight(600));
+    StartRace();
+    Boat* boat = player();
+    const float top = Settings::GetSettings()->maxMoveSpeed;
+    const float step = Settings::GetSettings()->acceleration * engine::Time::fixedDeltaTime();
+    ASSERT_TRUE(RunUntil([&] { return boat->currentSpeed() >= top - step; }, 10));
+    // Lifted high over the water, the boat flies with its own gravity.
+    Vector3 p = boat->rg->position() + Vector3(0, 12, 0);
+    boat->rg->set_position(p);
+    boat->transform()->set_position(p);
+    float peak = 0;
+    bool sawAir = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!boat->_isGrounded) {
+                sawAir = true;
+                EXPECT_FLOAT_EQ(boat->maxSpeed(), 1.5f * top);
+                EXPECT_LE(boat->currentSpeed(), 1.5f * top + 1e-3f);
+            }
+            peak = std::max(peak, boat->currentSpeed());
+            return sawAir && boat->_isGrounded;
+        },
+        10));
+    EXPECT_GT(peak, top + 2) << "gathered speed in the air";
+    // Back on the water: the limit drops at once and the surplus goes at the acceleration rate.
+    Frames(3);
+    EXPECT_FLOAT_EQ(boat->maxSpeed(), top);
+    const float landed = boat->currentSpeed();
+    EXPECT_GT(landed, top);
+    Frames(30);
+    const float acceleration = Settings::GetSettings()->acceleration;
+    EXPECT_NEAR(boat->currentSpeed(), std::max(top, landed - acceleration * 0.5f), acceleration * 0.05f);
+    ASSERT_TRUE(RunUntil([&] { return boat->currentSpeed() <= top + step; }, 5));
+    EXPECT_FALSE(boat->isDead());
+}
+
+TEST_F(BoatDrivingTest, ARampFlightPassesTheWallsAndLandsWithExactlyOneSpeedUp) {
+    BuildLevel(Straight(500, R"({"kind": "ramp", "at": 70})"));
+    StartRace();
+    Boat* boat = player();
+    auto* trace = HC::Core::Stage::actualStage->GetTraceEditor();
+    ASSERT_FALSE(trace->colliders.empty());
+    engine::Collider* wall = trace->colliders.front().get();
+    int boosts = 0, flights = 0;
+    bool wasBoosted = false, wallsIgnoredInFlight = false;
+    boat->onJump().Add([&] { ++flights; });
+    float peakMultiplier = 1;
+    ASSERT_TRUE(RunUntil([&] { return boat->trampolineReached; }, 15)) << "the ramp marks the boat";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (boat->isBoosted && !wasBoosted) ++boosts;
+            wasBoosted = boat->isBoosted;
+            if (flights > 0 && boat->trampolineReached) {
+                wallsIgnoredInFlight = engine::Physics::GetIgnoreCollision(wall, boat->boatCollider.get());
+                EXPECT_EQ(boat->rotationLimit, engine::Vector2Int(-30, 30));
+            }
+            peakMultiplier = std::max(peakMultiplier, boat->boatSpeedMultiplier);
+            return flights > 0 && !boat->trampolineReached && boat->boatSpeedMultiplier > 1.24f;
+        },
+        10));
+    EXPECT_TRUE(wallsIgnoredInFlight);
+    EXPECT_FALSE(engine::Physics::GetIgnoreCollision(wall, boat->boatCollider.get()))
+        << "walls solid after landing";
+    EXPECT_EQ(boat->rotationLimit, Settings::GetSettings()->rotateLimit);
+    // The boost runs 3 s from the landing and then ends; it was given once.
+    for (int i = 0; i < 60 * 4; ++i) {
+        Frames(1);
+        if (boat->isBoosted && !wasBoosted) ++boosts;
+        wasBoosted = boat->isBoosted;
+        peakMultiplier = std::max(peakMultiplier, boat->boatSpeedMultiplier);
+    }
+    EXPECT_EQ(boosts, 1);
+    EXPECT_FALSE(boat->isBoosted);
+    EXPECT_FLOAT_EQ(boat->boatSpeedMultiplier, 1);
+    EXPECT_NEAR(peakMultiplier, 1.25f, 1e-3f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/platform/DataReader.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "game/ai/Names.hpp"
 #include "game/content/LevelBuilder.hpp"
 #include "game/content/RaceScene.hpp"
@@ -23,9 +24,15 @@
 namespace race_test {
 
 class BoatRaceTest : public testing_support::EngineTest {
+public:
+    // Screen pixels of a viewport point (no camera: the whole screen is the viewport).
+    static engine::Vector2 Pixels(float vx, float vy);
+
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        engine::Tweens::Reset();
+        HC::Core::Player::user = nullptr;
         engine::Physics::ResetSettings();
         engine::PlayerPrefs::DeleteAll();
         script = &engine::ScriptedInput::Install();
@@ -41,6 +48,8 @@ protected:
         session->namesDatabase = names;
     }
     void TearDown() override {
+        HC::Core::Player::user = nullptr;
+        engine::Tweens::Reset();
         EngineTest::TearDown();
         engine::Input::SetBackend(nullptr);
         engine::Physics::ResetSettings();
@@ -82,9 +91,6 @@ protected:
         }
         return done();
     }
-    // Screen pixels of a viewport point (no camera: the whole screen is the viewport).
-    static engine::Vector2 Pixels(float vx, float vy);
-
     engine::ScriptedInput* script = nullptr;
     HC::Core::User* session = nullptr;
     HC::Core::UserInput* input = nullptr;
