@@ -152,6 +152,8 @@ struct GraphicsState {
         std::function<void()> fn;
     };
     std::vector<Overlay> overlays;
+    std::vector<Overlay> addedWhileDrawing;  // passes added by a pass join after the current frame
+    bool drawingOverlays = false;
     int nextOverlayId = 1;
     int renderHook = 0;
     std::shared_ptr<Material> skyMaterial;
@@ -421,17 +423,38 @@ void Graphics::OnContextDestroyed() {
     gs.instanceVbo.Forget();
 }
 
+namespace {
+void InsertOverlay(GraphicsState::Overlay o) {
+    auto& list = GS().overlays;
+    auto at = std::upper_bound(list.begin(), list.end(), o.order,
+                               [](int order, const GraphicsState::Overlay& e) { return order < e.order; });
+    list.insert(at, std::move(o));
+}
+}  // namespace
+
 int Graphics::AddOverlayPass(std::function<void()> pass, int order) {
     auto& gs = GS();
     int id = gs.nextOverlayId++;
-    auto at = std::upper_bound(gs.overlays.begin(), gs.overlays.end(), order,
-                               [](int o, const GraphicsState::Overlay& e) { return o < e.order; });
-    gs.overlays.insert(at, GraphicsState::Overlay{id, order, std::move(pass)});
+    GraphicsState::Overlay o{id, order, std::move(pass)};
+    if (gs.drawingOverlays)
+        gs.addedWhileDrawing.push_back(std::move(o));
+    else
+        InsertOverlay(std::move(o));
     return id;
 }
 
 void Graphics::RemoveOverlayPass(int id) {
-    std::erase_if(GS().overlays, [id](const GraphicsState::Overlay& o) { return o.id == id; });
+    auto& gs = GS();
+    std::erase_if(gs.addedWhileDrawing, [id](const GraphicsState::Overlay& o) { return o.id == id; });
+    for (auto& o : gs.overlays)
+        if (o.id == id) {
+            // While the passes run, the entry stays (emptied) so the list does not move under them.
+            if (gs.drawingOverlays)
+                o.fn = nullptr;
+            else
+                std::erase_if(gs.overlays, [id](const GraphicsState::Overlay& e) { return e.id == id; });
+            return;
+        }
 }
 
 void Graphics::RenderCamera(Camera& cam) {
@@ -539,10 +562,14 @@ void Graphics::RenderFrame() {
         Matrix4x4 ortho = Matrix4x4::Ortho(0, static_cast<float>(Screen::width()), 0,
                                            static_cast<float>(Screen::height()), -1000, 1000);
         SetCameraGlobals(Matrix4x4::identity(), ortho, Screen::width(), Screen::height());
-        for (size_t i = 0; i < gs.overlays.size(); ++i) {
-            auto fn = gs.overlays[i].fn;  // a pass may add or remove passes
-            fn();
-        }
+        gs.drawingOverlays = true;
+        for (size_t i = 0; i < gs.overlays.size(); ++i)
+            if (gs.overlays[i].fn) gs.overlays[i].fn();
+        gs.drawingOverlays = false;
+        std::erase_if(gs.overlays, [](const GraphicsState::Overlay& o) { return !o.fn; });
+        for (auto& o : gs.addedWhileDrawing)
+            InsertOverlay(std::move(o));
+        gs.addedWhileDrawing.clear();
         SetScissorRaw(std::nullopt);
         gl::BindTarget(nullptr);
     }

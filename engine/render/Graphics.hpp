@@ -44,7 +44,10 @@ public:
     static const FrameStats& stats();
 
     // Drawn after every camera, on the screen, in ascending order (then insertion order); the canvas
-    // registers itself here. Returns an id for RemoveOverlayPass.
+    // registers itself here. A pass starts with depth cleared, the full-screen viewport and a pixel
+    // projection (view identity, orthographic 0..width x 0..height, (0, 0) bottom-left, z in -1000..1000),
+    // ready for Graphics::DrawMeshNow with "UI/Default". A pass added by a pass first runs next frame; a
+    // removed one stops at once. Returns an id for RemoveOverlayPass.
     static int AddOverlayPass(std::function<void()> pass, int order = 0);
     static void RemoveOverlayPass(int id);
 

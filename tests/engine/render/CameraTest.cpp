@@ -33,6 +33,11 @@ struct Pose {
     Rect rect;
 };
 
+void PrintTo(const Pose& p, std::ostream* os) {
+    *os << (p.orthographic ? "orthographic" : "perspective") << " at (" << p.position.x << ", "
+        << p.position.y << ", " << p.position.z << ")";
+}
+
 class CameraRoundTrip : public CameraTest, public ::testing::WithParamInterface<Pose> {};
 
 // A world point goes to the screen and back, and the ray through its screen point passes through it.

@@ -31,6 +31,10 @@ struct BuilderCase {
     Vector3 size;
 };
 
+void PrintTo(const BuilderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Builders : public ::testing::TestWithParam<BuilderCase> {};
 
 TEST_P(Builders, SizedCentredAndWoundOutwards) {

@@ -241,6 +241,44 @@ TEST_F(RenderSceneTest, FrustumCullingSkipsWhatTheCameraCannotSeeAndIdenticalDra
     }
 }
 
+TEST_F(RenderSceneTest, OverlayPassesDrawOnTopInPixelCoordinatesAfterTheCameras) {
+    UseContext(64, 64);
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    MakeBox({0, 0, 0}, Unlit(Color::red()));  // covers about pixels 26..38
+    auto quad = MeshBuilder::Quad(1, 1);
+    auto ui = Material::Create("UI/Default");
+    ui->set_color(Color(0, 0, 1, 0.5f));
+    std::vector<int> order;
+    int later = 0;
+    int first = Graphics::AddOverlayPass(
+        [&] {
+            order.push_back(1);
+            // A 10 x 10 pixel square from (22, 22) to (32, 32).
+            Graphics::DrawMeshNow(*quad, Matrix4x4::TRS({27, 27, 0}, Quaternion::identity(), {10, 10, 1}),
+                                  *ui);
+            if (!later) later = Graphics::AddOverlayPass([&] { order.push_back(3); }, 5);
+        },
+        10);
+    int second = Graphics::AddOverlayPass([&] { order.push_back(2); }, 20);
+    RenderAndRead();
+    Color32 overBox = Pixel(30, 30), overSky = Pixel(23, 23), box = Pixel(35, 35);
+    EXPECT_NEAR(overBox.r, 128, 2) << "half-transparent blue over the red box";
+    EXPECT_NEAR(overBox.b, 128, 2);
+    EXPECT_NEAR(overSky.b, 128, 2);
+    EXPECT_EQ(overSky.r, 0);
+    EXPECT_EQ(box, Color32(255, 0, 0, 255));
+    EXPECT_EQ(Pixel(5, 5), Color32(0, 0, 0, 255));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    order.clear();
+    RenderAndRead();
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2}))
+        << "the pass added during the frame runs from the next, by order";
+    for (int id : {first, second, later})
+        Graphics::RemoveOverlayPass(id);
+}
+
 TEST_F(RenderSceneTest, FogFadesFarObjectsToTheFogColour) {
     UseContext(32, 32);
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1});
