@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
+#include "game/camera/CameraManager.hpp"
 #include "game/content/BoatBuilder.hpp"
 #include "game/content/MeshAssembler.hpp"
 #include "game/content/RaceLayers.hpp"
@@ -140,6 +141,19 @@ public:
     }
 
     // The sea: a water volume that boats ride and wrecks sink through, onto the sea bed.
+    // The slide reaches back behind the start line, so the camera waiting there sees a slide.
+    void BuildLeadIn() {
+        const TrackFrame first = level_.path.frames().front();
+        std::vector<TrackFrame> frames;
+        for (float back = LevelBuilder::kLeadIn; back >= -0.01f; back -= 1.5f) {
+            TrackFrame f = first;
+            f.position = first.position - first.forward() * back;
+            f.distance = -back;
+            frames.push_back(f);
+        }
+        BuildSlide(frames, Child("Lead In", root_)->transform());
+    }
+
     void BuildSea() {
         const float length = level_.path.maxZ() + 800;
         GameObject* sea = Child("Sea", root_, Vector3(0, seaY_, length * 0.5f - 300));
@@ -219,7 +233,12 @@ public:
         player.name = "Player";
         player.position = start->playerPosition;
         player.parent = root_;
-        BoatBuilder::Build(player);
+        Boat* boat = BoatBuilder::Build(player);
+        // The game camera waits behind the player's boat at the line until the race swings it on board.
+        if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
+            if (cameras->userCamera)
+                cameras->userCamera->SetTarget(
+                    boat->transform(), HC::Core::TransformFollower::InitialUpdateType::UpdateInstantly);
     }
 
 private:
@@ -232,8 +251,11 @@ private:
 
     void BuildSlideTile(int tile, Transform* parent) {
         const float z0 = static_cast<float>(tile) * level_.tileLength;
-        std::vector<TrackFrame> frames =
-            TileFrames(level_.path, z0, z0 + level_.tileLength, tile == level_.TileCount() - 1);
+        BuildSlide(TileFrames(level_.path, z0, z0 + level_.tileLength, tile == level_.TileCount() - 1),
+                   parent);
+    }
+
+    void BuildSlide(const std::vector<TrackFrame>& frames, Transform* parent) {
         if (frames.size() < 2) return;
 
         engine::TubeOptions shell;
@@ -501,6 +523,7 @@ engine::GameObject* LevelBuilder::Build(const LevelData& level) {
     Course course(level, root);
     root->AddComponent<HC::Core::DynamicObjectsEditor>();
     course.BuildTiles();
+    course.BuildLeadIn();
     course.BuildSea();
     course.BuildSupports();
     course.BuildObjects();

@@ -18,6 +18,8 @@ public:
     // Share of the tube's arc covered by water (the rest, up to the rims, is wall), in degrees.
     static constexpr float kTubeArc = 230;
     static constexpr float kWaterArc = 150;
+    // Metres of slide built behind the course's start, for the camera at the line.
+    static constexpr float kLeadIn = 15;
     // The sea lies this far under the lowest point of the slide.
     static constexpr float kSeaDepth = 18;
 
