@@ -154,6 +154,7 @@ struct GraphicsState {
     std::vector<Overlay> overlays;
     std::vector<Overlay> addedWhileDrawing;  // passes added by a pass join after the current frame
     bool drawingOverlays = false;
+    bool inFrame = false;
     int nextOverlayId = 1;
     int renderHook = 0;
     std::shared_ptr<Material> skyMaterial;
@@ -460,6 +461,17 @@ void Graphics::RemoveOverlayPass(int id) {
 void Graphics::RenderCamera(Camera& cam) {
     if (!gl::Available()) return;
     auto& gs = GS();
+    if (!gs.inFrame) {
+        // A camera drawn on request between frames (a capture): bring the frame's state up to date first.
+        RenderRegistry::AdvanceFrame();
+        gl::InvalidateState();
+        SetFrameGlobals();
+        gs.inFrame = true;
+        RenderCamera(cam);
+        gs.inFrame = false;
+        gl::BindTarget(nullptr);
+        return;
+    }
     auto& st = gs.building;
     RenderTexture* target = cam.targetTexture.get();
     gl::BindTarget(target);
@@ -537,6 +549,7 @@ void Graphics::RenderFrame() {
     const auto t0 = std::chrono::steady_clock::now();
     auto& gs = GS();
     gs.building = FrameStats{};
+    gs.inFrame = true;
     RenderRegistry::AdvanceFrame();
     gl::InvalidateState();
     SetFrameGlobals();
@@ -573,6 +586,7 @@ void Graphics::RenderFrame() {
         SetScissorRaw(std::nullopt);
         gl::BindTarget(nullptr);
     }
+    gs.inFrame = false;
     gs.building.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     gs.stats = gs.building;

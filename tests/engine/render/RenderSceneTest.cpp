@@ -159,6 +159,12 @@ TEST_F(RenderSceneTest, CameraRendersIntoItsTargetTexture) {
     // No camera drew on the screen: it is cleared to black.
     EXPECT_EQ(Pixel(16, 16), Color32(0, 0, 0, 255));
 
+    // Drawn on request between frames, after a change.
+    cam->backgroundColor = Color(1, 0, 1, 1);
+    cam->Render();
+    ASSERT_TRUE(rt->ReadPixels(px));
+    EXPECT_EQ(px[1 * 40 + 1], Color32(255, 0, 255, 255));
+
     // ReadPixels copies from the active render target into a texture.
     Texture2D copy(40, 20, false);
     RenderTexture::set_active(rt.get());
