@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+
 #include <epoxy/gl.h>
+#include <cstdlib>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Screen.hpp"
@@ -46,8 +48,12 @@ bool GraphicsContext::Create(const Options& o, std::string* error) {
         return false;
     }
     PinGlDriver();
+    // SDL_VIDEODRIVER in the environment still wins over these. With an X display and no Wayland one,
+    // ask for X only: trying Wayland first just prints libwayland's complaints.
     if (o.offscreen)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
