@@ -19,6 +19,7 @@
 #include "game/content/RaceLayers.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/WaterChannel.hpp"
+#include "game/content/WaterLook.hpp"
 #include "game/levels/DynamicObjectsEditor.hpp"
 #include "game/levels/LevelData.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
@@ -529,6 +530,7 @@ engine::GameObject* LevelBuilder::Build(const LevelData& level) {
     course.BuildObjects();
     course.BuildFinish();
     course.BuildRacers();
+    WaterLook::Attach(root, level.water);
     root->SetActive(true);
     return root;
 }

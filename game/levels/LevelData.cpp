@@ -179,6 +179,29 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
         level.bots.push_back(p);
     }
 
+    DataReader water = data.Child("water", DataReader::Optional);
+    if (water.Exists()) {
+        LevelWater& w = level.water;
+        w.color = water.GetColor("color", w.color, DataReader::Optional);
+        w.streaks = water.GetColor("streaks", w.streaks, DataReader::Optional);
+        w.far = water.GetColor("far", w.far, DataReader::Optional);
+        w.farDistance = water.GetFloat("farDistance", w.farDistance, DataReader::Optional);
+        Positive(water, "farDistance", w.farDistance, 100000);
+        w.foam = water.GetColor("foam", w.foam, DataReader::Optional);
+        w.foamWidth = water.GetFloat("foamWidth", w.foamWidth, DataReader::Optional);
+        InRange(water, "foamWidth", w.foamWidth, 0, 1);
+        w.flow = water.GetVector2("flow", w.flow, DataReader::Optional);
+        w.tiling = water.GetVector2("tiling", w.tiling, DataReader::Optional);
+        w.deep = water.GetFloat("deep", w.deep, DataReader::Optional);
+        InRange(water, "deep", w.deep, 0, 1);
+        w.depth = water.GetFloat("depth", w.depth, DataReader::Optional);
+        InRange(water, "depth", w.depth, 0, 100);
+        w.minAlpha = water.GetFloat("minAlpha", w.minAlpha, DataReader::Optional);
+        InRange(water, "minAlpha", w.minAlpha, 0, 1);
+        w.ripple = water.GetFloat("ripple", w.ripple, DataReader::Optional);
+        InRange(water, "ripple", w.ripple, 0, 2);
+    }
+
     if (errorsOut) errorsOut->insert(errorsOut->end(), errors.begin(), errors.end());
     if (!errors.empty()) {
         engine::Log::Error(level.file, ": level \"", name, "\" rejected, ", errors.size(),

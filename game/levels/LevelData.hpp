@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Color.hpp"
+#include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/platform/DataReader.hpp"
 #include "game/levels/TrackPath.hpp"
@@ -49,6 +51,26 @@ struct LevelTile {
     bool right = true;  // and on the right
 };
 
+// The look of the level's water (optional section "water"; every field optional, the defaults are the
+// slide's usual turquoise): colour, streaks, the deeper blue at distance, border foam and the flow.
+//   "water": { "color": "#19C3D9D9", "streaks": "#D9FAFF73", "far": "#1F73D98C", "farDistance": 140,
+//              "foam": "#FFFFFFF2", "foamWidth": 0.09, "flow": [0, 1.2], "tiling": [0.3, 0.07],
+//              "deep": 0.25, "depth": 1.5, "minAlpha": 0.55, "ripple": 0.03 }
+struct LevelWater {
+    engine::Color color{0.098f, 0.765f, 0.851f, 0.85f};
+    engine::Color streaks{0.85f, 0.98f, 1.0f, 0.45f};
+    engine::Color far{0.11f, 0.45f, 0.85f, 0.55f};
+    float farDistance = 140;
+    engine::Color foam{1, 1, 1, 0.95f};
+    float foamWidth = 0.09f;
+    engine::Vector2 flow{0, 1.2f};  // texture metres per second across and along the slide
+    engine::Vector2 tiling{0.3f, 0.07f};
+    float deep = 0.25f;  // how much darker the deepest water is
+    float depth = 1.5f;  // how fast the water deepens from the borders
+    float minAlpha = 0.55f;
+    float ripple = 0.03f;  // height of the surface ripple, metres
+};
+
 struct LevelData {
     std::string name;  // the resource name it was read as ("Stages/Stage 1")
     std::string file;  // for messages
@@ -63,6 +85,7 @@ struct LevelData {
     LevelPlacement finish;
     std::vector<LevelObject> objects;
     std::vector<LevelPlacement> bots;
+    LevelWater water;
     TrackPath path;  // built from the pieces by Read
 
     // Tiles of tileLength along +z that cover the course up to its furthest z.
