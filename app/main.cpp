@@ -23,6 +23,8 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/WindowDriver.hpp"
+#include "game/levels/LevelValidator.hpp"
+#include "engine/platform/Resources.hpp"
 
 using namespace engine;
 
@@ -239,7 +241,12 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", opt.screenshot,
                    "Render offscreen, write the last frame to this PNG and exit");
     cli.add_option("--size", opt.size, "Window or screenshot size, WxH (default 720x1280)");
+    std::vector<std::string> validatePaths;
+    CLI::App* validate = cli.add_subcommand(
+        "validate", "Check level files for anything that would break a race (all shipped levels when none given)");
+    validate->add_option("paths", validatePaths, "Level files (.json)");
     CLI11_PARSE(cli, argc, argv);
+    if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
     int width = 0, height = 0;
     if (!ParseSize(opt.size, width, height)) {
         std::fprintf(stderr, "flume: --size wants WxH between 16 and 8192, got '%s'\n", opt.size.c_str());

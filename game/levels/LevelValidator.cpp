@@ -1,0 +1,186 @@
+#include "game/levels/LevelValidator.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Log.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/platform/DataReader.hpp"
+#include "game/levels/LevelData.hpp"
+#include "game/levels/StageManager.hpp"
+
+using engine::DataReader;
+using engine::Vector3;
+
+namespace {
+
+std::string Number(float v) {
+    std::ostringstream s;
+    s << std::round(v * 10) / 10;
+    return s.str();
+}
+
+// The footprint of an obstacle across the slide: lateral extent and extent along the course.
+struct Span {
+    float at0, at1, x0, x1;
+    size_t index;
+};
+
+// The pieces in which the course turns back or climbs too steeply before the finish.
+void CheckCourse(const LevelData& level, const DataReader& data) {
+    const std::vector<DataReader> pieces = data.Child("track").Items("pieces");
+    float begin = 0;
+    bool headingReported = false, climbReported = false;
+    for (size_t i = 0; i < level.pieces.size() && i < pieces.size(); ++i) {
+        const float end = begin + level.pieces[i].length;
+        if (begin >= level.finish.at) break;
+        for (float d = begin; d <= std::min(end, level.finish.at); d += 1.0f) {
+            const Vector3 f = level.path.Sample(d).forward();
+            const float flat = std::sqrt(f.x * f.x + f.z * f.z);
+            const float heading = std::atan2(f.x, f.z) * engine::Mathf::Rad2Deg;
+            const float climb = std::atan2(f.y, flat) * engine::Mathf::Rad2Deg;
+            if (!headingReported && std::fabs(heading) > LevelValidator::kMaxHeading) {
+                pieces[i].Report("angle", "turns the course to a heading of " + Number(heading) +
+                                              " degrees at " + Number(d) + " m, before the finish (" +
+                                              Number(level.finish.at) + " m): beyond " +
+                                              Number(LevelValidator::kMaxHeading) +
+                                              " the race runs away from the finish line");
+                headingReported = true;
+            }
+            if (!climbReported && climb > LevelValidator::kMaxClimb) {
+                pieces[i].Report("angle", "climbs " + Number(climb) + " degrees at " + Number(d) +
+                                              " m, before the finish: boats stall above " +
+                                              Number(LevelValidator::kMaxClimb) + " degrees uphill");
+                climbReported = true;
+            }
+        }
+        begin = end;
+    }
+}
+
+// Deadly and bouncing obstacles side by side that leave no gap a boat fits through.
+void CheckBlocked(const LevelData& level, const DataReader& data) {
+    const std::vector<DataReader> objects = data.Items("objects", DataReader::Optional);
+    std::vector<Span> spans;
+    for (size_t i = 0; i < level.objects.size(); ++i) {
+        const LevelObject& o = level.objects[i];
+        if (o.kind != "deadly" && o.kind != "bouncer") continue;
+        Vector3 size = o.size;
+        if (size.sqrMagnitude() == 0)
+            size = o.kind == "deadly" ? Vector3(1.2f, 1, 0.8f) : Vector3(1.6f, 0.9f, 1);
+        spans.push_back({o.place.at - size.z / 2, o.place.at + size.z / 2, o.place.x - size.x / 2,
+                         o.place.x + size.x / 2, i});
+    }
+    constexpr float kBoatWidth = 1.6f;
+    std::set<size_t> reported;
+    for (const Span& s : spans) {
+        if (s.at1 > level.finish.at + 1 || reported.count(s.index)) continue;
+        // Everything overlapping this obstacle along the course, merged across.
+        std::vector<std::pair<float, float>> across;
+        std::vector<size_t> members;
+        for (const Span& t : spans)
+            if (t.at0 < s.at1 && t.at1 > s.at0) {
+                across.push_back({t.x0, t.x1});
+                members.push_back(t.index);
+            }
+        std::sort(across.begin(), across.end());
+        // The water the boats ride spans most of the tube's width.
+        const float half = level.path.Sample(s.at0).width * 0.5f * 0.85f;
+        float reach = -half, widestGap = 0;
+        for (const auto& [x0, x1] : across) {
+            widestGap = std::max(widestGap, std::min(x0, half) - reach);
+            reach = std::max(reach, x1);
+        }
+        widestGap = std::max(widestGap, half - reach);
+        if (widestGap < kBoatWidth) {
+            objects[s.index].Report("x", "with " + std::to_string(members.size() - 1) +
+                                             " other obstacle(s) beside it at " + Number(s.at0) +
+                                             " m leaves a gap of " + Number(std::max(0.0f, widestGap)) +
+                                             " m, narrower than a boat (" + Number(kBoatWidth) + " m)");
+            reported.insert(members.begin(), members.end());
+        }
+    }
+}
+
+}  // namespace
+
+LevelCheck LevelValidator::Check(const DataReader& source, const std::string& name) {
+    LevelCheck check;
+    engine::DataErrors errors;
+    DataReader data = source.WithErrors(errors);
+    check.file = data.File();
+    std::optional<LevelData> level = LevelData::Read(source, name, &check.problems);
+    if (level) {
+        CheckCourse(*level, data);
+        CheckBlocked(*level, data);
+    }
+    check.problems.insert(check.problems.end(), errors.begin(), errors.end());
+    return check;
+}
+
+LevelCheck LevelValidator::CheckFile(const std::string& path) {
+    std::string error;
+    std::optional<DataReader> data = DataReader::FromFile(path, &error);
+    if (!data) return {path, {error.empty() ? path + ": cannot be read" : error}};
+    std::string name = std::filesystem::path(path).stem().string();
+    return Check(*data, "Stages/" + name);
+}
+
+std::vector<std::string> LevelValidator::ShippedLevels(const std::string& assetsRoot,
+                                                       std::vector<std::string>* problems) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    const fs::path root(assetsRoot);
+    if (std::optional<DataReader> packs = DataReader::FromFile((root / "stages.json").string())) {
+        for (const DataReader& pack : packs->Items("stagesPacks"))
+            for (const DataReader& stage : pack.Items("stageData")) {
+                const std::string name = HC::Core::StageManager::ResourceName(stage.GetString("path", ""));
+                const fs::path file = root / "resources" / (name + ".json");
+                if (name.empty() || !fs::exists(file)) {
+                    if (problems)
+                        problems->push_back((root / "stages.json").string() + ": level \"" +
+                                            stage.GetString("path", "") + "\" has no file under resources");
+                    continue;
+                }
+                if (seen.insert(file.lexically_normal().string()).second) out.push_back(file.string());
+            }
+    } else if (problems) {
+        problems->push_back((root / "stages.json").string() + ": cannot be read");
+    }
+    std::vector<std::string> extra;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root / "resources" / "Stages", ec))
+        if (entry.path().extension() == ".json" && !seen.count(entry.path().lexically_normal().string()))
+            extra.push_back(entry.path().string());
+    std::sort(extra.begin(), extra.end());
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
+int LevelValidator::RunCommand(const std::vector<std::string>& paths, const std::string& assetsRoot,
+                               std::FILE* out) {
+    // The reports are the output here; the same lines in the log would only repeat them.
+    const engine::Log::Level logLevel = engine::Log::GetLevel();
+    engine::Log::SetLevel(engine::Log::Level::Off);
+    std::vector<std::string> listProblems;
+    std::vector<std::string> files = paths.empty() ? ShippedLevels(assetsRoot, &listProblems) : paths;
+    size_t problems = listProblems.size(), broken = 0;
+    for (const std::string& p : listProblems)
+        std::fprintf(out, "  %s\n", p.c_str());
+    for (const std::string& file : files) {
+        LevelCheck check = CheckFile(file);
+        std::fprintf(out, "%s %s\n", check.ok() ? "ok  " : "FAIL", file.c_str());
+        for (const std::string& p : check.problems)
+            std::fprintf(out, "  %s\n", p.c_str());
+        problems += check.problems.size();
+        broken += check.ok() ? 0 : 1;
+    }
+    engine::Log::SetLevel(logLevel);
+    std::fprintf(out, "validate: %zu level%s, %zu with problems, %zu problem%s\n", files.size(),
+                 files.size() == 1 ? "" : "s", broken, problems, problems == 1 ? "" : "s");
+    return problems == 0 && !files.empty() ? 0 : 1;
+}
