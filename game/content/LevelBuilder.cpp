@@ -30,6 +30,7 @@
 #include "game/race/Finish.hpp"
 #include "game/race/Key.hpp"
 #include "game/race/Palm.hpp"
+#include "game/race/SeaDrown.hpp"
 #include "game/race/SpeedBoost.hpp"
 #include "game/race/Trampoline.hpp"
 #include "game/race/Wave.hpp"
@@ -161,6 +162,7 @@ public:
         Draw(sea, engine::MeshBuilder::Plane(1600, length, 8, 24), Materials({"Sea"}));
         sea->set_layer(RaceLayers::Water());
         Box(sea, Vector3(1600, 2, length), Vector3(0, -1, 0));
+        sea->AddComponent<SeaDrown>()->surfaceY = seaY_;
         GameObject* bed = Child("Sea Bed", sea->transform(), Vector3(0, seaY_ - 2, length * 0.5f - 300));
         bed->set_layer(RaceLayers::Floor());
         Box(bed, Vector3(1600, 1, length), Vector3(0, -0.5f, 0));
@@ -207,7 +209,8 @@ public:
         TrackFrame f = level_.path.Sample(level_.finish.at);
         const float r = f.width * 0.5f;
         GameObject* finish = Child("Finish", root_, f.position, f.rotation);
-        Box(finish, Vector3(f.width + 2, 8, 1.5f), Vector3(0, 3, 0), true);
+        // Tall enough that a boat flying over the line off a late ramp still crosses it.
+        Box(finish, Vector3(f.width + 2, 60, 1.5f), Vector3(0, 28, 0), true);
         // Two posts and a chequered banner over the slide.
         MeshAssembler mesh(2);
         for (float side : {-1.0f, 1.0f})
