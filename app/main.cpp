@@ -23,6 +23,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/WindowDriver.hpp"
+#include "game/content/Autopilot.hpp"
 #include "game/levels/LevelValidator.hpp"
 #include "engine/platform/Resources.hpp"
 
@@ -38,6 +39,9 @@ struct Options {
     std::string logLevel = "info";
     std::string screenshot;
     std::string size = "720x1280";
+    bool autopilot = false;
+    std::string level;
+    std::string report;
 };
 
 GameObject* Part(const char* name, Transform* parent, std::shared_ptr<Mesh> mesh,
@@ -202,6 +206,34 @@ int RunScreenshot(const Options& opt, int w, int h) {
     return 0;
 }
 
+// --autopilot: one race played by the autopilot through the real touch path, headless.
+int RunAutopilotCommand(const Options& opt) {
+    AutopilotOptions o;
+    o.seed = opt.seed;
+    o.level = opt.level;
+    AutopilotReport report = RunAutopilot(o);
+    AppLoop::Shutdown();
+    SceneManager::UnloadAll();
+    if (!report.error.empty()) {
+        std::fprintf(stderr, "flume: %s\n", report.error.c_str());
+        return 2;
+    }
+    if (!opt.report.empty()) {
+        FILE* f = std::fopen(opt.report.c_str(), "w");
+        if (!f || std::fprintf(f, "%s\n", report.ToJson().c_str()) < 0 || std::fclose(f) != 0) {
+            std::fprintf(stderr, "flume: cannot write the report to %s\n", opt.report.c_str());
+            return 1;
+        }
+    } else {
+        std::printf("%s\n", report.Summary().c_str());
+    }
+    if (!report.ended()) {
+        std::fprintf(stderr, "flume: the race did not end within %.0f s of game time\n", o.timeLimit);
+        return 3;
+    }
+    return 0;
+}
+
 // Opens the window; false when there is no display to show it on.
 bool OpenWindow(WindowDriver& window, int w, int h) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -241,6 +273,9 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", opt.screenshot,
                    "Render offscreen, write the last frame to this PNG and exit");
     cli.add_option("--size", opt.size, "Window or screenshot size, WxH (default 720x1280)");
+    cli.add_flag("--autopilot", opt.autopilot, "Play one whole race on its own (with --headless), then exit");
+    cli.add_option("--level", opt.level, "With --autopilot: the level to play, e.g. \"Stages/Stage 1\"");
+    cli.add_option("--report", opt.report, "With --autopilot: write the race report (JSON) to this file");
     std::vector<std::string> validatePaths;
     CLI::App* validate = cli.add_subcommand(
         "validate", "Check level files for anything that would break a race (all shipped levels when none given)");
@@ -262,6 +297,13 @@ int main(int argc, char** argv) {
     if (!Log::OpenFile(dataDir + "/flume.log"))
         Log::Warning("Cannot write the log file in '", dataDir, "'; logging to the terminal only");
     PlayerPrefs::Open(dataDir + "/prefs.db");
+
+    if (opt.autopilot) {
+        int rc = RunAutopilotCommand(opt);
+        PlayerPrefs::Close();
+        Log::Close();
+        return rc;
+    }
 
     RegisterScenes();
     SceneManager::LoadSceneImmediate(0);

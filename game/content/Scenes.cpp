@@ -16,6 +16,8 @@
 #include "engine/render/Camera.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/content/BootScene.hpp"
+#include "game/content/RaceScene.hpp"
+#include "game/content/RaceScreens.hpp"
 #include "game/camera/TransformFollower.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/Database.hpp"
@@ -153,6 +155,11 @@ void BuildGameScene() {
     BuildSession();
     BuildCameras();
     BuildAudio();
+    // The race: stage manager, input and names first (the difficulty reads the level number),
+    // then the bots and the race manager, then the screens.
+    BuildRaceServices();
+    BuildRaceConductors();
+    BuildRaceScreens();
 }
 
 void RegisterGameScenes() {

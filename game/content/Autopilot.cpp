@@ -1,0 +1,332 @@
+#include "game/content/Autopilot.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/ScriptedInput.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/User.hpp"
+#include "game/core/UserData.hpp"
+#include "game/levels/LevelData.hpp"
+#include "game/levels/StageManager.hpp"
+#include "game/race/Boat.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIManager.hpp"
+
+using namespace engine;
+using HC::Core::User;
+
+namespace {
+
+constexpr double kFrameTime = 1.0 / 60.0;
+// Steering: the boat's steering value moves by the finger's sideways travel (viewport widths) times
+// the settings' rotateSpeed per physics step; this is roughly that factor per frame.
+constexpr float kSteerPerViewport = 0.066f;
+constexpr float kMaxFingerStep = 0.35f;
+constexpr float kFingerY = 0.3f;
+// How far beside an obstacle's centre the pilot passes it (metres).
+constexpr float kClearance = 4.2f;
+// Share of the steering error corrected per frame: more makes the boat weave.
+constexpr float kSteerGain = 0.3f;
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+// The screen point (pixels, bottom-left origin) at the centre of a control on the overlay canvas.
+Vector2 ScreenPointOf(const Component* c) {
+    const Vector3 p = c->transform()->position();
+    return {p.x, p.y};
+}
+
+bool FullyShown(const UIScreen* s) {
+    return s && s->gameObject()->activeInHierarchy() && s->canvas && s->canvas->alpha >= 0.999f &&
+           s->canvas->interactable;
+}
+
+ui::Button* DoneButtonOf(const UIScreen* s) {
+    for (ui::Button* b : s->GetComponentsInChildren<ui::Button>())
+        if (b->gameObject()->name == "Done") return b;
+    return nullptr;
+}
+
+struct Obstacle {
+    float at, x;
+};
+
+// Steers the person's boat along the course with one finger.
+class Pilot {
+public:
+    void Begin(const LevelData& level) {
+        path_ = level.path;
+        width_ = level.width;
+        obstacles_.clear();
+        for (const LevelObject& o : level.objects)
+            if (o.kind == "deadly" || o.kind == "bouncer" || o.kind == "buoy")
+                obstacles_.push_back({o.place.at, o.place.x});
+        std::sort(obstacles_.begin(), obstacles_.end(),
+                  [](const Obstacle& a, const Obstacle& b) { return a.at < b.at; });
+        down_ = false;
+    }
+
+    void Steer(ScriptedInput& input, Boat* boat) {
+        const int next = input.frame();
+        if (!boat || boat->isDead() || path_.frames().empty()) {
+            Lift(input, next);
+            return;
+        }
+        if (!down_) {
+            fingerX_ = 0.5f;
+            input.Press(next, Pixels(fingerX_));
+            down_ = true;
+            return;
+        }
+        // Pure pursuit: head for a point on the course ahead (further at speed and in flight), moved
+        // sideways to pass the next obstacle on its far side.
+        const Vector3 pos = boat->transform()->position();
+        const float d = path_.NearestDistance(pos);
+        const TrackFrame here = path_.Sample(d);
+        const Vector3 vel = boat->rg ? boat->rg->velocity() : Vector3();
+        const float speed = vel.magnitude();
+        const bool flying = !boat->_isGrounded;
+        const float lookAhead = std::max(8.0f, speed * (flying ? 1.2f : 0.6f));
+        const TrackFrame ahead = path_.Sample(d + lookAhead);
+        const float half = std::max(0.5f, (ahead.width > 0 ? ahead.width : width_) * 0.5f - 1.3f);
+        const float target = flying ? 0.0f : Mathf::Clamp(TargetLateral(d), -half, half);
+        const Vector3 aim = ahead.position + ahead.right() * target - pos;
+        const float yaw = std::atan2(aim.x, aim.z) * Mathf::Rad2Deg;
+        const float wanted = Mathf::Clamp(yaw / 35.0f, -1.0f, 1.0f);
+        const float dx = Mathf::Clamp(kSteerGain * (wanted - boat->horizontalValue) / kSteerPerViewport,
+                                      -kMaxFingerStep, kMaxFingerStep);
+        const float x = fingerX_ + dx;
+        if (x < 0.05f || x > 0.95f) {
+            // Out of room on the glass: lift the finger for a frame and put it down in the middle.
+            Lift(input, next);
+            return;
+        }
+        fingerX_ = x;
+        input.MoveTo(next, Pixels(fingerX_));
+    }
+
+    void Lift(ScriptedInput& input, int frame) {
+        if (!down_) return;
+        input.Release(frame);
+        down_ = false;
+    }
+
+private:
+    static Vector2 Pixels(float vx) {
+        return {vx * static_cast<float>(Screen::width()), kFingerY * static_cast<float>(Screen::height())};
+    }
+    // Pass obstacles in the next 30 m on their far side; otherwise ride the middle.
+    float TargetLateral(float d) const {
+        for (const Obstacle& o : obstacles_) {
+            if (o.at < d - 3) continue;
+            if (o.at > d + 30) break;
+            return o.x >= 0 ? o.x - kClearance : o.x + kClearance;
+        }
+        return 0;
+    }
+    TrackPath path_;
+    float width_ = 7;
+    std::vector<Obstacle> obstacles_;
+    float fingerX_ = 0.5f;
+    bool down_ = false;
+};
+
+std::optional<int> StageNumberOf(const std::string& level) {
+    std::optional<DataReader> packs = Resources::LoadAsset("stages.json");
+    if (!packs) return std::nullopt;
+    int number = 0;
+    for (const DataReader& pack : packs->Items("stagesPacks"))
+        for (const DataReader& stage : pack.Items("stageData")) {
+            ++number;
+            if (HC::Core::StageManager::ResourceName(stage.GetString("path", "")) == level) return number;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string AutopilotReport::ToJson(bool withWallTime) const {
+    std::ostringstream s;
+    s << "{\"level\": \"" << Escape(level) << "\", \"level_number\": " << level_number
+      << ", \"seed\": " << seed << ", \"result\": \"" << result << "\", \"place\": " << place
+      << ", \"race_time\": " << Number(race_time) << ", \"frames\": " << frames;
+    if (withWallTime) s << ", \"wall_seconds\": " << Number(wall_seconds);
+    s << ", \"boats\": [";
+    for (size_t i = 0; i < boats.size(); ++i) {
+        const BoatEntry& b = boats[i];
+        s << (i ? ", " : "") << "{\"name\": \"" << Escape(b.name)
+          << "\", \"bot\": " << (b.bot ? "true" : "false") << ", \"z\": " << Number(b.z)
+          << ", \"alive\": " << (b.alive ? "true" : "false") << "}";
+    }
+    s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after << "}";
+    return s.str();
+}
+
+std::string AutopilotReport::Summary() const {
+    std::ostringstream s;
+    s << "autopilot: " << level << " (level " << level_number << "), seed " << seed << ": " << result
+      << ", place " << place << " of " << boats.size() << ", " << Number(race_time) << " s race, " << frames
+      << " frames in " << Number(wall_seconds) << " s";
+    return s.str();
+}
+
+AutopilotReport RunAutopilot(const AutopilotOptions& options) {
+    AutopilotReport report;
+    const auto wallStart = std::chrono::steady_clock::now();
+    report.seed = options.seed.value_or(0);
+    if (options.seed) {
+        Random::PinSeeds(*options.seed);
+        Random::InitState(*options.seed);
+    }
+    // Each run is a fresh process as far as the game can tell.
+    User::gameLoaded = false;
+    HC::Core::StageManager::ResetSessionState();
+    if (!options.level.empty()) {
+        std::optional<int> number = StageNumberOf(options.level);
+        if (!number) {
+            report.result = "error";
+            report.error = "no level named '" + options.level + "' in stages.json";
+            return report;
+        }
+        PlayerPrefs::SetInt("Stage", *number);
+    }
+    report.coins_before = PlayerPrefs::GetInt("moneys", 0);
+
+    ScriptedInput& input = ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
+    RegisterGameScenes();
+    SceneManager::LoadSceneImmediate(0);
+
+    enum class Phase { WaitStart, Racing, WaitDone, WaitReload, Over } phase = Phase::WaitStart;
+    Pilot pilot;
+    // The field as last seen: dead bots are removed from the scene a while after they crash.
+    std::vector<Ref<Boat>> field;
+    auto watchField = [&] {
+        for (size_t i = 0; i < field.size(); ++i)
+            if (Boat* b = field[i].get())
+                report.boats[i] = {b->gameObject()->name, b->isBot, b->transform()->position().z,
+                                   !b->isDead()};
+            else
+                report.boats[i].alive = false;
+    };
+    const User* raceSession = nullptr;
+    double playTime = 0;
+    int lastTap = -1000;
+    const int maxFrames = static_cast<int>((options.timeLimit + 60) / kFrameTime);
+    int frame = 0;
+    for (; frame < maxFrames && phase != Phase::Over; ++frame) {
+        AppLoop::Frame(kFrameTime);
+        if (options.onFrame) options.onFrame(frame);
+        User* session = User::instance.get();
+        switch (phase) {
+            case Phase::WaitStart: {
+                auto* start = UIManager::GetModule<HC::Core::UIStart>();
+                if (session && session->gameIsRunning) {
+                    phase = Phase::Racing;
+                    raceSession = session;
+                    playTime = Time::timeAsDouble();
+                    if (auto* stages = HC::Core::StageManager::instance.get()) {
+                        report.level_number = stages->currentStageID;
+                        if (stages->currentStageData)
+                            report.level =
+                                HC::Core::StageManager::ResourceName(stages->currentStageData->path);
+                    }
+                    if (GameManager* race = GameManager::instance) field = race->allBoats;
+                    report.boats.resize(field.size());
+                    watchField();
+                    if (auto data = Resources::Load(report.level))
+                        if (auto level = LevelData::Read(*data, report.level)) pilot.Begin(*level);
+                    break;
+                }
+                const UIManager* ui = UIManager::instance;
+                const bool clear = ui && ui->cameraBlackFade && ui->cameraBlackFade->color.a <= 0.001f;
+                if (FullyShown(start) && clear && frame - lastTap > 30) {
+                    for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())
+                        if (b->gameObject()->name == "Play") input.Tap(input.frame(), ScreenPointOf(b));
+                    lastTap = frame;
+                }
+                break;
+            }
+            case Phase::Racing: {
+                Boat* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
+                const bool ended = session && (session->gameWinned || session->gameFailed);
+                const bool stuck = Time::timeAsDouble() - playTime > options.timeLimit;
+                if (ended || stuck || !session) {
+                    report.race_time = Time::timeAsDouble() - playTime;
+                    report.result = !session || stuck ? "timeout" : session->gameWinned ? "win" : "fail";
+                    if (GameManager* race = GameManager::instance) report.place = race->userPlace;
+                    watchField();
+                    pilot.Lift(input, input.frame());
+                    phase = report.result == "timeout" ? Phase::Over : Phase::WaitDone;
+                    break;
+                }
+                watchField();
+                pilot.Steer(input, boat);
+                break;
+            }
+            case Phase::WaitDone: {
+                UIScreen* screen = report.result == "win"
+                                       ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
+                                       : UIManager::GetModule<HC::Core::UIFailed>();
+                ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
+                if (FullyShown(screen) && done && frame - lastTap > 30) {
+                    input.Tap(input.frame(), ScreenPointOf(done));
+                    lastTap = frame;
+                }
+                if (session != raceSession) phase = Phase::WaitReload;
+                break;
+            }
+            case Phase::WaitReload:
+                // The new scene has loaded its wallet and stage manager from the saved store.
+                if (session && session != raceSession && session->dataLoaded) phase = Phase::Over;
+                break;
+            case Phase::Over:
+                break;
+        }
+    }
+    report.frames = frame;
+    report.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
+    report.stored_level = PlayerPrefs::GetInt("Stage", 0);
+    if (phase != Phase::Over && report.result.empty()) report.result = "timeout";
+    report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return report;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Plays whole races on its own for tests, benchmarks and `flume --autopilot`: it taps the play
+// button, steers the person's boat with finger drags through the real touch path (the same path a
+// player's finger takes), and taps the done button on the finish or failure screen. Headless, with
+// the fixed frame time, so one seed always gives the same race.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AutopilotOptions {
+    std::optional<uint32_t> seed;
+    // A level's resource name ("Stages/Stage 1"); empty plays the level the store holds.
+    std::string level;
+    // Game seconds from play after which an unfinished race counts as stuck.
+    float timeLimit = 240;
+    // Called every frame (screenshots of the race as it runs).
+    std::function<void(int frame)> onFrame;
+};
+
+struct AutopilotReport {
+    struct BoatEntry {
+        std::string name;
+        bool bot = false;
+        float z = 0;
+        bool alive = true;
+    };
+    std::string level;
+    int level_number = 0;
+    uint32_t seed = 0;
+    std::string result;  // "win", "fail", or "timeout" when the race never ended
+    int place = 0;
+    double race_time = 0;
+    int frames = 0;
+    double wall_seconds = 0;
+    std::vector<BoatEntry> boats;
+    int coins_before = 0;
+    int coins_after = 0;
+    // The level number the store holds after the run (the next one after a win).
+    int stored_level = 0;
+    std::string error;
+
+    bool ended() const { return result == "win" || result == "fail"; }
+    // One JSON object with the keys above (stored_level and error left out); without wall_seconds
+    // when comparing runs.
+    std::string ToJson(bool withWallTime = true) const;
+    std::string Summary() const;
+};
+
+// Registers the game's scenes, loads them and plays one level to its done button (and the reload
+// that follows). The preference store must be open (or in memory).
+AutopilotReport RunAutopilot(const AutopilotOptions& options);

@@ -1,0 +1,55 @@
+#include "game/content/Autopilot.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+class AutopilotTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Tweens::Reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+    }
+    void TearDown() override {
+        Tweens::Reset();
+        PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
+    }
+    AutopilotReport Run(uint32_t seed) {
+        testing_support::ResetEngine();
+        Tweens::Reset();
+        PlayerPrefs::DeleteAll();
+        AutopilotOptions o;
+        o.seed = seed;
+        o.level = "Stages/Stage 1";
+        return RunAutopilot(o);
+    }
+};
+
+}  // namespace
+
+TEST_F(AutopilotTest, SameSeedSameRaceAndTheNextLevelIsStored) {
+    AutopilotReport first = Run(7);
+    ASSERT_TRUE(first.ended()) << first.ToJson() << " " << first.error;
+    EXPECT_EQ(first.level, "Stages/Stage 1");
+    EXPECT_EQ(first.level_number, 1);
+    EXPECT_GT(first.boats.size(), 1u);
+    EXPECT_GT(first.race_time, 10);
+    if (first.result == "win") {
+        EXPECT_GE(first.place, 1);
+        EXPECT_EQ(first.stored_level, 2);
+    } else {
+        EXPECT_EQ(first.stored_level, 1);
+    }
+    AutopilotReport second = Run(7);
+    EXPECT_EQ(first.ToJson(false), second.ToJson(false));
+    EXPECT_EQ(first.stored_level, second.stored_level);
+}
