@@ -47,10 +47,11 @@ void SetLayerRecursive(GameObject* go, int layer) {
 // An inflatable raft: a fat rounded tube with a white trim along its top and a low seat.
 std::shared_ptr<engine::Mesh> HullMesh() {
     MeshAssembler hull(2);
-    hull.Add(*engine::MeshBuilder::Capsule(0.5f, 2.0f, 14),
-             Matrix4x4::TRS(Vector3(0, 0.22f, 0), Quaternion::Euler(90, 0, 0), Vector3(1.05f, 1, 0.55f)), 0);
-    hull.Add(*engine::MeshBuilder::Capsule(0.36f, 1.7f, 12),
-             Matrix4x4::TRS(Vector3(0, 0.43f, 0), Quaternion::Euler(90, 0, 0), Vector3(1.1f, 1, 0.12f)), 1);
+    // Low enough that the onboard camera sees over the bow.
+    hull.Add(*engine::MeshBuilder::Capsule(0.42f, 1.5f, 14),
+             Matrix4x4::TRS(Vector3(0, 0.16f, 0), Quaternion::Euler(90, 0, 0), Vector3(1.0f, 1, 0.4f)), 0);
+    hull.Add(*engine::MeshBuilder::Capsule(0.31f, 1.25f, 12),
+             Matrix4x4::TRS(Vector3(0, 0.31f, 0), Quaternion::Euler(90, 0, 0), Vector3(1.1f, 1, 0.1f)), 1);
     return hull.Build("Hull");
 }
 
@@ -63,7 +64,8 @@ ParticleSystem* Effect(const char* name, Transform* parent, Vector3 position, vo
 
 // First-person hands: two gloved fists on the hull's front, seen from the onboard camera.
 GameObject* Hands(Transform* parent, const std::string& look) {
-    GameObject* hands = Child("Hands", parent, Vector3(0, -0.12f, 0.05f));
+    // Just under the onboard camera's eyes, gripping the sides ahead of the rider.
+    GameObject* hands = Child("Hands", parent, Vector3(0, 0.04f, -0.12f));
     MeshAssembler mesh(2);
     for (float side : {-1.0f, 1.0f}) {
         mesh.Add(*engine::MeshBuilder::Capsule(0.045f, 0.34f, 8),
