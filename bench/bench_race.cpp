@@ -1,0 +1,88 @@
+// A whole race on the autopilot, with the bots, headless: how much faster than real time a race
+// runs, and how much of the run the physics step takes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/FrameHooks.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "game/content/Autopilot.hpp"
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Totals {
+    double raceSeconds = 0;
+    double wallSeconds = 0;
+    double physicsSeconds = 0;
+    int races = 0;
+    int wins = 0;
+} totals;
+
+Clock::time_point stepStart;
+
+void TimePhysicsSteps() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    // Around the physics module's own hook (priority 0): first and last in the phase.
+    FrameHooks::Add(
+        FrameHooks::Phase::PhysicsStep, [] { stepStart = Clock::now(); }, -1000000);
+    FrameHooks::Add(
+        FrameHooks::Phase::PhysicsStep,
+        [] { totals.physicsSeconds += std::chrono::duration<double>(Clock::now() - stepStart).count(); },
+        1000000);
+}
+
+void BM_WholeRace(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        SceneManager::UnloadAll();
+        Tweens::Reset();
+        PlayerPrefs::DeleteAll();
+        TimePhysicsSteps();
+        state.ResumeTiming();
+        AutopilotOptions o;
+        o.seed = 11;
+        o.level = "Stages/Stage 1";
+        AutopilotReport r = RunAutopilot(o);
+        state.PauseTiming();
+        totals.raceSeconds += r.race_time;
+        totals.wallSeconds += r.wall_seconds;
+        totals.races += 1;
+        totals.wins += r.result == "win" ? 1 : 0;
+        state.counters["race_s"] = r.race_time;
+        state.counters["frames"] = r.frames;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WholeRace)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("FLUME_ASSETS")) Resources::SetRoot(FLUME_SOURCE_ASSETS);
+    Log::SetLevel(Log::Level::Error);
+    PlayerPrefs::Close();  // in memory: the benchmark never touches the player's store
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    AppLoop::Shutdown();
+    SceneManager::UnloadAll();
+    if (totals.wallSeconds <= 0) return 1;
+    std::printf("races: %d (%d won), race time %.2f s, wall %.3f s\n", totals.races, totals.wins,
+                totals.raceSeconds, totals.wallSeconds);
+    std::printf("physics_share: %.3f\n", totals.physicsSeconds / totals.wallSeconds);
+    std::printf("race_speedup: %.1f\n", totals.raceSeconds / totals.wallSeconds);
+    return 0;
+}
