@@ -1,0 +1,137 @@
+#include "game/ui/UIBasicScreens.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "game/core/User.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/services/ADManager.hpp"
+#include "game/ui/UIManager.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+using engine::ui::RectTransform;
+
+namespace {
+
+class BasicScreensTest : public testing_support::EngineTest {
+protected:
+    GameObject* canvasGo = nullptr;
+    HC::Core::User* session = nullptr;
+    GameManager* race = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        Tweens::Reset();
+        session = GameObject::Create("Session")->AddComponent<HC::Core::User>();
+        HC::Core::User::instance = session;
+        race = GameObject::Create("Race")->AddComponent<GameManager>();
+        canvasGo = GameObject::Create<RectTransform>("Canvas");
+        canvasGo->AddComponent<ui::Canvas>();
+        canvasGo->AddComponent<UIManager>();
+    }
+    void TearDown() override {
+        Tweens::Reset();
+        EngineTest::TearDown();
+    }
+    ui::Text* Text(Transform* parent, const std::string& name) {
+        return GameObject::Create<RectTransform>(name, parent)->AddComponent<ui::Text>();
+    }
+    template <class T>
+    T* Screen(const std::string& name) {
+        GameObject* go = GameObject::Create<RectTransform>(name, canvasGo->transform());
+        go->SetActive(false);
+        auto* group = go->AddComponent<ui::CanvasGroup>();
+        T* s = go->AddComponent<T>();
+        s->canvas = group;
+        UIManager::instance->modules.emplace_back(s);
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(PlaceText, LowerCaseOrdinals) {
+    const std::pair<int, const char*> cases[] = {{1, "1st"}, {2, "2nd"},   {3, "3rd"},
+                                                 {4, "4th"}, {11, "11th"}, {21, "21th"}};
+    for (auto [place, text] : cases)
+        EXPECT_EQ(PlaceText(place), text);
+}
+
+TEST_F(BasicScreensTest, FinishShowsTheBannerOnlyForTheWinner) {
+    auto* finish = Screen<HC::Core::UIFinish>("UIFinish");
+    finish->headerText = Text(finish->transform(), "Header");
+    finish->tipText = Text(finish->transform(), "Tip");
+    finish->tipText->text = "Well done!";
+    GameObject* banner = GameObject::Create<RectTransform>("Banner", finish->transform());
+    banner->SetActive(false);
+    finish->winText = banner->transformAs<RectTransform>();
+
+    race->userPlace = 1;
+    finish->Show();
+    EXPECT_TRUE(banner->activeSelf());
+    EXPECT_FALSE(finish->headerText->gameObject()->activeSelf());
+    EXPECT_EQ(finish->tipText->text, "Well done!");
+
+    finish->gameObject()->SetActive(false);
+    banner->SetActive(false);
+    finish->headerText->gameObject()->SetActive(true);
+    race->userPlace = 2;
+    finish->Show();
+    EXPECT_FALSE(banner->activeSelf());
+    EXPECT_EQ(finish->headerText->text, "Position 2nd");
+    EXPECT_EQ(finish->tipText->text, "Try Harder");
+}
+
+TEST_F(BasicScreensTest, FailedReadsThePlaceAndDoneRestarts) {
+    SceneManager::SetBuildList({{"Loading", [] {}}, {"Game", [] {}}});
+    auto* failed = Screen<HC::Core::UIFailed>("UIFailed");
+    failed->headerText = Text(failed->transform(), "Header");
+    GameObject* done = GameObject::Create<RectTransform>("Done", failed->transform());
+    failed->doneButtonGroup = done->AddComponent<ui::CanvasGroup>();
+    race->userPlace = 11;
+    failed->Show();
+    EXPECT_EQ(failed->headerText->text, "Position 11th");
+    Frames(1);
+    int restarts = 0;
+    session->onRestart.Add([&] { ++restarts; });
+    failed->Complete();
+    EXPECT_FALSE(failed->doneButtonGroup->interactable);
+    Frames(30);  // 0.35 s, then the black fade of 0.2 s
+    EXPECT_EQ(restarts, 0);
+    Frames(6);
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(BasicScreensTest, HomeOpensOnlyOverARunningRace) {
+    auto* ads = GameObject::Create("Ads")->AddComponent<ADManager>();
+    auto* home = Screen<UIHome>("UIHome");
+    home->InitializeHomeScreen();
+    Frames(1);
+    int paused = 0, resumed = 0;
+    session->onGamePaused.Add([&] { ++paused; });
+    session->onGameResume.Add([&] { ++resumed; });
+
+    session->onApplicationPaused.Invoke(true);  // on the start screen: nothing
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+
+    session->RunGame();
+    ads->isADPlaying = true;
+    session->onApplicationPaused.Invoke(true);  // over a video: nothing
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+    ads->isADPlaying = false;
+    session->onApplicationPaused.Invoke(false);  // back to the foreground: nothing
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+
+    session->onApplicationPaused.Invoke(true);
+    EXPECT_TRUE(home->gameObject()->activeSelf());
+    EXPECT_EQ(paused, 1);
+    EXPECT_FALSE(session->gameIsRunning);
+    home->ClickResume();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_TRUE(session->gameIsRunning);
+    Frames(30);
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+}
