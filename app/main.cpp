@@ -42,6 +42,7 @@ struct Options {
     bool autopilot = false;
     std::string level;
     std::string report;
+    std::string shots;
 };
 
 GameObject* Part(const char* name, Transform* parent, std::shared_ptr<Mesh> mesh,
@@ -211,9 +212,24 @@ int RunAutopilotCommand(const Options& opt) {
     AutopilotOptions o;
     o.seed = opt.seed;
     o.level = opt.level;
+    if (!opt.shots.empty()) {
+        GraphicsContext::Options g;
+        g.offscreen = true;
+        g.visible = false;
+        g.vsync = false;
+        g.width = Screen::width();
+        g.height = Screen::height();
+        std::string error;
+        if (!GraphicsContext::Create(g, &error)) {
+            std::fprintf(stderr, "flume: cannot render offscreen: %s\n", error.c_str());
+            return 1;
+        }
+        o.screenshotDir = opt.shots;
+    }
     AutopilotReport report = RunAutopilot(o);
     AppLoop::Shutdown();
     SceneManager::UnloadAll();
+    if (!opt.shots.empty()) GraphicsContext::Destroy();
     if (!report.error.empty()) {
         std::fprintf(stderr, "flume: %s\n", report.error.c_str());
         return 2;
@@ -276,6 +292,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--autopilot", opt.autopilot, "Play one whole race on its own (with --headless), then exit");
     cli.add_option("--level", opt.level, "With --autopilot: the level to play, e.g. \"Stages/Stage 1\"");
     cli.add_option("--report", opt.report, "With --autopilot: write the race report (JSON) to this file");
+    cli.add_option(
+        "--shots", opt.shots,
+        "With --autopilot: render offscreen and save the start, race and finish screens in this folder");
     std::vector<std::string> validatePaths;
     CLI::App* validate = cli.add_subcommand(
         "validate", "Check level files for anything that would break a race (all shipped levels when none given)");

@@ -19,6 +19,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/content/Scenes.hpp"
@@ -251,6 +252,13 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     const User* raceSession = nullptr;
     double playTime = 0;
     int lastTap = -1000;
+    std::vector<std::string> shot;
+    auto snap = [&](const char* name) {
+        if (options.screenshotDir.empty() || std::find(shot.begin(), shot.end(), name) != shot.end()) return;
+        shot.push_back(name);
+        const std::string path = options.screenshotDir + "/" + name + ".png";
+        if (!Graphics::SaveScreenshot(path)) Log::Warning("Autopilot: cannot write ", path);
+    };
     const int maxFrames = static_cast<int>((options.timeLimit + 60) / kFrameTime);
     int frame = 0;
     for (; frame < maxFrames && phase != Phase::Over; ++frame) {
@@ -280,6 +288,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                 const UIManager* ui = UIManager::instance;
                 const bool clear = ui && ui->cameraBlackFade && ui->cameraBlackFade->color.a <= 0.001f;
                 if (FullyShown(start) && clear && frame - lastTap > 30) {
+                    snap("start");
                     for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())
                         if (b->gameObject()->name == "Play") input.Tap(input.frame(), ScreenPointOf(b));
                     lastTap = frame;
@@ -300,6 +309,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     break;
                 }
                 watchField();
+                if (Time::timeAsDouble() - playTime > 6.0) snap("race");
                 pilot.Steer(input, boat);
                 break;
             }
@@ -309,6 +319,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                                        : UIManager::GetModule<HC::Core::UIFailed>();
                 ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
                 if (FullyShown(screen) && done && frame - lastTap > 30) {
+                    snap(report.result == "win" ? "finish" : "failed");
                     input.Tap(input.frame(), ScreenPointOf(done));
                     lastTap = frame;
                 }

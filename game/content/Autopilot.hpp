@@ -15,8 +15,11 @@ struct AutopilotOptions {
     std::string level;
     // Game seconds from play after which an unfinished race counts as stuck.
     float timeLimit = 240;
-    // Called every frame (screenshots of the race as it runs).
+    // Called every frame.
     std::function<void(int frame)> onFrame;
+    // With a drawing context open: pictures of the start screen, the race (a few seconds in) and the
+    // finish or failure screen, written as start.png, race.png and finish.png / failed.png here.
+    std::string screenshotDir;
 };
 
 struct AutopilotReport {

@@ -134,10 +134,10 @@ HC::Core::User* Session() {
 HC::Core::UIStart* BuildStart(Transform* canvas) {
     auto* s = Screen<HC::Core::UIStart>("UIStart", canvas);
     Transform* t = s->transform();
-    Label("Title", t, {0.5f, 0.78f}, {0, 0}, {900, 200}, "FLUME RUSH", 140, kWhite);
+    Label("Title", t, {0.5f, 0.78f}, {0, 0}, {900, 200}, "FLUME RUSH", 118, kWhite);
     Label("Tagline", t, {0.5f, 0.78f}, {0, -130}, {900, 80}, "Race down the slide!", 58, kInk);
-    Panel("Name Plate", t, {0.5f, 0.36f}, {0, 0}, {620, 110}, kPanel);
-    s->nameField = Label("Name", t, {0.5f, 0.36f}, {0, 0}, {600, 100}, "Player", 60, kInk);
+    Panel("Name Plate", t, {0.5f, 0.08f}, {0, 0}, {620, 110}, kPanel);
+    s->nameField = Label("Name", t, {0.5f, 0.08f}, {0, 0}, {600, 100}, "Player", 60, kInk);
     Button* play = BigButton("Play", t, {0.5f, 0.2f}, {0, 0}, {620, 200}, kPlay, "PLAY",
                              UISprites::GetIcon(UISprites::Icon::Play));
     play->onClick.AddListener(s, [] {
@@ -150,7 +150,7 @@ HC::Core::UIGame* BuildHud(Transform* canvas) {
     auto* s = Screen<HC::Core::UIGame>("UIGame", canvas);
     Transform* t = s->transform();
     // The progress bar across the top, with the level number at its left end.
-    GameObject* bar = Node("Progress", t, {0.5f, 1}, {40, -150}, {700, 46});
+    GameObject* bar = Node("Progress", t, {0.5f, 1}, {60, -290}, {680, 46});
     AddImage(bar, UISprites::RoundedRect(16), Color(0, 0, 0, 0.25f), true);
     GameObject* area = Fill("Fill Area", bar->transform());
     Rt(area)->set_sizeDelta({-12, -12});
@@ -161,12 +161,12 @@ HC::Core::UIGame* BuildHud(Transform* canvas) {
     slider->interactable = false;
     slider->transition = Selectable::Transition::None;
     s->progressSlider = slider;
-    GameObject* badge = Node("Level Badge", t, {0.5f, 1}, {-350, -150}, {120, 120});
+    GameObject* badge = Node("Level Badge", t, {0.5f, 1}, {-330, -290}, {120, 120});
     AddImage(badge, UISprites::Circle(), kDone);
     s->levelText = AddText(Fill("Level", badge->transform()), "1", 58, kWhite);
-    Label("Level Caption", t, {0.5f, 1}, {-350, -235}, {200, 50}, "LEVEL", 34, kWhite);
+    Label("Level Caption", t, {0.5f, 1}, {-330, -375}, {200, 50}, "LEVEL", 34, kWhite);
     // The place, big, under the bar.
-    s->userPlaceText = Label("Place", t, {0.5f, 1}, {0, -260}, {400, 140}, "1st", 120, kWhite);
+    s->userPlaceText = Label("Place", t, {0.5f, 1}, {0, -420}, {400, 140}, "1st", 120, kWhite);
     return s;
 }
 
@@ -178,7 +178,7 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     // The winner's banner: a golden ribbon with a star.
     GameObject* banner = Node("Win Banner", t, {0.5f, 0.55f}, {0, 170}, {820, 230});
     AddImage(banner, UISprites::RoundedRect(48), kGold, true);
-    GameObject* star = Node("Star", banner->transform(), {0.5f, 1}, {0, 10}, {170, 170});
+    GameObject* star = Node("Star", banner->transform(), {0.5f, 1}, {0, 55}, {150, 150});
     AddImage(star, UISprites::GetIcon(UISprites::Icon::Star), kWhite);
     AddText(Fill("Caption", banner->transform()), "YOU WIN!", 120, kWhite);
     banner->SetActive(false);
