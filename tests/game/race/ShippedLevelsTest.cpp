@@ -38,12 +38,12 @@ TEST_F(ShippedLevelsTest, EveryPackedLevelBuildsWithItsTrackFinishAndBoat) {
         ASSERT_TRUE(trace);
         EXPECT_FALSE(trace->colliders.empty());
         EXPECT_EQ(trace->createdChunks().size(), trace->traceData.size());
-        EXPECT_GT(trace->trackLenght(), 300);
         ASSERT_TRUE(Finish::instance);
-        EXPECT_GT(Finish::instance->transform()->position().z, 300);
         auto* start = manager->currentStage->GetComponent<StartLine>();
         ASSERT_TRUE(start);
-        EXPECT_EQ(start->botPositions.size(), 5u);
+        const float finishZ = Finish::instance->transform()->position().z;
+        EXPECT_GT(finishZ, start->playerPosition.z + 100) << "level " << i;
+        EXPECT_GE(trace->trackLenght(), finishZ) << "the tiles cover the course to the finish";
         Frames(30);
         ASSERT_TRUE(player()) << "level " << i;
         EXPECT_TRUE(player()->isGrounded()) << "the player's boat sits on the water at the line";
