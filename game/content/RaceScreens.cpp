@@ -199,7 +199,7 @@ HC::Core::UIFailed* BuildFailed(Transform* canvas) {
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 700}, kPanel);
     Label("Crashed", t, {0.5f, 0.55f}, {0, 200}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
     s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 40}, {800, 120}, "Position 1st", 84, kInk);
-    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -190}, {560, 170}, kWarm, "TRY AGAIN",
+    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -190}, {560, 170}, kWarm, "RETRY",
                              UISprites::GetIcon(UISprites::Icon::Play));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
