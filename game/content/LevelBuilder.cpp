@@ -30,6 +30,7 @@
 #include "game/race/Finish.hpp"
 #include "game/race/Key.hpp"
 #include "game/race/Palm.hpp"
+#include "game/race/RaceSounds.hpp"
 #include "game/race/SeaDrown.hpp"
 #include "game/race/SpeedBoost.hpp"
 #include "game/race/Trampoline.hpp"
@@ -534,6 +535,7 @@ engine::GameObject* LevelBuilder::Build(const LevelData& level) {
     course.BuildFinish();
     course.BuildRacers();
     WaterLook::Attach(root, level.water);
+    root->AddComponent<RaceSounds>();
     root->SetActive(true);
     return root;
 }

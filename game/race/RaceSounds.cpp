@@ -1,0 +1,81 @@
+#include "game/race/RaceSounds.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/User.hpp"
+#include "game/race/Boat.hpp"
+
+using HC::Core::AudioHandler;
+using HC::Core::User;
+
+void RaceSounds::Awake() {
+    // The level is set up once per scene load, after the restart that stopped the music.
+    if (AudioHandler* audio = AudioHandler::instance.get()) audio->LoadMusic(kMusic);
+    if (User* session = User::instance.get()) {
+        session->onGameFinished.Add(this, [this] { Play("win"); });
+        session->onGameFailed.Add(this, [this] { Play("lose"); });
+    }
+}
+
+void RaceSounds::Start() {
+    // Every boat of the race exists by now: the player's came with the level, the bots before it.
+    for (Boat* boat : engine::FindObjectsOfType<Boat>()) {
+        boats_.push_back({boat, boat->isBoosted, boat->boatDrowned, boat->ragdollDrowned});
+        boat->onDead().Add(this, [this, ref = engine::Ref<Boat>(boat)] {
+            if (Boat* b = ref.get()) OnBoatDead(b);
+        });
+        boat->onLand().Add(this, [this, ref = engine::Ref<Boat>(boat)] {
+            if (Boat* b = ref.get()) OnBoatLand(b);
+        });
+    }
+    // Screens start hidden, so their buttons are found among the inactive objects too.
+    for (engine::ui::Button* button : engine::FindObjectsOfType<engine::ui::Button>(true))
+        button->onClick.AddListener(this, [this] { Play("UI_click"); });
+}
+
+void RaceSounds::Update() {
+    for (Watched& w : boats_) {
+        Boat* boat = w.boat.get();
+        if (!boat) continue;
+        const bool mine = !boat->isBot;
+        if (mine && boat->isBoosted && !w.boosted) Play("boost");
+        // Wrecks and riders reaching the water, once each.
+        const bool heard = DistanceToPlayer(boat) <= hearingDistance;
+        if (boat->boatDrowned && !w.hullDrowned && heard) Play("water_land", mine ? 1.0f : 0.6f);
+        if (boat->ragdollDrowned && !w.riderDrowned && heard) Play("splash", mine ? 1.0f : 0.6f);
+        w.boosted = boat->isBoosted;
+        w.hullDrowned = boat->boatDrowned;
+        w.riderDrowned = boat->ragdollDrowned;
+    }
+}
+
+void RaceSounds::Play(const char* clip, float volume) {
+    if (AudioHandler* audio = AudioHandler::instance.get()) audio->PlayClip(clip, volume, 1);
+}
+
+float RaceSounds::DistanceToPlayer(Boat* boat) const {
+    HC::Core::Player* me = HC::Core::Player::user.get();
+    if (!me) return boat->isBot ? 1e9f : 0.0f;
+    return (boat->transform()->position() - me->transform()->position()).magnitude();
+}
+
+void RaceSounds::OnBoatDead(Boat* boat) {
+    if (!boat->isBot) {
+        Play("crash");
+        return;
+    }
+    const float d = DistanceToPlayer(boat);
+    if (d <= punchDistance)
+        Play("punch");
+    else if (d <= hearingDistance)
+        Play("crash", 0.5f);
+}
+
+void RaceSounds::OnBoatLand(Boat* boat) {
+    // Landings of the flights that count (0.2 s and more in the air).
+    if (!boat->isBot)
+        Play("splash");
+    else if (DistanceToPlayer(boat) <= 15)
+        Play("splash", 0.4f);
+}
