@@ -36,20 +36,28 @@ protected:
 
 }  // namespace
 
-TEST_F(AutopilotTest, SameSeedSameRaceAndTheNextLevelIsStored) {
+TEST_F(AutopilotTest, SameSeedSameRace) {
     AutopilotReport first = Run(7);
     ASSERT_TRUE(first.ended()) << first.ToJson() << " " << first.error;
     EXPECT_EQ(first.level, "Stages/Stage 1");
     EXPECT_EQ(first.level_number, 1);
     EXPECT_GT(first.boats.size(), 1u);
     EXPECT_GT(first.race_time, 10);
-    if (first.result == "win") {
-        EXPECT_GE(first.place, 1);
-        EXPECT_EQ(first.stored_level, 2);
-    } else {
-        EXPECT_EQ(first.stored_level, 1);
-    }
+    EXPECT_EQ(first.stored_level, first.result == "win" ? 2 : 1);
     AutopilotReport second = Run(7);
     EXPECT_EQ(first.ToJson(false), second.ToJson(false));
     EXPECT_EQ(first.stored_level, second.stored_level);
+}
+
+TEST_F(AutopilotTest, AWinStoresTheNextLevel) {
+    // The first of a few fixed seeds that wins (each one always races the same way).
+    for (uint32_t seed : {7u, 11u, 3u, 1u}) {
+        AutopilotReport r = Run(seed);
+        if (r.result != "win") continue;
+        EXPECT_GE(r.place, 1);
+        EXPECT_EQ(r.stored_level, 2);
+        EXPECT_EQ(r.coins_after, r.coins_before);
+        return;
+    }
+    FAIL() << "the autopilot won none of its races on Stage 1";
 }
