@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Writes the generated levels of pack 0 (assets/resources/Stages/Stage 4..N.json) and the pack list
+(assets/stages.json). Run by hand from the repository root after changing the recipe below; the output
+is committed, so a level only changes when someone means it to:
+
+    python3 tools/levelgen/levelgen.py            # writes the files
+    python3 tools/levelgen/levelgen.py --check    # exits 1 if the files differ from the recipe
+
+Stages 1 to 3 are the hand-made opening levels and are left as they are. Every generated level is a
+chain of sections (bend, slope, ramp run, chicane, wave run, buoy gate), drawn from a generator seeded
+by the level's number; later levels are longer, narrower and steeper, turn harder, and bring in the
+track objects one by one: ramps from level 4, bouncers from 5, rising waves from 6, deadly blocks
+from 8. Flights (ramps, waves) always start a long straight, so a boat lands back in the slide.
+"""
+import argparse
+import json
+import os
+import random
+import sys
+
+FIRST_GENERATED = 4
+LAST = 18
+HAND_MADE = ["Stage 1", "Stage 2", "Stage 3"]
+
+# Water looks, turned through level by level: (colour, streaks, distance colour).
+WATER_LOOKS = [
+    ("#19C3D9D9", "#D9FAFF73", "#1C73D98C"),  # turquoise
+    ("#1FD1B5D9", "#DFFFF473", "#14889E8C"),  # lagoon
+    ("#1AA3E0D9", "#D6F1FF73", "#1553B88C"),  # deep blue
+    ("#3FD6E6D9", "#F0FDFF80", "#2A86CF8C"),  # shallow aqua
+    ("#12B8C9D9", "#CFF7FA73", "#0F5FA88C"),  # tropical
+]
+
+
+class Course:
+    def __init__(self, rng, width):
+        self.rng = rng
+        self.pieces = []
+        self.objects = []
+        self.length = 0.0
+        self.heading = 0.0  # degrees, positive to the right
+        self.width = width
+
+    def piece(self, kind, length, **extra):
+        p = {"type": kind, "length": round(length)}
+        p.update(extra)
+        self.pieces.append(p)
+        self.length += round(length)
+
+    def add(self, kind, at, x=None, **extra):
+        o = {"kind": kind, "at": round(at, 1)}
+        if x is not None:
+            o["x"] = round(x, 2)
+        o.update(extra)
+        self.objects.append(o)
+
+    def lane(self):
+        """A lateral place for a small object, inside the water."""
+        return self.rng.choice([-1, 1]) * self.rng.uniform(1.0, 0.3 * self.width)
+
+    # Sections. Each starts where the course ends now.
+    def bend(self, t):
+        r = self.rng
+        angle = r.uniform(12, 20 + 22 * t)
+        if abs(self.heading) > 12:
+            turn = "left" if self.heading > 0 else "right"
+        else:
+            turn = r.choice(["left", "right"])
+        signed = angle if turn == "right" else -angle
+        if abs(self.heading + signed) > 40:
+            angle = max(8.0, 40 - abs(self.heading))
+            signed = angle if turn == "right" else -angle
+        length = r.uniform(55, 80) - 15 * t
+        d0 = self.length
+        self.piece("bend", length, turn=turn, angle=round(angle))
+        self.heading += round(signed)
+        return d0
+
+    def slope(self, t):
+        r = self.rng
+        d0 = self.length
+        self.piece("slope", r.uniform(30, 50), angle=round(r.uniform(3, 7 + 7 * t)))
+        return d0
+
+    def straight(self, length):
+        d0 = self.length
+        self.piece("straight", length)
+        return d0
+
+    def ramp_run(self, t):
+        d0 = self.straight(140)
+        self.add("ramp", d0 + 15)
+        return d0
+
+    def wave_run(self, t):
+        d0 = self.straight(150)
+        self.add("wave", d0 + 25)
+        return d0
+
+    def chicane(self, t, deadly):
+        r = self.rng
+        d0 = self.straight(r.uniform(110, 130))
+        side = r.choice([-1, 1])
+        count = 2 + (1 if r.random() < 0.3 + 0.6 * t else 0)
+        gap = 42 - 10 * t  # metres between obstacles: later levels give less time to cross over
+        for i in range(count):
+            kind = "deadly" if deadly and r.random() < 0.3 + 0.5 * t else "bouncer"
+            self.add(kind, d0 + 20 + i * gap, side * r.uniform(1.9, 2.3))
+            side = -side
+        return d0
+
+    def buoy_gate(self, t):
+        r = self.rng
+        d0 = self.straight(r.uniform(70, 90))
+        side = r.choice([-1, 1])
+        for i in range(2 + (1 if t > 0.5 else 0)):
+            self.add("buoy", d0 + 20 + i * 20, side * r.uniform(0.8, 1.8))
+            side = -side
+        return d0
+
+
+def generate(number):
+    k = number - FIRST_GENERATED
+    t = k / float(LAST - FIRST_GENERATED)
+    rng = random.Random(1000 + number)
+    width = round(7.5 - 0.6 * t, 1)
+    c = Course(rng, width)
+    target = 700 + 50 * k  # finish line; at about 23 m/s that is 30 s growing to 60 s
+
+    features = ["bend", "slope", "buoys", "ramp"]
+    if number >= 5:
+        features.append("chicane")
+    if number >= 6:
+        features.append("wave")
+    weights = {"bend": 4, "slope": 2, "buoys": 1, "ramp": 1 + t, "chicane": 1 + 2 * t, "wave": 0.6 + t}
+
+    c.straight(60)
+    last = None
+    while c.length < target - 60:
+        choices = [f for f in features if f != last or f == "bend"]
+        kind = rng.choices(choices, [weights[f] for f in choices])[0]
+        # Flights need room to land before the finish.
+        if kind in ("ramp", "wave") and c.length > target - 220:
+            kind = "bend"
+        if kind == "bend":
+            c.bend(t)
+        elif kind == "slope":
+            c.slope(t)
+        elif kind == "buoys":
+            c.buoy_gate(t)
+        elif kind == "ramp":
+            c.ramp_run(t)
+        elif kind == "wave":
+            c.wave_run(t)
+        elif kind == "chicane":
+            c.chicane(t, deadly=number >= 8)
+        last = kind
+    finish = round(c.length + 20)
+    c.straight(finish - c.length + 60)
+
+    # Keys on the open water, away from everything else.
+    busy = [o["at"] for o in c.objects]
+    keys = 0
+    for at in range(90, finish - 60, 7):
+        if keys >= 1 + k // 5:
+            break
+        if all(abs(at - b) > 25 for b in busy) and rng.random() < 0.08:
+            c.add("key", at, rng.uniform(-1.2, 1.2))
+            busy.append(at)
+            keys += 1
+    # Palms beside the slide.
+    for i in range(4 + k // 3):
+        at = rng.uniform(20, finish)
+        c.add("palm", at, rng.choice([-1, 1]) * rng.uniform(15, 24))
+    c.objects.sort(key=lambda o: (o["at"], o["kind"]))
+
+    colour, streaks, far = WATER_LOOKS[number % len(WATER_LOOKS)]
+    return {
+        "kind": "Level",
+        "track": {"width": width, "pitch": 4 + (number % 3), "pieces": c.pieces},
+        "tiles": {"length": 100, "loadAtRuntime": True, "loadRange": 180},
+        "start": {"at": 0},
+        "finish": {"at": finish},
+        "objects": c.objects,
+        "bots": [{"at": 1, "x": -1.6}, {"at": 1, "x": 1.6}, {"at": 7, "x": -1.6}, {"at": 7, "x": 1.6},
+                 {"at": 10, "x": 0}],
+        "water": {"color": colour, "streaks": streaks, "far": far,
+                  "flow": [0, round(1.0 + 0.07 * k, 2)], "foamWidth": round(0.08 + 0.003 * k, 3)},
+    }
+
+
+def dump_level(level):
+    """One line per piece, object and bot: small diffs when a recipe changes."""
+    def line(v):
+        return json.dumps(v, separators=(", ", ": "))
+    out = ["{", '  "kind": "Level",', '  "track": {']
+    out.append('    "width": %s, "pitch": %s,' % (line(level["track"]["width"]), line(level["track"]["pitch"])))
+    out.append('    "pieces": [')
+    out.append(",\n".join("      " + line(p) for p in level["track"]["pieces"]))
+    out.append("    ]")
+    out.append("  },")
+    for key in ("tiles", "start", "finish"):
+        out.append('  "%s": %s,' % (key, line(level[key])))
+    out.append('  "objects": [')
+    out.append(",\n".join("    " + line(o) for o in level["objects"]))
+    out.append("  ],")
+    out.append('  "bots": [')
+    out.append(",\n".join("    " + line(b) for b in level["bots"]))
+    out.append("  ],")
+    out.append('  "water": %s' % line(level["water"]))
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def stages():
+    names = HAND_MADE + ["Stage %d" % n for n in range(FIRST_GENERATED, LAST + 1)]
+    lines = ['{', '  "outType": "Mix",', '  "stagesPacks": [', '    {', '      "name": "Main",',
+             '      "stageData": [']
+    entries = ['        {"stageNumber": %d, "path": "Assets/Resources/Stages/%s.json"}' % (i + 1, n)
+               for i, n in enumerate(names)]
+    lines.append(",\n".join(entries))
+    lines += ["      ]", "    }", "  ]", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare instead of writing")
+    ap.add_argument("--assets", default="assets")
+    args = ap.parse_args()
+    files = {os.path.join(args.assets, "stages.json"): stages()}
+    for n in range(FIRST_GENERATED, LAST + 1):
+        files[os.path.join(args.assets, "resources", "Stages", "Stage %d.json" % n)] = dump_level(generate(n))
+    stale = []
+    for path, text in files.items():
+        old = open(path).read() if os.path.exists(path) else None
+        if old == text:
+            continue
+        stale.append(path)
+        if not args.check:
+            with open(path, "w") as f:
+                f.write(text)
+    if args.check:
+        for p in stale:
+            print("levelgen: %s differs from the recipe" % p)
+        return 1 if stale else 0
+    print("levelgen: %d files, %d written" % (len(files), len(stale)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
