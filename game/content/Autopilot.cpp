@@ -123,7 +123,6 @@ public:
         // sideways to pass the next obstacle on its far side.
         const Vector3 pos = boat->transform()->position();
         const float d = path_.NearestDistance(pos);
-        const TrackFrame here = path_.Sample(d);
         const Vector3 vel = boat->rg ? boat->rg->velocity() : Vector3();
         const float speed = vel.magnitude();
         const bool flying = !boat->_isGrounded;
