@@ -14,16 +14,15 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/platform/SystemServices.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
-#include "engine/render/Light.hpp"
-#include "engine/render/LineRenderer.hpp"
-#include "engine/render/MeshBuilder.hpp"
-#include "engine/render/ParticleSystem.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/render/WindowDriver.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/platform/AnalyticsSdk.hpp"
 #include "game/content/Autopilot.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/services/ServicesSettings.hpp"
 #include "game/levels/LevelValidator.hpp"
 #include "engine/platform/Resources.hpp"
 
@@ -39,135 +38,13 @@ struct Options {
     std::string logLevel = "info";
     std::string screenshot;
     std::string size = "720x1280";
+    std::string ads;
+    std::string scene;
     bool autopilot = false;
     std::string level;
     std::string report;
     std::string shots;
 };
-
-GameObject* Part(const char* name, Transform* parent, std::shared_ptr<Mesh> mesh,
-                 std::shared_ptr<Material> mat, Vector3 localPos, Vector3 euler = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->set_localPosition(localPos);
-    go->transform()->set_localEulerAngles(euler);
-    go->AddComponent<MeshFilter>()->set_sharedMesh(std::move(mesh));
-    go->AddComponent<MeshRenderer>()->set_sharedMaterial(std::move(mat));
-    return go;
-}
-
-std::shared_ptr<Material> Lit(const char* hex, float gloss = 0.0f) {
-    auto m = Material::Create("Flume/Lit");
-    m->set_color(Color::FromHex(hex));
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
-// A stand-in "Game" scene until the game's own content arrives: a bend of the slide with flowing water,
-// a boat with its rider and a splash, islands in the sea far below and the sky.
-void BuildDemoGameScene() {
-    GameObject::Create("Game");
-    RenderSettings::fog = true;
-    RenderSettings::fogColor = RenderSettings::skyHorizonColor;
-    RenderSettings::fogStartDistance = 120;
-    RenderSettings::fogEndDistance = 430;
-    Shader::SetGlobalFloat("_CurvedWorldBendY", -0.6f);
-
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->set_eulerAngles({48, -35, 0});
-    Light* light = sun->AddComponent<Light>();
-    light->color = Color::FromHex("#FFF1DC");
-    light->intensity = 0.62f;
-
-    // The slide runs downhill along +z, swinging left and right.
-    std::vector<Matrix4x4> frames;
-    Vector3 pos;
-    for (int i = 0; i < 90; ++i) {
-        float yaw = 22.0f * std::sin(i * 0.07f);
-        Quaternion q = Quaternion::Euler(7.0f, yaw, 0);
-        frames.push_back(Matrix4x4::TRS(pos, q, Vector3::one()));
-        pos += q * Vector3(0, 0, 2.0f);
-    }
-    TubeOptions tube;
-    tube.radius = 3.2f;
-    tube.arcDegrees = 200;
-    tube.radialSegments = 22;
-    tube.thickness = 0.35f;
-    TubeMesh slide = MeshBuilder::Tube(frames, tube);
-    GameObject* slideGo = GameObject::Create("Slide");
-    slideGo->AddComponent<MeshFilter>()->set_sharedMesh(slide.mesh);
-    slideGo->AddComponent<MeshRenderer>()->set_sharedMaterials(
-        {Lit("#F2FAFF", 0.2f), Lit("#FFF4D6"), Lit("#3A7BFF", 0.3f)});
-    GameObject* water = GameObject::Create("Water");
-    water->AddComponent<MeshFilter>()->set_sharedMesh(
-        MeshBuilder::TubeWater(frames, tube.radius, 118, 16, 0.45f));
-    water->AddComponent<MeshRenderer>()->set_sharedMaterial(Material::Create("Flume/Water"));
-
-    // The boat floats at the bottom of the channel, a few metres down the slide.
-    const Matrix4x4& at = frames[6];
-    Quaternion heading = Quaternion::LookRotation(at.MultiplyVector(Vector3::forward()));
-    GameObject* boat = GameObject::Create("Boat");
-    boat->transform()->set_position(at.MultiplyPoint3x4(Vector3(0.3f, -tube.radius + 0.68f, 0)));
-    boat->transform()->set_rotation(heading);
-    Transform* b = boat->transform();
-    Part("Hull", b, MeshBuilder::Box({1.1f, 0.4f, 1.9f}), Lit("#F2504B", 0.4f), {0, 0, 0});
-    Part("Bow", b, MeshBuilder::Box({0.78f, 0.36f, 0.78f}), Lit("#F2504B", 0.4f), {0, 0.02f, 0.95f},
-         {0, 45, 0});
-    Part("Stripe", b, MeshBuilder::Box({1.14f, 0.1f, 1.94f}), Lit("#FFFFFF"), {0, 0.1f, 0});
-    Part("Body", b, MeshBuilder::Capsule(0.19f, 0.8f), Lit("#FFFFFF"), {0, 0.58f, -0.2f});
-    Part("Helmet", b, MeshBuilder::Sphere(0.21f), Lit("#FFD23F", 0.9f), {0, 1.08f, -0.2f});
-    auto shadow = Material::Create("Flume/Transparent");
-    shadow->set_color(Color(0.05f, 0.2f, 0.3f, 0.35f));
-    Part("Shadow", b, MeshBuilder::Disc(0.95f), shadow, {0, -0.21f, 0});
-
-    // Spray thrown up and out from both sides of the bow.
-    for (float side : {-1.0f, 1.0f}) {
-        GameObject* splash = GameObject::Create("Splash", b);
-        splash->transform()->set_localPosition({side * 0.55f, -0.1f, 0.7f});
-        splash->transform()->set_localRotation(Quaternion::LookRotation({side * 1.0f, 1.4f, -0.6f}));
-        auto* ps = splash->AddComponent<ParticleSystem>();
-        ps->main.startLifetime = ParticleSystem::MinMaxCurve(0.35f, 0.7f);
-        ps->main.startSpeed = ParticleSystem::MinMaxCurve(2.0f, 4.0f);
-        ps->main.startSize = ParticleSystem::MinMaxCurve(0.12f, 0.3f);
-        ps->main.gravityModifier = 1.2f;
-        ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
-        ps->main.startColor = Color(1, 1, 1, 0.95f);
-        ps->emission.rateOverTime = 70;
-        ps->shape.shapeType = ParticleSystem::ShapeType::Cone;
-        ps->shape.angle = 22;
-        ps->shape.radius = 0.2f;
-        ps->sizeOverLifetime.enabled = true;
-        ps->sizeOverLifetime.end = 0.5f;
-        ps->colorOverLifetime.enabled = true;
-        ps->useAutoRandomSeed = false;
-        ps->randomSeed = side > 0 ? 7u : 11u;
-    }
-
-    // The sea far below, with a few islands.
-    auto sea = Material::Create("Flume/Unlit");
-    sea->set_color(Color::FromHex("#43B7E8"));
-    // Finely divided: the curved-world bend moves vertices, so a big quad needs many of them.
-    Part("Sea", nullptr, MeshBuilder::Plane(900, 900, 60, 60), sea, {0, -70, 250});
-    const Vector3 islands[] = {{-60, -69.5f, 110}, {70, -69.5f, 190}, {-30, -69.5f, 260}, {95, -69.5f, 70}};
-    for (const Vector3& p : islands) {
-        Part("Sand", nullptr, MeshBuilder::Disc(26, 28), Lit("#F6E3A1"), p);
-        Part("Island", nullptr, MeshBuilder::Sphere(20, 18, 10), Lit("#3BC55A"), p + Vector3(0, -12, 0));
-    }
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    Vector3 boatPos = b->position();
-    cam->transform()->set_position(boatPos - heading * Vector3(0, 0, 6.5f) + Vector3(0, 3.6f, 0));
-    cam->transform()->LookAt(boatPos + heading * Vector3(0, 0, 9));
-    cam->AddComponent<Camera>()->fieldOfView = 60;
-}
-
-// Until the game's own scenes exist, "Loading" hands over to the demo "Game".
-void RegisterScenes() {
-    SceneManager::SetBuildList({
-        {"Loading", [] { SceneManager::LoadScene("Game"); }},
-        {"Game", [] { BuildDemoGameScene(); }},
-    });
-}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     char x = 0;
@@ -295,6 +172,11 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--shots", opt.shots,
         "With --autopilot: render offscreen and save the start, race and finish screens in this folder");
+    cli.add_option("--ads", opt.ads,
+                   "How the local ad service behaves, e.g. fill=0.5,loadfail=2,displayfail=1,reward=after,length=3");
+    cli.add_option("--scene", opt.scene,
+                   "Start in this scene (\"Loading\" or \"Game\"); default: the boot screen, or \"Game\" for "
+                   "--screenshot");
     std::vector<std::string> validatePaths;
     CLI::App* validate = cli.add_subcommand(
         "validate", "Check level files for anything that would break a race (all shipped levels when none given)");
@@ -316,26 +198,42 @@ int main(int argc, char** argv) {
     if (!Log::OpenFile(dataDir + "/flume.log"))
         Log::Warning("Cannot write the log file in '", dataDir, "'; logging to the terminal only");
     PlayerPrefs::Open(dataDir + "/prefs.db");
-
-    if (opt.autopilot) {
-        int rc = RunAutopilotCommand(opt);
+    Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir + "/" + ServicesSettings::Get().analyticsFile));
+    if (!opt.ads.empty()) {
+        std::string error;
+        if (!ServicesSettings::OverrideAdBehaviour(opt.ads, &error)) {
+            std::fprintf(stderr, "flume: --ads: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Runs without a window stay silent; a window gets sound when there is a device.
+    const bool windowed = !opt.headless && !opt.autopilot && opt.screenshot.empty();
+    if (!windowed) Audio::UseSilent();
+    // Every way out flushes what is buffered and closes the store and the log.
+    auto finish = [](int rc) {
+        Analytics::Flush();
+        Audio::Shutdown();
         PlayerPrefs::Close();
         Log::Close();
         return rc;
-    }
+    };
 
-    RegisterScenes();
-    SceneManager::LoadSceneImmediate(0);
+    if (opt.autopilot) return finish(RunAutopilotCommand(opt));
 
-    if (!opt.screenshot.empty()) {
-        int rc = RunScreenshot(opt, width, height);
-        PlayerPrefs::Close();
-        Log::Close();
-        return rc;
+    RegisterGameScenes();
+    std::string first = !opt.scene.empty() ? opt.scene : (opt.screenshot.empty() ? "Loading" : "Game");
+    int firstIndex = SceneManager::BuildIndexOf(first);
+    if (firstIndex < 0) {
+        std::fprintf(stderr, "flume: --scene: no scene named '%s' (Loading, Game)\n", first.c_str());
+        return finish(2);
     }
+    SceneManager::LoadSceneImmediate(firstIndex);
+
+    if (!opt.screenshot.empty()) return finish(RunScreenshot(opt, width, height));
 
     WindowDriver window;
     if (!opt.headless && OpenWindow(window, width, height)) {
+        Input::Init();
         int ran = window.Run(opt.frames >= 0 ? opt.frames : -1);
         AppLoop::Shutdown();
         std::printf("flume: ran %d frames in a window (%.2f s of game time), scene '%s'\n", ran, Time::time(),
@@ -352,7 +250,5 @@ int main(int argc, char** argv) {
                     SceneManager::GetActiveScene()->name.c_str());
         SceneManager::UnloadAll();
     }
-    PlayerPrefs::Close();
-    Log::Close();
-    return 0;
+    return finish(0);
 }

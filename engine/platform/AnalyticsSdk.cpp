@@ -12,7 +12,7 @@ std::shared_ptr<AnalyticsSink> g_sink;
 std::vector<AnalyticsEvent> g_session;
 }  // namespace
 
-std::string JsonLinesAnalytics::ToJsonLine(const AnalyticsEvent& e) {
+std::string JsonLinesAnalytics::ToJsonLine(const AnalyticsEvent& e, bool withTime) {
     nlohmann::ordered_json params = nlohmann::ordered_json::array();
     for (const auto& [key, value] : e.params) {
         nlohmann::ordered_json p;
@@ -32,7 +32,7 @@ std::string JsonLinesAnalytics::ToJsonLine(const AnalyticsEvent& e) {
     nlohmann::ordered_json line;
     line["event"] = e.name;
     line["params"] = std::move(params);
-    line["time"] = e.timestamp;
+    if (withTime) line["time"] = e.timestamp;
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

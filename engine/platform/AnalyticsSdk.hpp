@@ -35,7 +35,8 @@ public:
     void Report(const AnalyticsEvent& e) override { buffer_.push_back(e); }
     void Flush() override;
     const std::string& path() const { return path_; }
-    static std::string ToJsonLine(const AnalyticsEvent& e);
+    // Without the time, two runs that reported the same events give the same text.
+    static std::string ToJsonLine(const AnalyticsEvent& e, bool withTime = true);
 
 private:
     std::string path_;

@@ -198,7 +198,10 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
           << "\", \"bot\": " << (b.bot ? "true" : "false") << ", \"z\": " << Number(b.z)
           << ", \"alive\": " << (b.alive ? "true" : "false") << "}";
     }
-    s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after << "}";
+    s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after << ", \"analytics\": [";
+    for (size_t i = 0; i < analytics.size(); ++i)
+        s << (i ? ", " : "") << engine::JsonLinesAnalytics::ToJsonLine(analytics[i], withWallTime);
+    s << "]}";
     return s.str();
 }
 
@@ -214,6 +217,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     AutopilotReport report;
     const auto wallStart = std::chrono::steady_clock::now();
     report.seed = options.seed.value_or(0);
+    const size_t firstEvent = engine::Analytics::sessionEvents().size();
     if (options.seed) {
         Random::PinSeeds(*options.seed);
         Random::InitState(*options.seed);
@@ -336,6 +340,8 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     report.frames = frame;
     report.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
     report.stored_level = PlayerPrefs::GetInt("Stage", 0);
+    const auto& events = engine::Analytics::sessionEvents();
+    report.analytics.assign(events.begin() + static_cast<long>(std::min(firstEvent, events.size())), events.end());
     if (phase != Phase::Over && report.result.empty()) report.result = "timeout";
     report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;

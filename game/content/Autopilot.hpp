@@ -3,6 +3,7 @@
 // button, steers the person's boat with finger drags through the real touch path (the same path a
 // player's finger takes), and taps the done button on the finish or failure screen. Headless, with
 // the fixed frame time, so one seed always gives the same race.
+#include "engine/platform/AnalyticsSdk.hpp"
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,6 +41,8 @@ struct AutopilotReport {
     std::vector<BoatEntry> boats;
     int coins_before = 0;
     int coins_after = 0;
+    // The analytics events reported during the run, in order.
+    std::vector<engine::AnalyticsEvent> analytics;
     // The level number the store holds after the run (the next one after a win).
     int stored_level = 0;
     std::string error;

@@ -16,6 +16,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/content/BootScene.hpp"
+#include "game/services/EventsHandler.hpp"
 #include "game/content/RaceScene.hpp"
 #include "game/content/RaceScreens.hpp"
 #include "game/camera/TransformFollower.hpp"
@@ -160,6 +161,8 @@ void BuildGameScene() {
     BuildRaceServices();
     BuildRaceConductors();
     BuildRaceScreens();
+    // Level start and finish go to analytics from the session's events.
+    GameObject::Create("EventsHandler")->AddComponent<EventsHandler>();
 }
 
 void RegisterGameScenes() {
