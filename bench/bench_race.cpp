@@ -14,6 +14,7 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/content/Autopilot.hpp"
+#include "game/core/User.hpp"
 
 using namespace engine;
 
@@ -25,6 +26,8 @@ struct Totals {
     double raceSeconds = 0;
     double wallSeconds = 0;
     double physicsSeconds = 0;
+    double raceWallSeconds = 0;     // from play to the finish or the crash
+    double racePhysicsSeconds = 0;  // the physics steps within it
     int races = 0;
     int wins = 0;
 } totals;
@@ -55,6 +58,23 @@ void BM_WholeRace(benchmark::State& state) {
         AutopilotOptions o;
         o.seed = 11;
         o.level = "Stages/Stage 1";
+        // Times the race itself, apart from loading, the start screen and the finish screens.
+        bool racing = false, raced = false;
+        Clock::time_point raceStart;
+        double physicsAtStart = 0;
+        o.onFrame = [&](int) {
+            const HC::Core::User* u = HC::Core::User::instance.get();
+            if (!u || raced) return;
+            if (!racing && u->gameIsRunning) {
+                racing = true;
+                raceStart = Clock::now();
+                physicsAtStart = totals.physicsSeconds;
+            } else if (racing && (u->gameWinned || u->gameFailed)) {
+                raced = true;
+                totals.raceWallSeconds += std::chrono::duration<double>(Clock::now() - raceStart).count();
+                totals.racePhysicsSeconds += totals.physicsSeconds - physicsAtStart;
+            }
+        };
         AutopilotReport r = RunAutopilot(o);
         state.PauseTiming();
         totals.raceSeconds += r.race_time;
@@ -82,7 +102,11 @@ int main(int argc, char** argv) {
     if (totals.wallSeconds <= 0) return 1;
     std::printf("races: %d (%d won), race time %.2f s, wall %.3f s\n", totals.races, totals.wins,
                 totals.raceSeconds, totals.wallSeconds);
-    std::printf("physics_share: %.3f\n", totals.physicsSeconds / totals.wallSeconds);
-    std::printf("race_speedup: %.1f\n", totals.raceSeconds / totals.wallSeconds);
+    std::printf(
+        "whole run (loading, start screen, race, finish screen, reload): speed-up %.1f, physics share %.3f\n",
+        totals.raceSeconds / totals.wallSeconds, totals.physicsSeconds / totals.wallSeconds);
+    if (totals.raceWallSeconds <= 0) return 1;
+    std::printf("physics_share: %.3f\n", totals.racePhysicsSeconds / totals.raceWallSeconds);
+    std::printf("race_speedup: %.1f\n", totals.raceSeconds / totals.raceWallSeconds);
     return 0;
 }
