@@ -43,8 +43,8 @@ constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kSteerPerViewport = 0.066f;
 constexpr float kMaxFingerStep = 0.35f;
 constexpr float kFingerY = 0.3f;
-// How far beside an obstacle's centre the pilot passes it (metres).
-constexpr float kClearance = 4.2f;
+// Room kept between an obstacle's side and the boat's centre (metres).
+constexpr float kClearance = 1.5f;
 // Share of the steering error corrected per frame: more makes the boat weave.
 constexpr float kSteerGain = 0.3f;
 
@@ -89,7 +89,7 @@ ui::Button* DoneButtonOf(const UIScreen* s) {
 }
 
 struct Obstacle {
-    float at, x;
+    float at, x, halfWidth;
 };
 
 // Steers the person's boat along the course with one finger.
@@ -101,7 +101,7 @@ public:
         obstacles_.clear();
         for (const LevelObject& o : level.objects)
             if (o.kind == "deadly" || o.kind == "bouncer" || o.kind == "buoy")
-                obstacles_.push_back({o.place.at, o.place.x});
+                obstacles_.push_back({o.place.at, o.place.x, HalfWidthOf(o)});
         std::sort(obstacles_.begin(), obstacles_.end(),
                   [](const Obstacle& a, const Obstacle& b) { return a.at < b.at; });
         down_ = false;
@@ -129,7 +129,7 @@ public:
         const float lookAhead = std::max(8.0f, speed * (flying ? 1.2f : 0.6f));
         const TrackFrame ahead = path_.Sample(d + lookAhead);
         const float half = std::max(0.5f, (ahead.width > 0 ? ahead.width : width_) * 0.5f - 1.3f);
-        const float target = flying ? 0.0f : Mathf::Clamp(TargetLateral(d), -half, half);
+        const float target = TargetLateral(flying ? d + lookAhead * 0.6f : d, half);
         const Vector3 aim = ahead.position + ahead.right() * target - pos;
         const float yaw = std::atan2(aim.x, aim.z) * Mathf::Rad2Deg;
         const float wanted = Mathf::Clamp(yaw / 35.0f, -1.0f, 1.0f);
@@ -156,13 +156,25 @@ private:
         return {vx * static_cast<float>(Screen::width()), kFingerY * static_cast<float>(Screen::height())};
     }
     // Pass obstacles in the next 30 m on their far side; otherwise ride the middle.
-    float TargetLateral(float d) const {
+    // The middle of the widest free stretch across the slide beside the next obstacle (within 30 m),
+    // so single obstacles are passed on their far side and slaloms through the gaps; otherwise the
+    // middle of the slide.
+    float TargetLateral(float d, float half) const {
         for (const Obstacle& o : obstacles_) {
             if (o.at < d - 3) continue;
             if (o.at > d + 30) break;
-            return o.x >= 0 ? o.x - kClearance : o.x + kClearance;
+            const float lo = o.x - o.halfWidth - kClearance, hi = o.x + o.halfWidth + kClearance;
+            const float left = lo - (-half), right = half - hi;
+            if (left <= 0 && right <= 0) return o.x >= 0 ? -half : half;
+            return left >= right ? (-half + std::min(lo, half)) * 0.5f : (std::max(hi, -half) + half) * 0.5f;
         }
         return 0;
+    }
+    static float HalfWidthOf(const LevelObject& o) {
+        if (o.size.x > 0) return o.size.x * 0.5f;
+        if (o.kind == "deadly") return 0.6f;
+        if (o.kind == "bouncer") return 0.8f;
+        return 0.5f;  // a buoy
     }
     TrackPath path_;
     float width_ = 7;
@@ -198,7 +210,8 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
           << "\", \"bot\": " << (b.bot ? "true" : "false") << ", \"z\": " << Number(b.z)
           << ", \"alive\": " << (b.alive ? "true" : "false") << "}";
     }
-    s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after << ", \"analytics\": [";
+    s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after
+      << ", \"analytics\": [";
     for (size_t i = 0; i < analytics.size(); ++i)
         s << (i ? ", " : "") << engine::JsonLinesAnalytics::ToJsonLine(analytics[i], withWallTime);
     s << "]}";
@@ -341,7 +354,8 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     report.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
     report.stored_level = PlayerPrefs::GetInt("Stage", 0);
     const auto& events = engine::Analytics::sessionEvents();
-    report.analytics.assign(events.begin() + static_cast<long>(std::min(firstEvent, events.size())), events.end());
+    report.analytics.assign(events.begin() + static_cast<long>(std::min(firstEvent, events.size())),
+                            events.end());
     if (phase != Phase::Over && report.result.empty()) report.result = "timeout";
     report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
