@@ -110,6 +110,10 @@ void NamePlate(Boat* boat, Transform* root) {
     text->alignment = engine::ui::TextAnchor::MiddleLeft;
     text->horizontalOverflow = engine::ui::Text::HorizontalWrapMode::Overflow;
     text->color = Color(1, 1, 1, 1);
+    // The plate floats over pale walls and sky: an outline keeps the name readable on both.
+    auto* outline = label->AddComponent<engine::ui::Outline>();
+    outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.7f);
+    outline->effectDistance = Vector2(2, -2);
 
     boat->nameHolder = group;
     boat->botName = text;

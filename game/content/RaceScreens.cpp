@@ -1,4 +1,5 @@
 #include "game/content/RaceScreens.hpp"
+#include "game/content/RaceLook.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -86,7 +87,14 @@ Text* AddText(GameObject* go, const std::string& s, int size, Color color,
 
 Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
             const std::string& s, int fontSize, Color color) {
-    return AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
+    Text* t = AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
+    // Big white words float over the bright sky and water: a soft navy drop shadow keeps them readable.
+    if (color == kWhite && fontSize >= 32) {
+        auto* shadow = t->gameObject()->AddComponent<Shadow>();
+        shadow->effectColor = Color(0.04f, 0.16f, 0.32f, 0.55f);
+        shadow->effectDistance = Vector2(4, -6);
+    }
+    return t;
 }
 
 // A drop shadow under a rounded panel.
@@ -356,5 +364,6 @@ void BuildRaceConductors() {
     DifficultyManager* difficulty = go->AddComponent<DifficultyManager>();
     if (!difficulty->LoadTable()) Log::Warning("Difficulty table missing: the race has no bots");
     go->SetActive(true);
-    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    // The look comes with the race manager: its bend and its speed effect are the manager's.
+    RaceLook::Apply(GameObject::Create("GameManager")->AddComponent<GameManager>());
 }
