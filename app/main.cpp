@@ -132,7 +132,7 @@ bool OpenWindow(WindowDriver& window, int w, int h) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || asked;
     if (!display) {
-        std::printf("flume: no display for a window; running headless instead\n");
+        std::printf("flume: no display for a window; the autopilot races a level headless instead\n");
         return false;
     }
     GraphicsContext::Options o;
@@ -140,13 +140,13 @@ bool OpenWindow(WindowDriver& window, int w, int h) {
     o.height = h;
     std::string error;
     if (!window.Open(o, &error)) {
-        std::printf("flume: no window (%s); running headless instead\n", error.c_str());
+        std::printf("flume: no window (%s); the autopilot races a level headless instead\n", error.c_str());
         return false;
     }
     // With no display SDL may fall back to its invisible offscreen driver: only use that when asked.
     if (GraphicsContext::videoDriver() == "offscreen" && !(asked && std::string(asked) == "offscreen")) {
         window.Close();
-        std::printf("flume: no display for a window; running headless instead\n");
+        std::printf("flume: no display for a window; the autopilot races a level headless instead\n");
         return false;
     }
     return true;
@@ -240,6 +240,10 @@ int main(int argc, char** argv) {
                     SceneManager::GetActiveScene()->name.c_str());
         SceneManager::UnloadAll();
         window.Close();
+    } else if (!opt.headless) {
+        // A window was wanted but there is no display: show the game working with an autopilot race.
+        SceneManager::UnloadAll();
+        return finish(RunAutopilotCommand(opt));
     } else {
         // Headless never touches SDL's video: the same frames with a fixed frame time and no GPU.
         HeadlessDriver driver;
