@@ -29,10 +29,10 @@ void Sun() {
     go->transform()->set_rotation(Quaternion::Euler(48, -30, 0));
     auto* sun = go->AddComponent<engine::Light>();
     sun->color = Color(1.0f, 0.95f, 0.86f);
-    sun->intensity = 0.95f;
+    sun->intensity = 0.85f;
     RenderSettings::sun = sun;
     // Shade stays bright: the inside of the tube faces away from the sun half the time.
-    RenderSettings::ambientLight = Color(0.64f, 0.7f, 0.78f);
+    RenderSettings::ambientLight = Color(0.6f, 0.66f, 0.75f);
 }
 
 void Air(engine::Camera* camera) {

@@ -53,7 +53,10 @@ int main(int argc, char** argv) {
         auto* me = dynamic_cast<Boat*>(HC::Core::Player::user.get());
         if (!session || !session->gameIsRunning || !me || me->isDead()) return;
         airborne = me->_isGrounded ? 0 : airborne + 1;
-        if (!flight && airborne == 55) flight = Graphics::SaveScreenshot(dir + "/flight.png");
+        // Early, middle and late in the first long flight: the best moment depends on the ramp.
+        if (!flight && (airborne == 20 || airborne == 45 || airborne == 70))
+            Graphics::SaveScreenshot(dir + "/flight-" + std::to_string(airborne) + ".png");
+        if (airborne == 70) flight = true;
         if (pack) return;
         int near = 0;
         for (Boat* b : FindObjectsOfType<Boat>())
