@@ -5,6 +5,9 @@ BUILD := build/release
 TESTBUILD := build/test
 ASANBUILD := build/asan
 CMAKE_FLAGS ?=
+# Racing every shipped level takes over ten minutes under the sanitizers; the optimised run covers it and
+# the single-level autopilot races still run sanitized.
+ASAN_SKIP ?= ^PackRaceTest\.
 
 .PHONY: play test bench asan deps build clean format sounds
 
@@ -29,7 +32,7 @@ asan: deps
 	cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DFLUME_SANITIZE=ON -DFLUME_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASANBUILD) -j $(JOBS)
 	cd $(ASANBUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFLUME_BUILD_TESTS=OFF -DFLUME_BUILD_BENCH=ON $(CMAKE_FLAGS)
