@@ -74,10 +74,7 @@ Loading* BuildLoadingScreen() {
     Canvas* canvas = MakeCanvas("Loading Canvas", 0);
     Transform* root = canvas->transform();
     AddImage(Fill("Sky", root), UISprites::Gradient(Color::FromHex("#3FB6F2"), Color::FromHex("#E6F8FF")), kWhite);
-    Text* title = Label("Title", root, {0.5f, 0.66f}, {0, 0}, {1000, 220}, "FLUME RUSH", 130, kWhite);
-    auto* shadow = title->gameObject()->AddComponent<Shadow>();
-    shadow->effectColor = Color(0.05f, 0.3f, 0.55f, 0.5f);
-    shadow->effectDistance = {0, -8};
+    Label("Title", root, {0.5f, 0.66f}, {0, 0}, {1000, 220}, "FLUME RUSH", 130, kWhite);
     Label("Tagline", root, {0.5f, 0.58f}, {0, 0}, {1000, 100}, "Race down the slide!", 56, kInk);
 
     // The bar: a rounded track with a green fill driven by the slider.
@@ -108,8 +105,10 @@ Loading* BuildLoadingScreen() {
     body->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
     body->fontStyle = Text::FontStyle::Normal;
     Button* agree = BigButton("Agree", card, {0.5f, 0}, {0, 220}, {560, 140}, kPlay, "AGREE");
-    Button* policy = BigButton("Policy", card, {0.5f, 0}, {0, 80}, {560, 90}, Color(1, 1, 1, 0), "Privacy policy");
-    if (Text* t = policy->GetComponentInChildren<Text>()) t->color = kDone;
+    // The policy link is a plain blue text that takes taps.
+    Text* link = Label("Policy", card, {0.5f, 0}, {0, 80}, {560, 90}, "Privacy policy", 40, kDone);
+    Button* policy = link->gameObject()->AddComponent<Button>();
+    policy->targetGraphic = link;
 
     gdpr->SetActive(false);
 

@@ -12,6 +12,7 @@
 #include "engine/ui/UISprites.hpp"
 #include "game/ai/AIManager.hpp"
 #include "game/content/BoatBuilder.hpp"
+#include "game/content/UiKit.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/DifficultyManager.hpp"
@@ -25,115 +26,9 @@
 using namespace engine;
 using namespace engine::ui;
 
+using namespace uikit;
+
 namespace {
-
-// The palette of the screens.
-const Color kInk = Color(0.13f, 0.16f, 0.24f, 1);
-const Color kWhite = Color(1, 1, 1, 1);
-const Color kPlay = Color(0.23f, 0.77f, 0.35f, 1);  // green call to action
-const Color kDone = Color(0.23f, 0.48f, 1.0f, 1);   // blue
-const Color kWarm = Color(1.0f, 0.62f, 0.11f, 1);   // orange
-const Color kGold = Color(1.0f, 0.82f, 0.25f, 1);
-const Color kPanel = Color(1, 1, 1, 0.92f);
-const Color kShadow = Color(0, 0, 0, 0.28f);
-
-RectTransform* Rt(GameObject* go) {
-    return go->transformAs<RectTransform>();
-}
-
-// A child rectangle anchored at `anchor` (fractions of the parent), centred on its pivot there.
-GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create<RectTransform>(name, parent);
-    RectTransform* r = Rt(go);
-    r->set_anchorMin(anchor);
-    r->set_anchorMax(anchor);
-    r->set_pivot({0.5f, 0.5f});
-    r->set_anchoredPosition(pos);
-    r->set_sizeDelta(size);
-    return go;
-}
-
-// A child that fills its parent.
-GameObject* Fill(const std::string& name, Transform* parent) {
-    GameObject* go = GameObject::Create<RectTransform>(name, parent);
-    RectTransform* r = Rt(go);
-    r->set_anchorMin({0, 0});
-    r->set_anchorMax({1, 1});
-    r->set_sizeDelta({0, 0});
-    r->set_anchoredPosition({0, 0});
-    return go;
-}
-
-Image* AddImage(GameObject* go, std::shared_ptr<Sprite> sprite, Color color, bool sliced = false) {
-    Image* img = go->AddComponent<Image>();
-    img->sprite = std::move(sprite);
-    img->color = color;
-    if (sliced) img->type = Image::Type::Sliced;
-    return img;
-}
-
-Text* AddText(GameObject* go, const std::string& s, int size, Color color,
-              TextAnchor align = TextAnchor::MiddleCenter, bool bold = true) {
-    Text* t = go->AddComponent<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->fontStyle = bold ? Text::FontStyle::Bold : Text::FontStyle::Normal;
-    t->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
-    t->verticalOverflow = Text::VerticalWrapMode::Overflow;
-    return t;
-}
-
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-            const std::string& s, int fontSize, Color color) {
-    Text* t = AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
-    // Big white words float over the bright sky and water: a soft navy drop shadow keeps them readable.
-    if (color == kWhite && fontSize >= 32) {
-        auto* shadow = t->gameObject()->AddComponent<Shadow>();
-        shadow->effectColor = Color(0.04f, 0.16f, 0.32f, 0.55f);
-        shadow->effectDistance = Vector2(4, -6);
-    }
-    return t;
-}
-
-// A drop shadow under a rounded panel.
-Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-             Color color, int radius = 48) {
-    GameObject* shadow =
-        Node(name + " Shadow", parent, anchor, pos + Vector2(0, -14), size + Vector2(40, 40));
-    AddImage(shadow, UISprites::SoftShadow(), kShadow, true)->raycastTarget = false;
-    return AddImage(Node(name, parent, anchor, pos, size), UISprites::RoundedRect(radius), color, true);
-}
-
-// A big rounded button with a shadow, a caption and an optional icon; returns the button.
-Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                  Color color, const std::string& caption, std::shared_ptr<Sprite> icon = nullptr) {
-    Image* face = Panel(name, parent, anchor, pos, size, color);
-    GameObject* go = face->gameObject();
-    Button* b = go->AddComponent<Button>();
-    b->targetGraphic = face;
-    const float iconSize = size.y * 0.5f;
-    if (icon) {
-        GameObject* i = Node("Icon", go->transform(), {0, 0.5f}, {size.y * 0.55f, 0}, {iconSize, iconSize});
-        AddImage(i, std::move(icon), kWhite)->raycastTarget = false;
-    }
-    GameObject* label = Fill("Caption", go->transform());
-    if (icon) Rt(label)->set_offsetMin({size.y * 0.5f, 0});
-    AddText(label, caption, static_cast<int>(size.y * 0.42f), kWhite);
-    return b;
-}
-
-// A screen module: full-screen, with its canvas group, inactive until shown.
-template <class T>
-T* Screen(const std::string& name, Transform* canvas) {
-    GameObject* go = Fill(name, canvas);
-    go->SetActive(false);
-    CanvasGroup* group = go->AddComponent<CanvasGroup>();
-    T* s = go->AddComponent<T>();
-    s->canvas = group;
-    return s;
-}
 
 HC::Core::User* Session() {
     return HC::Core::User::instance.get();

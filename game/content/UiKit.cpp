@@ -52,7 +52,14 @@ Text* AddText(GameObject* go, const std::string& s, int size, Color color, TextA
 
 Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
             const std::string& s, int fontSize, Color color) {
-    return AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
+    Text* t = AddText(Node(name, parent, anchor, pos, size), s, fontSize, color);
+    // Big white words float over the bright sky and water: a soft navy drop shadow keeps them readable.
+    if (color == kWhite && fontSize >= 32) {
+        auto* shadow = t->gameObject()->AddComponent<Shadow>();
+        shadow->effectColor = Color(0.04f, 0.16f, 0.32f, 0.55f);
+        shadow->effectDistance = Vector2(4, -6);
+    }
+    return t;
 }
 
 Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color color,

@@ -37,6 +37,7 @@ engine::ui::Image* AddImage(GameObject* go, std::shared_ptr<engine::ui::Sprite> 
                             bool sliced = false);
 engine::ui::Text* AddText(GameObject* go, const std::string& s, int size, Color color,
                           engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter, bool bold = true);
+// Big white labels get a soft drop shadow.
 engine::ui::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                         const std::string& s, int fontSize, Color color);
 // A rounded panel with a drop shadow under it.
