@@ -69,6 +69,20 @@ void Log::Write(Level level, std::string_view line) {
     }
 }
 
+std::string Log::Printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= ' ' && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 const std::string& Log::LastLine() { return State().last; }
 int Log::Count(Level level) { return State().counts[static_cast<int>(level)]; }
 

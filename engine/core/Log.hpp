@@ -25,6 +25,10 @@ public:
     template <class... A> static void Warning(const A&... a) { Emit(Level::Warning, a...); }
     template <class... A> static void Error(const A&... a) { Emit(Level::Error, a...); }
 
+    // Outside text (names, addresses) with its control characters spelled out as \xNN, so it cannot
+    // forge log lines.
+    static std::string Printable(std::string_view text);
+
     // The last lines written, for tests that check a message was logged.
     static const std::string& LastLine();
     static int Count(Level level);

@@ -65,24 +65,9 @@ std::optional<DataReader> LoadCached(const std::string& relativePath) {
     return data;
 }
 
-// Outside text goes into the log with its control characters spelled out, one entry per line.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= ' ' && c != 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 bool CheckName(const std::string& name) {
     if (Resources::IsSafeName(name)) return true;
-    Log::Error("Resources: refused the name \"", Printable(name),
+    Log::Error("Resources: refused the name \"", Log::Printable(name),
                "\" (it must stay inside the assets folder)");
     return false;
 }

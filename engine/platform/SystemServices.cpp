@@ -71,21 +71,6 @@ bool LaunchBrowser(const std::string& url) {
     return true;
 }
 
-// Outside text goes into the log with its control characters spelled out, one entry per line.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= ' ' && c != 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 bool IsLinkLocal(const sockaddr* addr) {
     if (addr->sa_family != AF_INET6) return false;
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(addr);
@@ -131,7 +116,7 @@ bool SystemServices::IsOpenableURL(const std::string& url) {
 
 bool SystemServices::OpenURL(const std::string& url) {
     if (!IsOpenableURL(url)) {
-        Log::Warning("OpenURL: refused \"", Printable(url),
+        Log::Warning("OpenURL: refused \"", Log::Printable(url),
                      "\" (only http:// and https:// addresses are opened)");
         return false;
     }
