@@ -415,7 +415,9 @@ void World::MakeOwnObject(ColliderImpl* ci) {
     if (ci->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= ci->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     obj->setCollisionFlags(flags);
-    if (ci->body) obj->setActivationState(DISABLE_DEACTIVATION);
+    // A static object is filed as sleeping, as Bullet files static rigid bodies: a pair of it and a sleeping
+    // body then costs nothing per step (the dispatcher skips pairs where neither side is active).
+    obj->setActivationState(ci->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     obj->setWorldTransform(ShapeWorldPose(ci));
     ci->object = std::move(obj);
     dynamics_->addCollisionObject(ci->object.get());
