@@ -1,6 +1,7 @@
 #include "game/race/Ragdoll.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
 #include "game/camera/CameraManager.hpp"
@@ -44,6 +45,8 @@ void Ragdoll::EpicRagdoll(Player* player, bool epic, std::optional<Vector3> addi
 void Ragdoll::EnableRagdoll(Player* player) {
     if (ragdollEnabled) return;
     ragdollEnabled = true;
+    settles_ = player && player->isBot;
+    limpTime_ = 0.0f;
     if (player && player->rg) player->rg->set_isKinematic(true);
     std::vector<Transform*> from = Bones(originalHip.get());
     std::vector<Transform*> to = Bones(ragdollHip ? ragdollHip->transform() : nullptr);
@@ -72,6 +75,15 @@ void Ragdoll::DisableRagdoll(Player* player) {
     }
     if (character) character->gameObject()->SetActive(true);
     ragdollEnabled = false;
+}
+
+void Ragdoll::FixedUpdate() {
+    if (!ragdollEnabled || !settles_ || !ragdoll) return;
+    limpTime_ += engine::Time::fixedDeltaTime();
+    if (limpTime_ < kSettleSeconds) return;
+    settles_ = false;
+    for (Rigidbody* body : ragdoll->gameObject()->GetComponentsInChildren<Rigidbody>(true))
+        body->Sleep();
 }
 
 engine::SkinnedMeshRenderer* Ragdoll::CopySkin() const {

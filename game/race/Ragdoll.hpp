@@ -40,9 +40,19 @@ public:
     virtual void ColorMesh(engine::Color color);
     void ColorPlayer(engine::Color color);
 
+    // A bot's wreck is put to sleep this long after it went limp: by then it lies in the channel behind
+    // the race, and a pile of wrecks sliding on the mesh would cost most of every physics step. A boat
+    // that runs into a sleeping wreck wakes it.
+    static constexpr float kSettleSeconds = 3.0f;
+
+    void FixedUpdate() override;
+
     // The transforms of a skeleton in pose-copy order: the root, then depth-first in child order.
     static std::vector<engine::Transform*> Bones(engine::Transform* root);
 
 private:
     engine::SkinnedMeshRenderer* CopySkin() const;
+
+    bool settles_ = false;  // a bot's copy, not yet put to sleep
+    float limpTime_ = 0.0f;
 };
