@@ -136,12 +136,17 @@ def generate(number):
 
     c.straight(60)
     last = None
+    ramps = 0
     while c.length < target - 60:
         choices = [f for f in features if f != last or f == "bend"]
         kind = rng.choices(choices, [weights[f] for f in choices])[0]
+        # Every level has at least one ramp flight, a third of the way down.
+        if not ramps and c.length > 0.33 * target:
+            kind = "ramp"
         # Flights need room to land before the finish.
         if kind in ("ramp", "wave") and c.length > target - 220:
             kind = "bend"
+        ramps += kind == "ramp"
         if kind == "bend":
             c.bend(t)
         elif kind == "slope":

@@ -1,6 +1,7 @@
 // lookshots: pictures of one autopilot race for checking the look by eye. Besides the start, race
 // and finish or failure screens that the autopilot saves, it catches the player's boat in the middle
-// of a flight and in a pack of rivals, and prints the frames per second of the rendered race.
+// of a flight, boosted after landing and in a pack of rivals, and prints the frames per second of the
+// rendered race.
 //
 //   SDL_VIDEODRIVER=offscreen lookshots "Stages/Stage 6" 1 docs/screenshots/
 #include <cstdio>
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     o.seed = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
     o.level = level;
     o.screenshotDir = dir;
-    int airborne = 0;
+    int airborne = 0, boosted = 0;
     bool flight = false, pack = false;
     o.onFrame = [&](int) {
         HC::Core::User* session = HC::Core::User::instance.get();
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
         if (!flight && (airborne == 20 || airborne == 45 || airborne == 70))
             Graphics::SaveScreenshot(dir + "/flight-" + std::to_string(airborne) + ".png");
         if (airborne == 70) flight = true;
+        // The speed lines of the boost after a ramp landing.
+        boosted = me->isBoosted ? boosted + 1 : 0;
+        if (boosted == 25) Graphics::SaveScreenshot(dir + "/boost.png");
         if (pack) return;
         int near = 0;
         for (Boat* b : FindObjectsOfType<Boat>())
