@@ -1,9 +1,9 @@
+#include "engine/platform/Application.hpp"
 #include "engine/render/WindowDriver.hpp"
 
 #include <SDL.h>
 
 #include "engine/core/FrameHooks.hpp"
-#include "engine/core/FrameRunner.hpp"
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/WindowEvents.hpp"
 
@@ -26,7 +26,7 @@ void UpdatePause() {
     const bool paused = f.minimized || !f.focused;
     if (paused == f.paused) return;
     f.paused = paused;
-    FrameRunner::BroadcastApplicationPause(paused);
+    Application::SetPaused(paused);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& w) {
