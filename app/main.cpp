@@ -57,12 +57,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 // Renders `frames` frames offscreen with the fixed headless frame time and writes the last one.
 int RunScreenshot(const Options& opt, int w, int h) {
-    GraphicsContext::Options o;
-    o.offscreen = true;
-    o.visible = false;
-    o.vsync = false;
-    o.width = w;
-    o.height = h;
+    GraphicsContext::Options o = GraphicsContext::Options::Offscreen(w, h);
     std::string error;
     if (!GraphicsContext::Create(o, &error)) {
         std::fprintf(stderr, "flume: cannot render offscreen: %s\n", error.c_str());

@@ -110,12 +110,7 @@ BENCHMARK(BM_OffscreenFrame720x1280)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    GraphicsContext::Options o;
-    o.offscreen = true;
-    o.visible = false;
-    o.vsync = false;
-    o.width = 720;
-    o.height = 1280;
+    GraphicsContext::Options o = GraphicsContext::Options::Offscreen(720, 1280);
     std::string error;
     if (!GraphicsContext::Create(o, &error)) {
         std::fprintf(stderr, "bench_render: no offscreen GL context: %s\n", error.c_str());

@@ -16,6 +16,16 @@ public:
         bool visible = true;
         bool resizable = true;
         bool vsync = true;
+        // An invisible offscreen target of w x h, drawn as fast as it can: tests, screenshots, benchmarks.
+        static Options Offscreen(int w = 720, int h = 1280) {
+            Options o;
+            o.width = w;
+            o.height = h;
+            o.offscreen = true;
+            o.visible = false;
+            o.vsync = false;
+            return o;
+        }
     };
 
     // False, with the reason in `error`, when no window or context could be made.

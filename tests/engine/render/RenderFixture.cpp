@@ -21,12 +21,7 @@ public:
 bool EnsureContext(int w, int h) {
     if (GraphicsContext::exists() && Screen::width() == w && Screen::height() == h) return true;
     GraphicsContext::Destroy();
-    GraphicsContext::Options o;
-    o.offscreen = true;
-    o.visible = false;
-    o.vsync = false;
-    o.width = w;
-    o.height = h;
+    GraphicsContext::Options o = GraphicsContext::Options::Offscreen(w, h);
     std::string error;
     if (!GraphicsContext::Create(o, &error)) {
         ADD_FAILURE() << "no offscreen GL context: " << error;

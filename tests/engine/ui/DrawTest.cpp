@@ -25,10 +25,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         if (!GraphicsContext::exists()) {
-            GraphicsContext::Options o;
-            o.offscreen = true;
-            o.visible = false;
-            o.vsync = false;
+            GraphicsContext::Options o = GraphicsContext::Options::Offscreen();
             std::string error;
             if (!GraphicsContext::Create(o, &error)) GTEST_SKIP() << "no GL: " << error;
         }

@@ -12,10 +12,7 @@
 int main(int argc, char** argv) {
     using namespace engine;
     const std::string out = argc > 1 ? argv[1] : "ui_sample.png";
-    GraphicsContext::Options o;
-    o.offscreen = true;
-    o.visible = false;
-    o.vsync = false;
+    GraphicsContext::Options o = GraphicsContext::Options::Offscreen();
     std::string error;
     if (!GraphicsContext::Create(o, &error)) {
         std::fprintf(stderr, "ui_sample: no GL context: %s\n", error.c_str());
