@@ -1,0 +1,39 @@
+#pragma once
+// Layouts of the shared widgets, in the screens' palette: the shining call-to-action button, the point
+// progress bar, a tab strip with badges and a swiped pager. Reward screens and the shop build on these.
+#include <string>
+#include <vector>
+
+#include "game/content/UiKit.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIProgress.hpp"
+#include "game/ui/UIScrollSwipe.hpp"
+#include "game/ui/UIToggles.hpp"
+
+namespace uikit {
+
+inline const Color kDanger = Color(0.95f, 0.31f, 0.29f, 1);  // red badge, failure
+inline const Color kMuted = Color(0.62f, 0.67f, 0.76f, 1);   // an unselected tab, a spent button
+
+// A BigButton that shines and punches: the flare sweeps inside the face (clipped), the flash covers it.
+// It plays from its first activation; its button is `->button`.
+UIPerfectButton* CtaButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
+                           Vector2 size, Color color, const std::string& caption,
+                           std::shared_ptr<engine::ui::Sprite> icon = nullptr);
+
+// `points` round points evenly spread over a `width` wide bar, a slider under them and the percentage
+// at its right. Call Initialize on the result to show progress.
+UIProgress* ProgressBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, float width,
+                        int points);
+
+// A row of tabs, one per caption, each a button that switches to it, with a red badge (hidden) in its
+// corner. The strip's OnSwitch says which tab was picked.
+UIToggles* Tabs(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                const std::vector<std::string>& captions);
+
+// A clipped, horizontally swiped window of `pageCount` pages of its own size with indicator dots under
+// it. `pageRoots` receives each page's rectangle to fill.
+UIScrollSwipe* Pager(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                     int pageCount, std::vector<Transform*>* pageRoots);
+
+}  // namespace uikit
