@@ -137,6 +137,7 @@ std::shared_ptr<const MeshCollider::MeshData> Checked(std::shared_ptr<const Mesh
     if (clean) return mesh;
     auto fixed = std::make_shared<MeshCollider::MeshData>();
     fixed->vertices = mesh->vertices;
+    fixed->edgeNeighbours = mesh->edgeNeighbours;
     size_t dropped = t.size() % 3;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         if (bad(t[i]) || bad(t[i + 1]) || bad(t[i + 2])) {
@@ -151,10 +152,13 @@ std::shared_ptr<const MeshCollider::MeshData> Checked(std::shared_ptr<const Mesh
 }
 }  // namespace
 
-void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
+void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles,
+                           std::vector<Vector3> edgeNeighbours) {
     auto data = std::make_shared<MeshData>();
     data->vertices = std::move(vertices);
     data->triangles = std::move(triangles);
+    data->edgeNeighbours = std::move(edgeNeighbours);
+    data->edgeNeighbours.resize(data->edgeNeighbours.size() / 3 * 3);
     SetSharedMesh(std::move(data));
 }
 

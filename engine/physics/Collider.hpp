@@ -129,12 +129,18 @@ public:
     struct MeshData {
         std::vector<Vector3> vertices;
         std::vector<int> triangles;  // three vertex indices per triangle
+        // Triangles (three corners each, same space and winding) that continue the surface past the
+        // mesh's open edges, as in the neighbouring piece of a surface cut into pieces: nothing collides
+        // with them; they only let the seam-smoothing see across those edges, so a body crosses from one
+        // piece onto the next without a bump.
+        std::vector<Vector3> edgeNeighbours;
     };
 
     MeshCollider() : Collider(Kind::Mesh) {}
     MeshCollider(const MeshCollider&) = default;
     // Copies the mesh; indices out of range drop their triangle (with a log line).
-    void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
+    void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles,
+                 std::vector<Vector3> edgeNeighbours = {});
     // Shares an already built mesh between colliders (copies of a prefab share theirs too).
     void SetSharedMesh(std::shared_ptr<const MeshData> mesh);
     const std::shared_ptr<const MeshData>& sharedMesh() const { return mesh_; }

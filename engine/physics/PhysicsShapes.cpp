@@ -141,7 +141,30 @@ void World::BuildShape(ColliderImpl* ci) {
             // Seams between triangles would catch sliding bodies; record each edge's neighbours so the
             // contact callback can smooth the normals there.
             ci->triangleInfo = std::make_unique<btTriangleInfoMap>();
-            btGenerateInternalEdgeInfo(tri.get(), ci->triangleInfo.get());
+            if (mesh->edgeNeighbours.empty()) {
+                btGenerateInternalEdgeInfo(tri.get(), ci->triangleInfo.get());
+            } else {
+                // The edge info of the mesh together with its neighbours, computed on a scratch shape
+                // that lists the neighbours after the mesh's own triangles: the own triangles keep their
+                // indices, so the map fits the real shape (the neighbours' entries are never asked for).
+                std::vector<btScalar> vertices = ci->meshVertices;
+                std::vector<int> indices = ci->meshIndices;
+                const bool mirrored = scale.x * scale.y * scale.z < 0.0f;
+                for (size_t k = 0; k < mesh->edgeNeighbours.size(); ++k) {
+                    Vector3 s = Vector3::Scale(mesh->edgeNeighbours[k], scale);
+                    vertices.insert(vertices.end(), {s.x, s.y, s.z});
+                    indices.push_back(static_cast<int>(mesh->vertices.size() + k));
+                    if (mirrored && k % 3 == 2)
+                        std::swap(indices[indices.size() - 1], indices[indices.size() - 2]);
+                }
+                btTriangleIndexVertexArray array(static_cast<int>(indices.size() / 3), indices.data(),
+                                                 static_cast<int>(3 * sizeof(int)),
+                                                 static_cast<int>(vertices.size() / 3), vertices.data(),
+                                                 static_cast<int>(3 * sizeof(btScalar)));
+                btBvhTriangleMeshShape scratch(&array, true, true);
+                btGenerateInternalEdgeInfo(&scratch, ci->triangleInfo.get());
+                tri->setTriangleInfoMap(ci->triangleInfo.get());
+            }
             ci->shape = std::move(tri);
             break;
         }

@@ -207,10 +207,10 @@ struct SweepResult {
 };
 
 SweepResult SweepSurface(Builder& b, const std::vector<Matrix4x4>& frames, float radius, float arcDeg,
-                         int segs, bool inward, float uvPerMeter, bool uAcrossArc) {
+                         int segs, bool inward, float uvPerMeter, bool uAcrossArc, float alongStart = 0.0f) {
     SweepResult r;
     const float arc = std::clamp(arcDeg, 1.0f, 360.0f) * Mathf::Deg2Rad;
-    float along = 0.0f;
+    float along = alongStart;
     for (size_t k = 0; k < frames.size(); ++k) {
         const Matrix4x4& f = frames[k];
         if (k > 0) along += Vector3::Distance(f.GetPosition(), frames[k - 1].GetPosition());
@@ -248,12 +248,14 @@ TubeMesh MeshBuilder::Tube(const std::vector<Matrix4x4>& frames, const TubeOptio
     if (frames.size() >= 2) {
         SweepResult inside, outside;
         if (o.insideFaces || o.rims) {
-            inside = SweepSurface(b, frames, o.radius, o.arcDegrees, segs, true, o.uvPerMeter, true);
+            inside =
+                SweepSurface(b, frames, o.radius, o.arcDegrees, segs, true, o.uvPerMeter, true, o.alongStart);
             if (o.insideFaces) StitchSurface(b, inside, 0);
         }
         const float outer = o.radius + std::max(0.0f, o.thickness);
         if (o.outsideFaces || o.rims) {
-            outside = SweepSurface(b, frames, outer, o.arcDegrees, segs, false, o.uvPerMeter, true);
+            outside =
+                SweepSurface(b, frames, outer, o.arcDegrees, segs, false, o.uvPerMeter, true, o.alongStart);
             if (o.outsideFaces) StitchSurface(b, outside, 1);
         }
         if (o.rims && open && o.thickness > 0.0f) {

@@ -18,6 +18,7 @@ struct TubeOptions {
     bool outsideFaces = true;   // sub-mesh 1: the outer shell, facing out
     bool rims = true;           // sub-mesh 2: the two top edges joining inside and outside (open arcs)
     float uvPerMeter = 0.1f;    // v along the tube per world unit
+    float alongStart = 0.0f;    // world units along at the first frame: pieces of one tube continue its v
 };
 
 // The tube's render mesh and the riding surface for a physics mesh collider: the inside faces only,

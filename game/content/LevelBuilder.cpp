@@ -68,12 +68,6 @@ MaterialList Materials(std::initializer_list<const char*> names) {
     return out;
 }
 
-engine::MeshCollider* SurfaceCollider(GameObject* go, const engine::TubeMesh& tube) {
-    auto* c = go->AddComponent<engine::MeshCollider>();
-    c->SetMesh(tube.colliderVertices, tube.colliderTriangles);
-    return c;
-}
-
 engine::BoxCollider* Box(GameObject* go, Vector3 size, Vector3 centre = {}, bool trigger = false) {
     auto* c = go->AddComponent<engine::BoxCollider>();
     c->set_size(size);
@@ -82,25 +76,35 @@ engine::BoxCollider* Box(GameObject* go, Vector3 size, Vector3 centre = {}, bool
     return c;
 }
 
-// Frames of the course whose riding line lies in [z0, z1), with one more on each side so that
-// neighbouring tiles meet without a gap.
-std::vector<TrackFrame> TileFrames(const TrackPath& path, float z0, float z1, bool last) {
-    const auto& frames = path.frames();
-    int first = -1, end = -1;
+// Which frames of the course each tile's slide is built from. A frame belongs to the tile its z falls in
+// (never to an earlier tile than the frame before it, should the course turn back a little); a tile owns
+// the segments that start at its frames and ends on the next tile's first frame, so neighbouring tiles
+// meet without a gap and no segment is built twice.
+struct Span {
+    int first = 0, last = -1;  // frame indices, both included; fewer than two frames build nothing
+};
+
+std::vector<Span> TileSpans(const std::vector<TrackFrame>& frames, float tileLength, int tiles) {
+    std::vector<Span> spans(static_cast<size_t>(std::max(0, tiles)));
+    if (spans.empty() || !(tileLength > 0)) return spans;
+    int owner = 0;
     for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
-        float z = frames[static_cast<size_t>(i)].position.z;
-        if ((z >= z0 || i == 0) && (z < z1 || last)) {
-            if (first < 0) first = i;
-            end = i;
-        }
+        int t = static_cast<int>(std::floor(frames[static_cast<size_t>(i)].position.z / tileLength));
+        owner = std::clamp(std::max(owner, t), 0, tiles - 1);
+        Span& span = spans[static_cast<size_t>(owner)];
+        if (span.last < span.first) span.first = i;
+        span.last = i;
     }
-    std::vector<TrackFrame> out;
-    if (first < 0) return out;
-    first = std::max(0, first - 1);
-    end = std::min(static_cast<int>(frames.size()) - 1, end + 1);
-    for (int i = first; i <= end; ++i)
-        out.push_back(frames[static_cast<size_t>(i)]);
-    return out;
+    for (Span& span : spans)
+        if (span.last >= span.first && span.last + 1 < static_cast<int>(frames.size())) span.last += 1;
+    return spans;
+}
+
+std::vector<TrackFrame> FramesOf(const std::vector<TrackFrame>& frames, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(frames.size()) - 1);
+    if (last < first) return {};
+    return {frames.begin() + first, frames.begin() + last + 1};
 }
 
 std::vector<Matrix4x4> Rings(const std::vector<TrackFrame>& frames) {
@@ -146,15 +150,8 @@ public:
     // The sea: a water volume that boats ride and wrecks sink through, onto the sea bed.
     // The slide reaches back behind the start line, so the camera waiting there sees a slide.
     void BuildLeadIn() {
-        const TrackFrame first = level_.path.frames().front();
-        std::vector<TrackFrame> frames;
-        for (float back = LevelBuilder::kLeadIn; back >= -0.01f; back -= 1.5f) {
-            TrackFrame f = first;
-            f.position = first.position - first.forward() * back;
-            f.distance = -back;
-            frames.push_back(f);
-        }
-        BuildSlide(frames, Child("Lead In", root_)->transform());
+        BuildSlide(LeadInFrames(), Child("Lead In", root_)->transform(), {},
+                   FramesOf(level_.path.frames(), 0, 1));
     }
 
     void BuildSea() {
@@ -255,31 +252,83 @@ private:
     }
 
     void BuildSlideTile(int tile, Transform* parent) {
-        const float z0 = static_cast<float>(tile) * level_.tileLength;
-        BuildSlide(TileFrames(level_.path, z0, z0 + level_.tileLength, tile == level_.TileCount() - 1),
-                   parent);
+        if (spans_.empty()) spans_ = TileSpans(level_.path.frames(), level_.tileLength, level_.TileCount());
+        const Span span = spans_[static_cast<size_t>(tile)];
+        if (span.last <= span.first) return;
+        const auto& frames = level_.path.frames();
+        // Across the tile's ends: the segment before it (the lead-in's last before the first tile) and
+        // the one after it.
+        std::vector<TrackFrame> before =
+            span.first > 0 ? FramesOf(frames, span.first - 1, span.first) : LeadInSegment();
+        BuildSlide(FramesOf(frames, span.first, span.last), parent, before,
+                   FramesOf(frames, span.last, span.last + 1));
     }
 
-    void BuildSlide(const std::vector<TrackFrame>& frames, Transform* parent) {
-        if (frames.size() < 2) return;
+    // The straight piece of slide behind the start line, ending on the course's first frame.
+    std::vector<TrackFrame> LeadInFrames() const {
+        const TrackFrame first = level_.path.frames().front();
+        std::vector<TrackFrame> frames;
+        for (float back = LevelBuilder::kLeadIn; back >= -0.01f; back -= 1.5f) {
+            TrackFrame f = first;
+            f.position = first.position - first.forward() * back;
+            f.distance = -back;
+            frames.push_back(f);
+        }
+        return frames;
+    }
 
+    std::vector<TrackFrame> LeadInSegment() const {
+        std::vector<TrackFrame> lead = LeadInFrames();
+        return FramesOf(lead, static_cast<int>(lead.size()) - 2, static_cast<int>(lead.size()) - 1);
+    }
+
+    engine::TubeOptions ShellOptions(float alongStart) const {
         engine::TubeOptions shell;
         shell.radius = level_.width * 0.5f;
         shell.arcDegrees = LevelBuilder::kTubeArc;
         shell.radialSegments = 20;
-        engine::TubeMesh tube = engine::MeshBuilder::Tube(Rings(frames), shell);
+        shell.alongStart = alongStart;
+        return shell;
+    }
+
+    // The corners of the riding surface's and the water's triangles over one segment beside a piece.
+    void AddNeighbours(const std::vector<TrackFrame>& segment, std::vector<Vector3>& shell,
+                       std::vector<Vector3>& water) const {
+        if (segment.size() < 2) return;
+        engine::TubeMesh tube = engine::MeshBuilder::Tube(Rings(segment), ShellOptions(0));
+        for (int i : tube.colliderTriangles)
+            shell.push_back(tube.colliderVertices[static_cast<size_t>(i)]);
+        WaterChannelMesh channel = WaterChannel::Build(segment, LevelBuilder::kWaterArc);
+        for (int i : channel.triangles)
+            water.push_back(channel.vertices[static_cast<size_t>(i)]);
+    }
+
+    // One piece of the slide; `before` and `after` are the segments that continue it on either side,
+    // so a boat crosses into the next piece without a bump.
+    void BuildSlide(const std::vector<TrackFrame>& frames, Transform* parent,
+                    const std::vector<TrackFrame>& before, const std::vector<TrackFrame>& after) {
+        if (frames.size() < 2) return;
+        std::vector<Vector3> shellNeighbours, waterNeighbours;
+        AddNeighbours(before, shellNeighbours, waterNeighbours);
+        AddNeighbours(after, shellNeighbours, waterNeighbours);
+
+        engine::TubeMesh tube =
+            engine::MeshBuilder::Tube(Rings(frames), ShellOptions(frames.front().distance));
         GameObject* slide = Child("Slide", parent);
         Draw(slide, tube.mesh, Materials({"Slide Shell", "Slide Shell", "Slide Rim"}));
         // The walls: the whole arc. Ramp flights ignore them until they land; wrecks rest on them.
         slide->set_layer(RaceLayers::Wall());
-        trace_->colliders.push_back(SurfaceCollider(slide, tube));
+        auto* walls = slide->AddComponent<engine::MeshCollider>();
+        walls->SetMesh(tube.colliderVertices, tube.colliderTriangles, std::move(shellNeighbours));
+        trace_->colliders.push_back(walls);
 
         // The water the boats ride, over the middle of the arc.
         WaterChannelMesh channel = WaterChannel::Build(frames, LevelBuilder::kWaterArc);
         GameObject* water = Child("Water", parent);
         Draw(water, channel.mesh, Materials({"Slide Water"}));
         water->set_layer(RaceLayers::Water());
-        water->AddComponent<engine::MeshCollider>()->SetMesh(channel.vertices, channel.triangles);
+        water->AddComponent<engine::MeshCollider>()->SetMesh(channel.vertices, channel.triangles,
+                                                             std::move(waterNeighbours));
     }
 
     // Islands beside the slide: where they stand depends only on the tile, so a level always looks
@@ -512,6 +561,7 @@ private:
     Transform* root_;
     float seaY_ = 0;
     LinearTraceEditor* trace_ = nullptr;
+    std::vector<Span> spans_;
 };
 
 }  // namespace
