@@ -24,6 +24,8 @@
 #include "game/content/Scenes.hpp"
 #include "game/services/ServicesSettings.hpp"
 #include "game/levels/LevelValidator.hpp"
+#include "game/race/RunRecorder.hpp"
+#include "game/race/RunRecording.hpp"
 #include "engine/platform/Resources.hpp"
 
 using namespace engine;
@@ -44,6 +46,8 @@ struct Options {
     std::string level;
     std::string report;
     std::string shots;
+    std::string replay;
+    std::string record;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -84,6 +88,15 @@ int RunAutopilotCommand(const Options& opt) {
     AutopilotOptions o;
     o.seed = opt.seed;
     o.level = opt.level;
+    if (!opt.replay.empty()) {
+        std::string error;
+        std::optional<RunRecording> recording = RunRecording::Load(opt.replay, &error);
+        if (!recording) {
+            std::fprintf(stderr, "flume: cannot replay %s\n", error.c_str());
+            return 2;
+        }
+        o.replay = std::make_shared<const RunRecording>(std::move(*recording));
+    }
     if (!opt.shots.empty()) {
         GraphicsContext::Options g;
         g.offscreen = true;
@@ -103,8 +116,23 @@ int RunAutopilotCommand(const Options& opt) {
     SceneManager::UnloadAll();
     if (!opt.shots.empty()) GraphicsContext::Destroy();
     if (!report.error.empty()) {
-        std::fprintf(stderr, "flume: %s\n", report.error.c_str());
+        if (o.replay)
+            std::fprintf(stderr, "flume: cannot replay %s: %s\n", opt.replay.c_str(), report.error.c_str());
+        else
+            std::fprintf(stderr, "flume: %s\n", report.error.c_str());
         return 2;
+    }
+    if (!opt.record.empty()) {
+        std::shared_ptr<const RunRecording> run = RunRecorder::lastFinished();
+        std::string error;
+        if (!run) {
+            std::fprintf(stderr, "flume: the race did not end, nothing recorded to %s\n", opt.record.c_str());
+            return 3;
+        }
+        if (!run->Save(opt.record, &error)) {
+            std::fprintf(stderr, "flume: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (!opt.report.empty()) {
         FILE* f = std::fopen(opt.report.c_str(), "w");
@@ -118,6 +146,14 @@ int RunAutopilotCommand(const Options& opt) {
     if (!report.ended()) {
         std::fprintf(stderr, "flume: the race did not end within %.0f s of game time\n", o.timeLimit);
         return 3;
+    }
+    if (o.replay && o.replay->result != RunRecording::Result::None) {
+        const char* recorded = o.replay->won() ? "win" : "fail";
+        if (report.result != recorded || report.place != o.replay->place) {
+            std::fprintf(stderr, "flume: the replay of %s ended differently from the recorded race (%s, place %d)\n",
+                         opt.replay.c_str(), recorded, o.replay->place);
+            return 4;
+        }
     }
     return 0;
 }
@@ -163,7 +199,11 @@ int main(int argc, char** argv) {
     cli.add_option("--size", opt.size, "Window or screenshot size, WxH (default 720x1280)");
     cli.add_flag("--autopilot", opt.autopilot, "Play one whole race on its own (with --headless), then exit");
     cli.add_option("--level", opt.level, "With --autopilot: the level to play, e.g. \"Stages/Stage 1\"");
-    cli.add_option("--report", opt.report, "With --autopilot: write the race report (JSON) to this file");
+    cli.add_option("--report", opt.report,
+                   "With --autopilot or --replay: write the race report (JSON) to this file");
+    cli.add_option("--replay", opt.replay,
+                   "Play a recorded race (a .run file) again exactly, headless, and report it");
+    cli.add_option("--record", opt.record, "With --autopilot: save the race's recording to this file");
     cli.add_option(
         "--shots", opt.shots,
         "With --autopilot: render offscreen and save the start, race and finish screens in this folder");
@@ -202,7 +242,7 @@ int main(int argc, char** argv) {
         }
     }
     // Runs without a window stay silent; a window gets sound when there is a device.
-    const bool windowed = !opt.headless && !opt.autopilot && opt.screenshot.empty();
+    const bool windowed = !opt.headless && !opt.autopilot && opt.replay.empty() && opt.screenshot.empty();
     if (!windowed) Audio::UseSilent();
     // Every way out flushes what is buffered and closes the store and the log.
     auto finish = [](int rc) {
@@ -213,7 +253,17 @@ int main(int argc, char** argv) {
         return rc;
     };
 
-    if (opt.autopilot) return finish(RunAutopilotCommand(opt));
+    // Every race played is kept in the data folder (the last one, and the best win per level).
+    RunRecorder::SetFolder(dataDir + "/runs");
+    if (!opt.record.empty() && !opt.autopilot) {
+        std::fprintf(stderr, "flume: --record goes with --autopilot\n");
+        return finish(2);
+    }
+    if (!opt.replay.empty() && opt.autopilot) {
+        std::fprintf(stderr, "flume: --replay and --autopilot cannot go together\n");
+        return finish(2);
+    }
+    if (opt.autopilot || !opt.replay.empty()) return finish(RunAutopilotCommand(opt));
 
     RegisterGameScenes();
     std::string first = !opt.scene.empty() ? opt.scene : (opt.screenshot.empty() ? "Loading" : "Game");

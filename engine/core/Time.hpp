@@ -9,6 +9,8 @@ class Time {
 public:
     static float deltaTime();
     static float unscaledDeltaTime() { return static_cast<float>(unscaledDelta_); }
+    // The frame time exactly as the loop was given it (recorded runs replay it bit for bit).
+    static double unscaledDeltaTimeAsDouble() { return unscaledDelta_; }
     static float fixedDeltaTime() { return fixedDelta_; }
     static void set_fixedDeltaTime(float v);
     static float fixedUnscaledDeltaTime() { return fixedDelta_; }

@@ -29,6 +29,7 @@
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
+#include "game/race/RunRecorder.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 
@@ -229,20 +230,35 @@ std::string AutopilotReport::Summary() const {
 AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     AutopilotReport report;
     const auto wallStart = std::chrono::steady_clock::now();
-    report.seed = options.seed.value_or(0);
+    const RunRecording* replay = options.replay.get();
+    std::optional<uint32_t> seed = options.seed;
+    std::string levelName = options.level;
+    if (replay) {
+        levelName = replay->level;
+        // A played race seeded itself when its scene loaded; the recorder does the same again.
+        seed = replay->seedMode == RunRecording::SeedMode::Process ? std::optional<uint32_t>(replay->seed)
+                                                                    : std::nullopt;
+        if (!seed) Random::PinSeeds(std::nullopt);
+    }
+    RunRecorder::SetReplay(options.replay);
+    struct ClearReplay {
+        ~ClearReplay() { RunRecorder::SetReplay(nullptr); }
+    } clearReplay;
+    const bool pressPlay = !replay || replay->seedMode == RunRecording::SeedMode::Process;
+    report.seed = replay ? replay->seed : seed.value_or(0);
     const size_t firstEvent = engine::Analytics::sessionEvents().size();
-    if (options.seed) {
-        Random::PinSeeds(*options.seed);
-        Random::InitState(*options.seed);
+    if (seed) {
+        Random::PinSeeds(*seed);
+        Random::InitState(*seed);
     }
     // Each run is a fresh process as far as the game can tell.
     User::gameLoaded = false;
     HC::Core::StageManager::ResetSessionState();
-    if (!options.level.empty()) {
-        std::optional<int> number = StageNumberOf(options.level);
+    if (!levelName.empty()) {
+        std::optional<int> number = StageNumberOf(levelName);
         if (!number) {
             report.result = "error";
-            report.error = "no level named '" + options.level + "' in stages.json";
+            report.error = "no level named '" + levelName + "' in stages.json";
             return report;
         }
         PlayerPrefs::SetInt("Stage", *number);
@@ -278,7 +294,8 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     const int maxFrames = static_cast<int>((options.timeLimit + 60) / kFrameTime);
     int frame = 0;
     for (; frame < maxFrames && phase != Phase::Over; ++frame) {
-        AppLoop::Frame(kFrameTime);
+        const RunRecorder* recorder = RunRecorder::instance.get();
+        AppLoop::Frame(replay && recorder ? recorder->NextFrameTime(kFrameTime) : kFrameTime);
         if (options.onFrame) options.onFrame(frame);
         User* session = User::instance.get();
         switch (phase) {
@@ -295,6 +312,9 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                                 HC::Core::StageManager::ResourceName(stages->currentStageData->path);
                     }
                     if (GameManager* race = GameManager::instance) field = race->allBoats;
+                    // A race that seeded itself reports the seed it drew, which its replay needs.
+                    if (const RunRecorder* recorder = RunRecorder::instance.get(); recorder && !seed)
+                        report.seed = recorder->recording().seed;
                     report.boats.resize(field.size());
                     watchField();
                     if (auto data = Resources::Load(report.level))
@@ -303,7 +323,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                 }
                 const UIManager* ui = UIManager::instance;
                 const bool clear = ui && ui->cameraBlackFade && ui->cameraBlackFade->color.a <= 0.001f;
-                if (FullyShown(start) && clear && frame - lastTap > 30) {
+                if (pressPlay && FullyShown(start) && clear && frame - lastTap > 30) {
                     snap("start");
                     for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())
                         if (b->gameObject()->name == "Play") input.Tap(input.frame(), ScreenPointOf(b));
@@ -326,7 +346,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                 }
                 watchField();
                 if (Time::timeAsDouble() - playTime > 6.0) snap("race");
-                pilot.Steer(input, boat);
+                if (!replay) pilot.Steer(input, boat);
                 break;
             }
             case Phase::WaitDone: {

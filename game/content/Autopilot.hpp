@@ -4,8 +4,10 @@
 // player's finger takes), and taps the done button on the finish or failure screen. Headless, with
 // the fixed frame time, so one seed always gives the same race.
 #include "engine/platform/AnalyticsSdk.hpp"
+#include "game/race/RunRecording.hpp"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct AutopilotOptions {
     // With a drawing context open: pictures of the start screen, the race (a few seconds in) and the
     // finish or failure screen, written as start.png, race.png and finish.png / failed.png here.
     std::string screenshotDir;
+    // Plays this recorded race again instead of steering: its seed, level, frame times, start and
+    // steering (seed and level above are then ignored).
+    std::shared_ptr<const RunRecording> replay;
 };
 
 struct AutopilotReport {

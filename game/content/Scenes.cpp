@@ -25,6 +25,7 @@
 #include "game/core/Settings.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
+#include "game/race/RunRecorder.hpp"
 
 using namespace engine;
 using namespace HC::Core;
@@ -153,6 +154,8 @@ void BuildAudio() {
 void BuildLoadingScene() { BuildBootScene(); }
 
 void BuildGameScene() {
+    // First: it seeds the race's random numbers before anything else draws from them.
+    GameObject::Create("RunRecorder")->AddComponent<RunRecorder>();
     BuildSession();
     BuildCameras();
     BuildAudio();

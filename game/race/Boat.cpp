@@ -27,6 +27,7 @@
 #include "game/race/Finish.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/Ragdoll.hpp"
+#include "game/race/RunRecorder.hpp"
 #include "game/race/SkinLibrary.hpp"
 #include "game/race/UserInput.hpp"
 
@@ -187,6 +188,9 @@ void Boat::Steer() {
     if (std::fabs(moveDirection.x) > 0.01f && resetRotation.IsActive()) resetRotation.Kill();
     horizontalValue = Mathf::Clamp(
         horizontalValue + moveDirection.x * settings->rotateSpeed * Time::deltaTime(), -1.0f, 1.0f);
+    // What the boat turns by on this step is what a recorded run keeps, and what its replay feeds back.
+    if (!isBot)
+        if (RunRecorder* recorder = RunRecorder::instance.get()) recorder->SteerStep(*this, horizontalValue);
     const float fraction = (horizontalValue + 1.0f) / 2.0f;
     horizontalRotation =
         Mathf::LerpAngle(static_cast<float>(rotationLimit.x), static_cast<float>(rotationLimit.y), fraction);

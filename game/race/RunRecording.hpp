@@ -1,0 +1,61 @@
+#pragma once
+// One recorded race: what the player's boat steered by on every physics step, with the seed, the
+// level and the frame times that make the race repeat exactly, and a coarse track of where the boat
+// went (for the ghost). Stored as a small binary file; docs/recorded-runs.md describes the layout.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector3.hpp"
+
+struct RunRecording {
+    static constexpr uint16_t kVersion = 1;
+    // The ghost's track is sampled every this many physics steps.
+    static constexpr int kGhostEvery = 5;
+
+    enum class SeedMode : uint8_t {
+        // The seeds were pinned for the whole process (--seed, the autopilot, tests): the replay pins
+        // them the same way and starts from the boot screen.
+        Process = 0,
+        // The shared generator was reseeded with `seed` when the race scene loaded (a played race).
+        RaceScene = 1,
+    };
+    enum class Result : uint8_t { None = 0, Win = 1, Fail = 2 };
+
+    struct GhostSample {
+        float time = 0;  // seconds since the race started
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+    };
+
+    SeedMode seedMode = SeedMode::Process;
+    uint32_t seed = 0;
+    std::string level;  // resource name, "Stages/Stage 1"
+    // Frames of the race scene (from its first) until the race started.
+    uint32_t startFrame = 0;
+    // The unscaled time of every frame of the race scene, from its first.
+    std::vector<double> frameTimes;
+    // The steering value the boat turned by on each physics step of the race, in order.
+    std::vector<float> steering;
+    std::vector<GhostSample> ghost;
+    Result result = Result::None;
+    int32_t place = 0;
+    double raceTime = 0;
+
+    bool won() const { return result == Result::Win; }
+
+    // The whole file. Runs of equal frame times and steering values are stored once with a count.
+    std::string Encode() const;
+    // Null with a reason (truncated, another version, damaged, not a recording) on bad bytes.
+    static std::optional<RunRecording> Decode(const std::string& bytes, std::string* error);
+
+    // Written through a temporary file and a rename, so a crash never leaves half a recording.
+    bool Save(const std::string& path, std::string* error = nullptr) const;
+    // The error names the file.
+    static std::optional<RunRecording> Load(const std::string& path, std::string* error);
+
+    // The file in `folder` that keeps the best winning run on a level, for the ghost.
+    static std::string BestPath(const std::string& folder, const std::string& level);
+};
