@@ -10,8 +10,8 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "game/core/User.hpp"
-#include "game/race/Boat.hpp"
 #include "game/levels/StageManager.hpp"
+#include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
 
 using engine::FrameHooks;
@@ -43,11 +43,21 @@ uint32_t FreshSeed() {
 
 }  // namespace
 
-void RunRecorder::SetFolder(const std::string& folder) { S().folder = folder; }
-const std::string& RunRecorder::folder() { return S().folder; }
-void RunRecorder::SetReplay(std::shared_ptr<const RunRecording> recording) { S().replay = std::move(recording); }
-const RunRecording* RunRecorder::replay() { return S().replay.get(); }
-std::shared_ptr<const RunRecording> RunRecorder::lastFinished() { return S().last; }
+void RunRecorder::SetFolder(const std::string& folder) {
+    S().folder = folder;
+}
+const std::string& RunRecorder::folder() {
+    return S().folder;
+}
+void RunRecorder::SetReplay(std::shared_ptr<const RunRecording> recording) {
+    S().replay = std::move(recording);
+}
+const RunRecording* RunRecorder::replay() {
+    return S().replay.get();
+}
+std::shared_ptr<const RunRecording> RunRecorder::lastFinished() {
+    return S().last;
+}
 
 void RunRecorder::Awake() {
     instance = this;
@@ -66,9 +76,10 @@ void RunRecorder::Awake() {
         recording_.seed = FreshSeed();
         engine::Random::InitState(recording_.seed);
     }
-    frameHook_ = FrameHooks::Add(FrameHooks::Phase::PollInput, [this] { OnFrame(); }, kCountPriority);
-    startHook_ =
-        FrameHooks::Add(FrameHooks::Phase::PollInput, [this] { OnFrameInputDone(); }, kStartPriority);
+    frameHook_ = FrameHooks::Add(
+        FrameHooks::Phase::PollInput, [this] { OnFrame(); }, kCountPriority);
+    startHook_ = FrameHooks::Add(
+        FrameHooks::Phase::PollInput, [this] { OnFrameInputDone(); }, kStartPriority);
 }
 
 void RunRecorder::Start() {
@@ -111,7 +122,8 @@ void RunRecorder::OnRaceStart() {
     startTime_ = Time::timeAsDouble();
     if (User* session = User::instance.get())
         if (session->stageManager && session->stageManager->currentStageData)
-            recording_.level = HC::Core::StageManager::ResourceName(session->stageManager->currentStageData->path);
+            recording_.level =
+                HC::Core::StageManager::ResourceName(session->stageManager->currentStageData->path);
 }
 
 void RunRecorder::SteerStep(const Boat& boat, float& value) {

@@ -12,7 +12,6 @@
 #include <sstream>
 #include <system_error>
 
-
 namespace {
 
 constexpr char kMagic[8] = {'F', 'L', 'U', 'M', 'E', 'R', 'U', 'N'};
@@ -25,20 +24,23 @@ uint32_t Crc32(const char* data, size_t n) {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
     }();
     uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
+    for (size_t i = 0; i < n; ++i)
+        c = table[(c ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
 // Little-endian fields, whatever the machine.
 class Writer {
 public:
-    template <class T> void Put(T v) {
+    template <class T>
+    void Put(T v) {
         static_assert(std::is_trivially_copyable_v<T>);
         unsigned char b[sizeof(T)];
         std::memcpy(b, &v, sizeof(T));
@@ -50,7 +52,8 @@ public:
         out += s;
     }
     // Equal neighbours are stored once with their count.
-    template <class T> void PutRuns(const std::vector<T>& values) {
+    template <class T>
+    void PutRuns(const std::vector<T>& values) {
         std::vector<std::pair<T, uint32_t>> runs;
         for (const T& v : values)
             if (!runs.empty() && std::memcmp(&runs.back().first, &v, sizeof(T)) == 0)
@@ -69,7 +72,8 @@ public:
 class Reader {
 public:
     explicit Reader(const std::string& s) : s_(s) {}
-    template <class T> bool Get(T& v) {
+    template <class T>
+    bool Get(T& v) {
         if (s_.size() - pos_ < sizeof(T)) return false;
         unsigned char b[sizeof(T)];
         std::memcpy(b, s_.data() + pos_, sizeof(T));
@@ -85,7 +89,8 @@ public:
         pos_ += n;
         return true;
     }
-    template <class T> bool GetRuns(std::vector<T>& out) {
+    template <class T>
+    bool GetRuns(std::vector<T>& out) {
         uint32_t runs = 0;
         if (!Get(runs) || runs > kMaxItems) return false;
         for (uint32_t i = 0; i < runs; ++i) {
@@ -137,7 +142,8 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
         return fail("not a recorded run of this game");
     Reader r(bytes);
     char magic[sizeof kMagic];
-    for (char& c : magic) r.Get(c);
+    for (char& c : magic)
+        r.Get(c);
     uint16_t version = 0;
     if (!r.Get(version)) return fail("the file ends early (truncated)");
     if (version != kVersion)
@@ -152,13 +158,14 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
     if (!read) return fail("the file ends early (truncated)");
     for (uint32_t i = 0; i < ghosts; ++i) {
         GhostSample g;
-        float* fields[] = {&g.time, &g.position.x, &g.position.y, &g.position.z,
+        float* fields[] = {&g.time,       &g.position.x, &g.position.y, &g.position.z,
                            &g.rotation.x, &g.rotation.y, &g.rotation.z, &g.rotation.w};
         for (float* f : fields)
             if (!r.Get(*f)) return fail("the file ends early (truncated)");
         rec.ghost.push_back(g);
     }
-    if (!r.Get(result) || !r.Get(rec.place) || !r.Get(rec.raceTime)) return fail("the file ends early (truncated)");
+    if (!r.Get(result) || !r.Get(rec.place) || !r.Get(rec.raceTime))
+        return fail("the file ends early (truncated)");
     const size_t body = r.pos();
     uint32_t crc = 0;
     if (!r.Get(crc)) return fail("the file ends early (truncated)");
@@ -213,6 +220,7 @@ std::optional<RunRecording> RunRecording::Load(const std::string& path, std::str
 std::string RunRecording::BestPath(const std::string& folder, const std::string& level) {
     // Level names are data: only letters and digits reach the file name.
     std::string name;
-    for (char c : level) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : level)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return folder + "/best-" + name + ".run";
 }

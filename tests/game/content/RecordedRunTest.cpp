@@ -63,7 +63,8 @@ protected:
         r.startFrame = 90;
         r.frameTimes.assign(400, 1.0 / 60.0);
         r.frameTimes[7] = 0.0213;
-        for (int i = 0; i < 300; ++i) r.steering.push_back(i < 100 ? 0.0f : 0.001f * static_cast<float>(i));
+        for (int i = 0; i < 300; ++i)
+            r.steering.push_back(i < 100 ? 0.0f : 0.001f * static_cast<float>(i));
         r.ghost.push_back({0.5f, {1, 2, 3}, {0, 0.5f, 0, 0.8660254f}});
         r.result = RunRecording::Result::Win;
         r.place = 2;
