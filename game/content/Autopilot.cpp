@@ -20,6 +20,7 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/content/Scenes.hpp"
@@ -251,7 +252,12 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
         Random::PinSeeds(*seed);
         Random::InitState(*seed);
     }
-    // Each run is a fresh process as far as the game can tell.
+    // Each run is a fresh process as far as the game can tell: no objects left from an earlier run (the
+    // ones that outlive a scene included), and the clocks at zero, since the fixed steps' phase against
+    // the frames and a slow motion left running would change the race.
+    SceneManager::UnloadAll();
+    Tweens::Reset();
+    Time::Reset();
     User::gameLoaded = false;
     HC::Core::StageManager::ResetSessionState();
     if (!levelName.empty()) {

@@ -61,3 +61,20 @@ TEST_F(AutopilotTest, AWinStoresTheNextLevel) {
     }
     FAIL() << "the autopilot won none of its races on Stage 1";
 }
+
+// One process racing level after level (as `flume simulate` does): what a race leaves behind (the clock,
+// the fixed-step phase, slow motion, the objects that outlive a scene) must not reach the next one, so the
+// same seed races the same way each time. Only the store is the player's to keep; it starts empty here.
+TEST_F(AutopilotTest, SameSeedSameRaceAfterOtherRacesInOneProcess) {
+    auto race = [](const char* level) {
+        PlayerPrefs::DeleteAll();
+        AutopilotOptions o;
+        o.seed = 7;
+        o.level = level;
+        return RunAutopilot(o).ToJson(false);
+    };
+    const std::string first = race("Stages/Stage 5");
+    race("Stages/Stage 1");
+    EXPECT_EQ(race("Stages/Stage 5"), first);
+    EXPECT_EQ(race("Stages/Stage 5"), first);
+}
