@@ -33,9 +33,10 @@ void CameraManager::LateUpdate() {
 }
 
 void CameraManager::SetFOV(float value, float duration, bool pingPong) {
-    if (fovTween.IsActive()) return;
+    // The newest request wins: dropping it would leave the boost's view on after a boost cut short.
     Camera* camera = mainCamera;
     if (!camera) return;
+    fovTween.Kill();
     const float previous = camera->fieldOfView;
     fovTween = FieldOfView(camera, value, duration);
     if (pingPong) {

@@ -36,9 +36,19 @@ void AudioHandler::Start() {
         if (AudioSource* loop = soundLoopSource) loop->Stop();
         if (AudioSource* player = musicSource) player->Stop();
     });
-    // The session of this moment: later sessions (one per level) are not reached.
+    FollowSession();
+}
+
+void AudioHandler::Update() {
+    if (instance.get() == this) FollowSession();
+}
+
+// The service outlives the session of each level, so every new one is wired when it shows up;
+// following only the first would leave the music playing under the pause menu from level 2 on.
+void AudioHandler::FollowSession() {
     User* session = User::instance;
-    if (!session) return;
+    if (!session || followed_.get() == session) return;
+    followed_ = session;
     session->onGamePaused.Add(this, [this] {
         if (AudioSource* loop = soundLoopSource) loop->Pause();
         if (AudioSource* player = musicSource) player->Pause();

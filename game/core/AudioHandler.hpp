@@ -50,6 +50,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Wires pause and resume of each new session (one per level) as it appears.
+    void Update() override;
 
     // Both switches off, no live service (tests).
     static void ResetForTests();
@@ -57,9 +59,12 @@ public:
 private:
     const std::shared_ptr<engine::AudioClip>* FindClip(const std::string& clipKey) const;
     engine::Routine Repeat(std::shared_ptr<engine::AudioClip> clip, float delay);
+    void FollowSession();
 
     static inline bool musicOn_ = false;
     engine::RoutineId repeatRoutine;
+    // The session whose pause and resume drive the players.
+    engine::Ref<engine::Object> followed_;
 };
 
 }  // namespace HC::Core

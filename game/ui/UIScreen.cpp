@@ -12,13 +12,16 @@ UIManager* UIScreen::manager() const {
 
 void UIScreen::Show() {
     GameObject* go = gameObject();
-    if (go->activeSelf()) return;
+    if (go->activeSelf() && !hiding_) return;
+    const bool turnBack = go->activeSelf();
+    hiding_ = false;
     go->SetActive(true);
     ui::CanvasGroup* g = canvas.get();
+    fade_.Kill();
     if (!g) return;
     g->interactable = true;
-    g->alpha = 0;
-    fade_.Kill();
+    // A hide fade turned back goes up from where it had got to.
+    if (!turnBack) g->alpha = 0;
     fade_ = Tweens::To(
                 g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, kFadeDuration)
                 .SetUpdate(true);
@@ -28,7 +31,9 @@ void UIScreen::Hide() {
     GameObject* go = gameObject();
     if (!go->activeSelf()) return;
     ui::CanvasGroup* g = canvas.get();
+    if (hiding_) return;
     auto close = [this] {
+        hiding_ = false;
         onScreenClose.Invoke();
         gameObject()->SetActive(false);
     };
@@ -36,6 +41,7 @@ void UIScreen::Hide() {
         close();
         return;
     }
+    hiding_ = true;
     g->interactable = false;
     g->alpha = 1;
     fade_.Kill();

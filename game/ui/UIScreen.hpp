@@ -19,13 +19,19 @@ public:
 
     UIManager* manager() const;
 
-    // Does nothing when the object is already active (even while a hide fade is still running).
+    // Does nothing when the screen is already shown. During a hide fade it turns the fade back, so
+    // a screen asked for is always the one left on screen (the home screen pauses the game when it
+    // shows, and must not end hidden over a frozen race).
     virtual void Show();
     // Does nothing when the object is inactive.
     virtual void Hide();
     // Back to the screen's initial state; nothing in the base.
     virtual void Reset() {}
 
+    // True from Hide until its fade has finished.
+    bool hiding() const { return hiding_; }
+
 protected:
     engine::Tween fade_;
+    bool hiding_ = false;
 };

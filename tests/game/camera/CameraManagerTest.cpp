@@ -54,23 +54,29 @@ TEST_F(CameraService, PublishesItself) {
     EXPECT_EQ(CameraManager::instance, manager);
 }
 
-// SetFOV(80, 1, true) from 60: 80 after 1 s, back to 60 over 0.5 s; requests during either half
-// are dropped.
-TEST_F(CameraService, FieldOfViewPingPongDropsRequestsWhileItAnimates) {
+// SetFOV(80, 1, true) from 60: 80 after 1 s, back to 60 over 0.5 s when nothing else is asked.
+TEST_F(CameraService, FieldOfViewPingPongReturnsToWhereItStarted) {
     manager->SetFOV(80, 1, true);
     Seconds(0.5f);
     EXPECT_NEAR(camera->fieldOfView, 70, 0.5f);
-    manager->SetFOV(100, 0.1f, false);  // ignored
     Seconds(0.5f);
     EXPECT_NEAR(camera->fieldOfView, 80, 0.1f);
     Seconds(0.25f);
     EXPECT_NEAR(camera->fieldOfView, 70, 0.7f);
-    manager->SetFOV(100, 0.1f, false);  // the return is the active tween now: ignored too
     Seconds(0.3f);
     EXPECT_FLOAT_EQ(camera->fieldOfView, 60);
-    manager->SetFOV(90, 0.5f, false);  // idle again: taken
-    Seconds(0.6f);
-    EXPECT_FLOAT_EQ(camera->fieldOfView, 90);
+}
+
+// The newest request wins: a change asked for while another animates starts from the field of view
+// of that moment (and a ping-pong it replaces no longer returns).
+TEST_F(CameraService, ALaterRequestReplacesTheRunningOne) {
+    manager->SetFOV(80, 1, true);
+    Seconds(0.5f);
+    manager->SetFOV(100, 0.1f, false);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 100);
+    Seconds(2);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 100);
 }
 
 TEST_F(CameraService, FieldOfViewRunsOnGameTime) {
@@ -83,14 +89,15 @@ TEST_F(CameraService, FieldOfViewRunsOnGameTime) {
     EXPECT_FLOAT_EQ(camera->fieldOfView, 80);
 }
 
-// A speed-up that ends within 0.3 s of its start loses its return to 90.
-TEST_F(CameraService, EarlyBoostEndIsLostWhileTheKickAnimates) {
+// A speed-up that ends within 0.3 s of its start (a landing boost cut short by a ramp or a buoy)
+// still brings the view back to 90.
+TEST_F(CameraService, EarlyBoostEndStillReturnsTo90) {
     camera->fieldOfView = 90;
     manager->SetFOV(105, 0.3f, false);
     Seconds(0.2f);
     manager->SetFOV(90, 0.3f, false);
     Seconds(1);
-    EXPECT_FLOAT_EQ(camera->fieldOfView, 105);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 90);
 }
 
 TEST_F(CameraService, RollIsClampedEveryFrame) {

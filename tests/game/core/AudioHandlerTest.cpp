@@ -209,8 +209,7 @@ TEST_F(AudioService, FirstServiceSurvivesReloadsAndLaterOnesStayInert) {
     EXPECT_EQ(AudioHandler::instance->gameObject()->scene(), SceneManager::GetPersistentScene());
 }
 
-// Subscriptions made at the service's first frame: the static restart reaches every restart, pause
-// and resume only the session that existed then.
+// The static restart reaches every restart; pause and resume reach the session of every level.
 TEST_F(AudioService, SessionEventsDriveTheLoopAndMusicPlayers) {
     SceneManager::SetBuildList({{"Loading", [] {}}, {"Game", [] {
                                                          GameObject::Create("Session")->AddComponent<User>();
@@ -235,11 +234,14 @@ TEST_F(AudioService, SessionEventsDriveTheLoopAndMusicPlayers) {
     EXPECT_FALSE(a->musicSource->isPlaying());
     EXPECT_FALSE(a->soundLoopSource->isPlaying());
 
-    // The second level's session is not wired to the service; its restart (static) still is.
+    // The second level's session pauses and resumes the music too, and its restart stops it.
     AudioHandler::set_musicOn(false);
     AudioHandler::set_musicOn(true);
     Frames(1);
     User::instance->PauseGame();
+    Frames(1);
+    EXPECT_FALSE(a->musicSource->isPlaying());
+    User::instance->ResumeGame();
     Frames(1);
     EXPECT_TRUE(a->musicSource->isPlaying());
     User::instance->Restart();

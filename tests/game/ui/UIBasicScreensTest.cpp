@@ -135,3 +135,28 @@ TEST_F(BasicScreensTest, HomeOpensOnlyOverARunningRace) {
     Frames(30);
     EXPECT_FALSE(home->gameObject()->activeSelf());
 }
+
+// Going to the background again during the 0.3 s resume fade: the home screen must end up shown over
+// the paused race, never hidden over a frozen one.
+TEST_F(BasicScreensTest, BackgroundDuringTheResumeFadeLeavesTheMenuOverThePause) {
+    GameObject::Create("Ads")->AddComponent<ADManager>();
+    auto* home = Screen<UIHome>("UIHome");
+    home->InitializeHomeScreen();
+    Frames(1);
+    session->RunGame();
+    session->onApplicationPaused.Invoke(true);
+    Frames(30);
+    home->ClickResume();
+    ASSERT_TRUE(session->gameIsRunning);
+    Frames(6);  // 0.1 s into the fade out
+    session->onApplicationPaused.Invoke(true);
+    EXPECT_FALSE(session->gameIsRunning);
+    Frames(60);
+    EXPECT_TRUE(home->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(home->canvas->alpha, 1);
+    EXPECT_TRUE(home->canvas->interactable);
+    home->ClickResume();
+    Frames(30);
+    EXPECT_TRUE(session->gameIsRunning);
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+}

@@ -98,7 +98,6 @@ TEST_F(ScreensTest, FadesRunOnTheUnscaledClock) {
 
     s->Hide();
     EXPECT_FALSE(s->canvas->interactable);
-    s->Show();  // still active while fading out: ignored, the screen ends hidden
     RunFor(0.35f, 0);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(activeWhenClosed);
@@ -106,6 +105,32 @@ TEST_F(ScreensTest, FadesRunOnTheUnscaledClock) {
     s->Hide();  // already hidden: nothing
     RunFor(0.4f, 0);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ScreensTest, ShowDuringAHideFadeTurnsItBack) {
+    auto* s = AddScreen<OtherScreen>("S");
+    int closed = 0;
+    s->onScreenClose.Add([&] { ++closed; });
+    s->Show();
+    RunFor(0.4f, 0);
+    s->Hide();
+    RunFor(0.15f, 0);
+    const float midway = s->canvas->alpha;
+    EXPECT_LT(midway, 1.0f);
+    EXPECT_TRUE(s->hiding());
+    s->Show();  // asked for again halfway out: it comes back from where it was, and stays
+    EXPECT_FALSE(s->hiding());
+    EXPECT_TRUE(s->canvas->interactable);
+    EXPECT_FLOAT_EQ(s->canvas->alpha, midway);
+    RunFor(0.5f, 0);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(s->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(s->canvas->alpha, 1);
+    s->Hide();
+    s->Hide();  // a second hide while fading out changes nothing
+    RunFor(0.4f, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(s->gameObject()->activeSelf());
 }
 
 TEST_F(ScreensTest, RestartWhilePausedCompletesInRealTime) {
