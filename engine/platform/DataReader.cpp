@@ -1,11 +1,14 @@
 #include "engine/platform/DataReader.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -171,9 +174,17 @@ std::optional<DataReader> DataReader::FromString(std::string_view text, const st
                                                  std::string* error) {
     auto doc = std::make_shared<Document>();
     doc->file = nameForMessages;
+    // Thrown from the parser's callback to stop at the first level too deep; caught just below.
+    struct TooDeep {};
     try {
-        doc->root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+        doc->root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        return Fail(nameForMessages + ": nested deeper than " + std::to_string(kMaxDepth) + " levels", error);
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers beyond what a double holds (1e999), alike:
         // what() is "[json.exception.parse_error.101] parse error at line 3, column 7: ..."
         std::string_view what = e.what();
         if (auto cut = what.find("] "); cut != std::string_view::npos) what.remove_prefix(cut + 2);
@@ -184,12 +195,33 @@ std::optional<DataReader> DataReader::FromString(std::string_view text, const st
 }
 
 std::optional<DataReader> DataReader::FromFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path + ": cannot open (" + std::strerror(errno) + ")", error);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Fail(path + ": cannot read", error);
-    return FromString(text.str(), path, error);
+    // Non-blocking, so that opening a named pipe never waits for a writer; anything but a regular
+    // file is refused before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(path + ": cannot open (" + std::strerror(errno) + ")", error);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Fail(path + ": cannot read (" + std::strerror(errno) + ")", error);
+    if (!S_ISREG(info.st_mode)) return Fail(path + ": not a regular file", error);
+    if (info.st_size > static_cast<off_t>(kMaxFileSize))
+        return Fail(path + ": " + std::to_string(info.st_size) + " bytes, larger than the " +
+                        std::to_string(kMaxFileSize / (1024 * 1024)) + " MB a data file may have",
+                    error);
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(path + ": cannot read (" + std::strerror(errno) + ")", error);
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        // The file grew while being read.
+        if (text.size() > kMaxFileSize) return Fail(path + ": grew past the size a data file may have", error);
+    }
+    return FromString(text, path, error);
 }
 
 DataReader DataReader::WithErrors(DataErrors& errors) const {

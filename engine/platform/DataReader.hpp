@@ -22,10 +22,16 @@ public:
     // Optional fields may be absent without a report; a present but malformed one is still reported.
     enum Presence { Required, Optional };
 
+    // Data files are small; these bound what a hostile or broken one can cost to read.
+    static constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
+    static constexpr int kMaxDepth = 64;
+
     // An empty reader: no node, every getter returns its default.
     DataReader();
-    // nameForMessages is the file name used in reports. On failure returns nullopt, logs the
-    // problem (with line and column for a syntax error) and stores it in *error when given.
+    // nameForMessages is the file name used in reports. On failure (bad syntax, a number no double
+    // holds, nesting deeper than kMaxDepth) returns nullopt, logs the problem (with line and column
+    // for a syntax error) and stores it in *error when given. FromFile reads regular files only, of at
+    // most kMaxFileSize bytes.
     static std::optional<DataReader> FromString(std::string_view text, const std::string& nameForMessages,
                                                 std::string* error = nullptr);
     static std::optional<DataReader> FromFile(const std::string& path, std::string* error = nullptr);

@@ -185,15 +185,27 @@ private:
     bool down_ = false;
 };
 
-std::optional<int> StageNumberOf(const std::string& level) {
+// The level number (1-based, as the store holds it) of a level of the first pack, the one the game
+// plays; an error message when the level cannot be raced as asked.
+std::optional<int> StageNumberOf(const std::string& level, std::string& error) {
     std::optional<DataReader> packs = Resources::LoadAsset("stages.json");
-    if (!packs) return std::nullopt;
-    int number = 0;
-    for (const DataReader& pack : packs->Items("stagesPacks"))
-        for (const DataReader& stage : pack.Items("stageData")) {
+    if (!packs) {
+        error = "cannot read stages.json";
+        return std::nullopt;
+    }
+    const std::vector<DataReader> list = packs->Items("stagesPacks");
+    for (size_t p = 0; p < list.size(); ++p) {
+        int number = 0;
+        for (const DataReader& stage : list[p].Items("stageData")) {
             ++number;
-            if (HC::Core::StageManager::ResourceName(stage.GetString("path", "")) == level) return number;
+            if (HC::Core::StageManager::ResourceName(stage.GetString("path", "")) != level) continue;
+            if (p == 0) return number;
+            error = "level '" + level + "' is in pack " + std::to_string(p) +
+                    " of stages.json; the game races the levels of the first pack only";
+            return std::nullopt;
         }
+    }
+    error = "no level named '" + level + "' in stages.json";
     return std::nullopt;
 }
 
@@ -261,10 +273,21 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     User::gameLoaded = false;
     HC::Core::StageManager::ResetSessionState();
     if (!levelName.empty()) {
-        std::optional<int> number = StageNumberOf(levelName);
-        if (!number) {
+        std::string error;
+        std::optional<int> number = StageNumberOf(levelName, error);
+        // A level the reader refuses would be skipped by the game: racing another one is no answer.
+        std::vector<std::string> problems;
+        if (number) {
+            std::optional<DataReader> data = Resources::Load(levelName);
+            if (!data)
+                error = "level '" + levelName + "' has no readable file";
+            else if (!LevelData::Read(*data, levelName, &problems))
+                error = "level '" + levelName + "' cannot be raced: " +
+                        (problems.empty() ? std::string("rejected") : problems.front());
+        }
+        if (!error.empty()) {
             report.result = "error";
-            report.error = "no level named '" + levelName + "' in stages.json";
+            report.error = error;
             return report;
         }
         PlayerPrefs::SetInt("Stage", *number);
@@ -316,6 +339,13 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                         if (stages->currentStageData)
                             report.level =
                                 HC::Core::StageManager::ResourceName(stages->currentStageData->path);
+                    }
+                    if (!levelName.empty() && report.level != levelName) {
+                        report.result = "error";
+                        report.error = "asked to race '" + levelName + "', the game played '" +
+                                       report.level + "'";
+                        phase = Phase::Over;
+                        break;
                     }
                     if (GameManager* race = GameManager::instance) field = race->allBoats;
                     // A race that seeded itself reports the seed it drew, which its replay needs.

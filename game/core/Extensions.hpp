@@ -1,5 +1,6 @@
 #pragma once
 // Collection and vector helpers shared by the stage choice, the shops, the wheels and the boats.
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -34,6 +35,13 @@ public:
     }
 
     static bool isVectorHasNaN(engine::Vector2 vec) { return std::isnan(vec.x) || std::isnan(vec.y); }
+
+    // a + b held at the ends of int: stored counters and balances stop at their limit rather than
+    // wrapping round to the other sign (a level number of -2147483648, a negative purse).
+    static constexpr int SaturatingAdd(int a, long long b) {
+        const long long sum = a + b;
+        return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    }
 
 private:
     template <class List, class Draw>

@@ -50,23 +50,55 @@ int ReadLayerMask(const DataReader& data, const char* name, int def) {
     return mask;
 }
 
-engine::AnimationCurve ReadCurve(const DataReader& data, const char* name) {
+engine::AnimationCurve ReadCurve(const DataReader& data, const char* name, const engine::AnimationCurve& def) {
+    if (!data.Has(name)) {
+        data.Child(name);  // reported as missing
+        return def;
+    }
     return engine::AnimationCurve::FromData(data.Child(name));
 }
 
 }  // namespace
 
+Settings Settings::Playable() {
+    Settings s;
+    s.maxMoveSpeed = 12;
+    s.acceleration = 4;
+    s.speedUpFov = 105;
+    s.landDampingDuration = 0.45f;
+    s.landDampingCurve = engine::AnimationCurve({{0, 0, 0, 8}, {0.2f, 1}, {1, 0}});
+    s.forwardForce = {8, 14};
+    s.explosionForce = {6, 10};
+    s.explosionUPForce = 1;
+    s.explosionRadius = 3;
+    s.boatForwardForce = 1.5f;
+    s.boatExplosionForce = {8, 14};
+    s.rotateLimit = {-35, 35};
+    s.rotateSpeed = 120;
+    s.rotateSpeedToSurface = 0.09f;
+    s.rotateSpeedToSurfaceAir = 0.2f;
+    s.avoidMask = (1 << 11) | (1 << 18) | (1 << 21);
+    s.botsAnimController = "RiderBotAlternative";
+    s.gravityForce = 0.25f;
+    s.gravityCurve = engine::AnimationCurve({{0, 0.4f}, {1, 1.5f}});
+    s.maxGravityTime = 1.5f;
+    s.distanceActivate = 200;
+    s.speedZRotate = 3;
+    s.limitZRotate = 2.5f;
+    return s;
+}
+
 std::shared_ptr<Settings> Settings::FromData(const DataReader& source, engine::DataErrors* errors) {
     DataReader data = errors ? source.WithErrors(*errors) : source;
     auto s = std::make_shared<Settings>();
-    const Settings d;  // the defaults of a new asset
+    const Settings d = Playable();  // what a missing field falls back to
     s->isDebug = data.GetBool("isDebug", d.isDebug);
     s->gameURL = data.GetString("gameURL", d.gameURL);
     s->maxMoveSpeed = data.GetFloat("maxMoveSpeed", d.maxMoveSpeed);
     s->acceleration = data.GetFloat("acceleration", d.acceleration);
     s->speedUpFov = data.GetFloat("speedUpFov", d.speedUpFov);
     s->landDampingDuration = data.GetFloat("landDampingDuration", d.landDampingDuration);
-    s->landDampingCurve = ReadCurve(data, "landDampingCurve");
+    s->landDampingCurve = ReadCurve(data, "landDampingCurve", d.landDampingCurve);
     s->forwardForce = data.GetVector2("forwardForce", d.forwardForce);
     s->explosionForce = data.GetVector2("explosionForce", d.explosionForce);
     s->explosionUPForce = data.GetFloat("explosionUPForce", d.explosionUPForce);
@@ -92,7 +124,7 @@ std::shared_ptr<Settings> Settings::FromData(const DataReader& source, engine::D
         s->botSkinPresets.push_back(std::move(preset));
     }
     s->gravityForce = data.GetFloat("gravityForce", d.gravityForce);
-    s->gravityCurve = ReadCurve(data, "gravityCurve");
+    s->gravityCurve = ReadCurve(data, "gravityCurve", d.gravityCurve);
     s->maxGravityTime = data.GetFloat("maxGravityTime", d.maxGravityTime);
     s->distanceActivate = data.GetFloat("distanceActivate", d.distanceActivate);
     s->speedZRotate = data.GetFloat("speedZRotate", d.speedZRotate);
@@ -124,7 +156,7 @@ const Settings* Settings::GetSettings() {
     if (User* user = User::instance; user && user->settings) return user->settings.get();
     if (LoadedAssets().empty() && !Load()) {
         engine::Log::Warning("Settings: no usable settings asset, running on the defaults");
-        AddLoaded(std::make_shared<Settings>());
+        AddLoaded(std::make_shared<Settings>(Playable()));
     }
     return LoadedAssets().front().get();
 }

@@ -49,6 +49,11 @@ public:
     float speedZRotate = 1.0f;
     float limitZRotate = 1.5f;
 
+    // Values that give a race a person can play to its end (the shipped tuning): what a missing
+    // settings file, or a missing field of one, falls back to. A plain Settings{} is all zeros and
+    // ones, for tests that set what they use.
+    static Settings Playable();
+
     // The session's asset while a session with one exists, otherwise the first loaded asset; with
     // none loaded yet, assets/settings.json is loaded now (or, if it is unusable, an asset of defaults).
     // Never null.

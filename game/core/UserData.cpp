@@ -2,6 +2,7 @@
 
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/Extensions.hpp"
 #include "game/core/User.hpp"
 
 using engine::PlayerPrefs;
@@ -53,16 +54,14 @@ void UserData::AddMoneys(int value, MoneyType type, float animateTime) {
 }
 
 void UserData::RemoveMoneys(int value, MoneyType type, float animateTime) {
-    // Negating INT_MIN would overflow; wrap the way the balance arithmetic does.
-    Change(static_cast<int>(0u - static_cast<unsigned>(value)), type, animateTime);
+    // Negated in 64 bits: negating INT_MIN as an int would overflow.
+    Change(-static_cast<long long>(value), type, animateTime);
 }
 
-void UserData::Change(int delta, MoneyType type, float animateTime) {
+void UserData::Change(long long delta, MoneyType type, float animateTime) {
     engine::Haptics::Light();
-    // Balances wrap like the 32-bit integers they are stored as, instead of overflowing.
-    auto add = [](int& balance, int d) {
-        balance = static_cast<int>(static_cast<unsigned>(balance) + static_cast<unsigned>(d));
-    };
+    // Balances stop at the ends of the 32-bit integers they are stored as, never wrap.
+    auto add = [](int& balance, long long d) { balance = HC::Core::Extensions::SaturatingAdd(balance, d); };
     switch (type) {
         case MoneyType::MainCurrency:
             add(moneys, delta);

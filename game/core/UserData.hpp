@@ -36,5 +36,5 @@ public:
     void SaveData();
 
 private:
-    void Change(int delta, MoneyType type, float animateTime);
+    void Change(long long delta, MoneyType type, float animateTime);
 };

@@ -43,6 +43,8 @@ LevelPlacement ReadPlacement(const DataReader& r) {
 // A placement on the course: its distance along the line and, unless it is scenery, its offset
 // inside the tube.
 void CheckPlacement(const DataReader& r, const LevelPlacement& p, const TrackPath& path, bool inside) {
+    // No course to place anything on: that was reported with the track.
+    if (!(path.length() > 0)) return;
     if (!InRange(r, "at", p.at, 0, path.length())) return;
     float radius = path.Sample(p.at).width * 0.5f;
     if (inside) InRange(r, "x", p.x, -radius, radius);
@@ -94,11 +96,18 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
     std::vector<DataReader> pieces = track.Items("pieces");
     if (track.Exists() && track.Has("pieces") && pieces.empty() && track.Child("pieces").IsArray())
         track.Report("pieces", "is empty, a track needs at least one piece");
+    if (pieces.size() > static_cast<size_t>(kMaxPieces)) {
+        track.Report("pieces", "lists " + std::to_string(pieces.size()) + " pieces, at most " +
+                                   std::to_string(kMaxPieces) + " are allowed");
+        pieces.clear();
+    }
+    double courseLength = 0;
     for (const DataReader& p : pieces) {
         TrackPiece piece;
         std::string type = p.GetString("type", "");
         piece.length = p.GetFloat("length", 0);
-        Positive(p, "length", piece.length, 5000);
+        Positive(p, "length", piece.length, kMaxPieceLength);
+        if (piece.length > 0) courseLength += piece.length;
         if (p.Has("width")) {
             piece.width = p.GetFloat("width", 0);
             Positive(p, "width", piece.width, 40);
@@ -125,11 +134,16 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
         }
         level.pieces.push_back(piece);
     }
+    if (courseLength > kMaxCourseLength) {
+        track.Report("pieces", "add up to a course of " + Number(static_cast<float>(courseLength)) +
+                                   " m, at most " + Number(kMaxCourseLength) + " m are allowed");
+        level.pieces.clear();
+    }
     level.path = TrackPath::Build(level.pieces, level.width, level.pitch);
 
     DataReader tiles = data.Child("tiles", DataReader::Optional);
     level.tileLength = tiles.GetFloat("length", 100, DataReader::Optional);
-    Positive(tiles, "length", level.tileLength, 10000);
+    InRange(tiles, "length", level.tileLength, kMinTileLength, 10000);
     level.loadTilesAtRuntime = tiles.GetBool("loadAtRuntime", true, DataReader::Optional);
     level.loadRange = tiles.GetFloat("loadRange", 150, DataReader::Optional);
     InRange(tiles, "loadRange", level.loadRange, 0, 100000);
@@ -137,7 +151,7 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
         level.tiles.push_back(
             {t.GetBool("left", true, DataReader::Optional), t.GetBool("right", true, DataReader::Optional)});
     }
-    if (level.tileLength > 0 && static_cast<int>(level.tiles.size()) > level.TileCount())
+    if (level.tileLength >= kMinTileLength && static_cast<int>(level.tiles.size()) > level.TileCount())
         tiles.Report("background", "lists " + std::to_string(level.tiles.size()) + " tiles, the course has " +
                                        std::to_string(level.TileCount()));
 
@@ -155,7 +169,13 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
                                     Number(level.start.at) + ")");
     }
 
-    for (const DataReader& o : data.Items("objects", DataReader::Optional)) {
+    std::vector<DataReader> objects = data.Items("objects", DataReader::Optional);
+    if (objects.size() > static_cast<size_t>(kMaxObjects)) {
+        data.Report("objects", "lists " + std::to_string(objects.size()) + " objects, at most " +
+                                   std::to_string(kMaxObjects) + " are allowed");
+        objects.clear();
+    }
+    for (const DataReader& o : objects) {
         LevelObject object;
         object.kind = o.GetString("kind", "");
         const auto& kinds = LevelObject::Kinds();
@@ -173,7 +193,13 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
         object.yaw = o.GetFloat("yaw", 0, DataReader::Optional);
         level.objects.push_back(object);
     }
-    for (const DataReader& b : data.Items("bots", DataReader::Optional)) {
+    std::vector<DataReader> bots = data.Items("bots", DataReader::Optional);
+    if (bots.size() > static_cast<size_t>(kMaxBots)) {
+        data.Report("bots", "lists " + std::to_string(bots.size()) + " bots, at most " +
+                                std::to_string(kMaxBots) + " are allowed");
+        bots.clear();
+    }
+    for (const DataReader& b : bots) {
         LevelPlacement p = ReadPlacement(b);
         CheckPlacement(b, p, level.path, true);
         level.bots.push_back(p);

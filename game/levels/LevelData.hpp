@@ -18,6 +18,14 @@
 //
 // Positions on the course are given as "at" (metres along the riding line), "x" (metres right of the
 // centre line, negative to the left) and "y" (metres above the slide's surface there).
+//
+// Limits (a level beyond any of them is refused, so that building and racing it stays bounded in
+// time and memory; the shipped levels are 400 to 1500 m with under 20 pieces and 40 objects):
+//   - the course: at most kMaxPieces pieces and kMaxCourseLength metres in all, each piece at most
+//     kMaxPieceLength; a finish is required, after the start and on the course;
+//   - tiles: at least kMinTileLength metres long (with the course limit, at most 500 tiles);
+//   - at most kMaxObjects objects and kMaxBots bots;
+//   - the file itself: a regular file of at most 16 MB, nested at most 64 levels deep.
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +80,13 @@ struct LevelWater {
 };
 
 struct LevelData {
+    static constexpr int kMaxPieces = 200;
+    static constexpr float kMaxPieceLength = 5000;
+    static constexpr float kMaxCourseLength = 5000;
+    static constexpr float kMinTileLength = 10;
+    static constexpr int kMaxObjects = 1000;
+    static constexpr int kMaxBots = 30;
+
     std::string name;  // the resource name it was read as ("Stages/Stage 1")
     std::string file;  // for messages
     float width = 7;   // tube diameter at the start

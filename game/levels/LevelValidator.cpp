@@ -37,7 +37,11 @@ void CheckCourse(const LevelData& level, const DataReader& data) {
     for (size_t i = 0; i < level.pieces.size() && i < pieces.size(); ++i) {
         const float end = begin + level.pieces[i].length;
         if (begin >= level.finish.at) break;
-        for (float d = begin; d <= std::min(end, level.finish.at); d += 1.0f) {
+        // Counted in whole metres: a float distance stepped by 1 stops moving at 2^24 m.
+        const float stop = std::min(end, level.finish.at);
+        const int steps = static_cast<int>(std::min(std::floor(stop - begin), LevelData::kMaxCourseLength));
+        for (int step = 0; step <= steps; ++step) {
+            const float d = begin + static_cast<float>(step);
             const Vector3 f = level.path.Sample(d).forward();
             const float flat = std::sqrt(f.x * f.x + f.z * f.z);
             const float heading = std::atan2(f.x, f.z) * engine::Mathf::Rad2Deg;
@@ -135,27 +139,53 @@ std::vector<std::string> LevelValidator::ShippedLevels(const std::string& assets
     std::vector<std::string> out;
     std::set<std::string> seen;
     const fs::path root(assetsRoot);
-    if (std::optional<DataReader> packs = DataReader::FromFile((root / "stages.json").string())) {
-        for (const DataReader& pack : packs->Items("stagesPacks"))
-            for (const DataReader& stage : pack.Items("stageData")) {
-                const std::string name = HC::Core::StageManager::ResourceName(stage.GetString("path", ""));
+    const std::string list = (root / "stages.json").string();
+    auto report = [problems](std::string p) {
+        if (problems) problems->push_back(std::move(p));
+    };
+    std::string error;
+    if (std::optional<DataReader> packs = DataReader::FromFile(list, &error)) {
+        // The game reads the list the way the stage manager does; its reports are the list's problems.
+        engine::DataErrors errors;
+        DataReader data = packs->WithErrors(errors);
+        std::vector<DataReader> packList = data.Items("stagesPacks");
+        size_t firstPackLevels = 0;
+        for (size_t p = 0; p < packList.size(); ++p)
+            for (const DataReader& stage : packList[p].Items("stageData")) {
+                stage.GetInt("stageNumber", 0);
+                const std::string path = stage.GetString("path", "");
+                const std::string name = HC::Core::StageManager::ResourceName(path);
                 const fs::path file = root / "resources" / (name + ".json");
-                if (name.empty() || !fs::exists(file)) {
-                    if (problems)
-                        problems->push_back((root / "stages.json").string() + ": level \"" +
-                                            stage.GetString("path", "") + "\" has no file under resources");
+                std::error_code ec;
+                if (name.empty() || !fs::is_regular_file(file, ec)) {
+                    stage.Report("path", "\"" + path + "\" names no level file under resources");
                     continue;
                 }
+                if (p == 0) ++firstPackLevels;
                 if (seen.insert(file.lexically_normal().string()).second) out.push_back(file.string());
             }
-    } else if (problems) {
-        problems->push_back((root / "stages.json").string() + ": cannot be read");
+        // The game plays the first pack: without a level there, there is nothing to play.
+        if (firstPackLevels == 0)
+            report(list + ": the first pack of \"stagesPacks\" lists no level that has a file; the game has "
+                          "nothing to play");
+        for (std::string& e : errors)
+            report(std::move(e));
+    } else {
+        report(error.empty() ? list + ": cannot be read" : error);
     }
     std::vector<std::string> extra;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root / "resources" / "Stages", ec))
-        if (entry.path().extension() == ".json" && !seen.count(entry.path().lexically_normal().string()))
-            extra.push_back(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(root / "resources" / "Stages", ec)) {
+        if (entry.path().extension() != ".json" || seen.count(entry.path().lexically_normal().string()))
+            continue;
+        // A pipe or a device would hang or flood the check; only level files are levels.
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) {
+            report(entry.path().string() + ": not a regular file, left out");
+            continue;
+        }
+        extra.push_back(entry.path().string());
+    }
     std::sort(extra.begin(), extra.end());
     out.insert(out.end(), extra.begin(), extra.end());
     return out;

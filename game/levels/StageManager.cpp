@@ -28,14 +28,22 @@ void StageManager::Awake() {
     instance = this;
     if (User* user = User::instance.get()) {
         user->onApplicationSaved.Add(this, [this] { Save(); });
-        user->onGameRunned.Add(this, [] { totalLevelsStarted++; });
+        user->onGameRunned.Add(this, [] { totalLevelsStarted = Extensions::SaturatingAdd(totalLevelsStarted, 1); });
     } else {
         Log::Warning("StageManager: no session object; progress will not be saved");
     }
-    currentStageID = PlayerPrefs::GetInt("Stage", 1);
+    // Stored values come from outside the game's control: one below its range would play some other
+    // level and report a level 0 or -5.
+    auto stored = [](const char* key, int def, int lowest) {
+        const int value = PlayerPrefs::GetInt(key, def);
+        if (value >= lowest) return value;
+        Log::Warning("StageManager: stored \"", key, "\" is ", value, ", below ", lowest, "; using ", def);
+        return def;
+    };
+    currentStageID = stored("Stage", 1, 1);
     temporalCurrentStageID_ = currentStageID;
-    totalLevelsStarted = PlayerPrefs::GetInt("LastLevelStarted", 0);
-    lastLevelNumberID = PlayerPrefs::GetInt("LastLevelPassed", -1);
+    totalLevelsStarted = stored("LastLevelStarted", 0, 0);
+    lastLevelNumberID = stored("LastLevelPassed", -1, -1);
 }
 
 void StageManager::Save() {
@@ -70,8 +78,11 @@ int StageManager::stageNumberInList() const {
 
 void StageManager::CompleteStage() {
     lastLevelNumberID = -1;
-    sessionLevelsPassedCount++;
-    temporalCurrentStageID_ = currentStageID + 1;
+    sessionLevelsPassedCount = Extensions::SaturatingAdd(sessionLevelsPassedCount, 1);
+    temporalCurrentStageID_ = Extensions::SaturatingAdd(currentStageID, 1);
+    // The advance is saved at once: waiting for the next save (done, background, quit) would lose
+    // the level to a kill in between.
+    if (User* user = User::instance.get()) user->SaveData();
 }
 
 void StageManager::SetPreviousStage() {
@@ -138,30 +149,55 @@ void StageManager::Initialize(int number, int packID, int maxLevel, const std::v
         Log::Error("StageManager: stage pack ", packID, " has no stages to choose from");
         return;
     }
-    if (number >= maxLevel) number = OutNumber(length);
+    const bool pastTheList = number >= maxLevel;
+    if (pastTheList) number = OutNumber(length);
     const float n = static_cast<float>(number), len = static_cast<float>(length);
     int index = static_cast<int>(n - std::floor(n / len) * len);
     // Float rounding on huge numbers could land on the length itself.
     if (index < 0 || index >= length) index = 0;
+
+    // A level that cannot be built is skipped with a message, and the next one in the list is played
+    // instead (and counted as the player's level), rather than an empty race that never ends.
+    for (int skipped = 0; skipped < length; ++skipped) {
+        const int at = (index + skipped) % length;
+        if (!InstantiateAt(at)) continue;
+        if (skipped > 0) {
+            Log::Warning("StageManager: skipped ", skipped, skipped == 1 ? " level" : " levels",
+                         " that cannot be played; playing ", ResourceName(currentStageData->path));
+            if (!pastTheList) {
+                currentStageID = Extensions::SaturatingAdd(currentStageID, skipped);
+                temporalCurrentStageID_ = currentStageID;
+            }
+        }
+        return;
+    }
+    Log::Error("StageManager: no level of pack ", packID, " can be played");
+}
+
+bool StageManager::InstantiateAt(int index) {
     sessionLastLevel_ = index;
     lastLevelNumberID = index;
-
     const StageDataRef& record = currentStagesPaths[index];
     std::string name = record ? ResourceName(record->path) : std::string();
     if (name.empty()) {
         Log::Error("StageManager: the stage path \"", record ? record->path : std::string(),
                    "\" names no object in a Resources folder");
-        return;
+        return false;
     }
     Log::Info(name);
     engine::GameObject* copy = engine::Resources::Instantiate(name);
-    if (!copy) return;
+    if (!copy) return false;
     size_t slash = name.find_last_of('/');
     copy->name = slash == std::string::npos ? name : name.substr(slash + 1);
     currentStage = copy->GetComponent<Stage>();
-    if (!currentStage) Log::Error("StageManager: \"", name, "\" has no Stage on its root");
+    if (!currentStage) {
+        Log::Error("StageManager: \"", name, "\" has no Stage on its root");
+        engine::Object::DestroyImmediate(copy);
+        return false;
+    }
     currentStageData = record;
     onStageLoaded.Invoke(currentStage.get());
+    return true;
 }
 
 void StageManager::LoadPacks(const DataReader& source, engine::DataErrors* errors) {

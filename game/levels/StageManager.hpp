@@ -86,6 +86,8 @@ public:
 
 private:
     int OutNumber(int count);
+    // Builds the level at this index of currentStagesPaths; false (logged) when it cannot be built.
+    bool InstantiateAt(int index);
     void Save();
     static inline int sessionLastLevel_ = -1;
     int temporalCurrentStageID_ = 0;

@@ -1,8 +1,14 @@
 #include "game/content/Autopilot.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
+#include "game/core/Settings.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "support/EngineFixture.hpp"
 
@@ -77,4 +83,70 @@ TEST_F(AutopilotTest, SameSeedSameRaceAfterOtherRacesInOneProcess) {
     race("Stages/Stage 1");
     EXPECT_EQ(race("Stages/Stage 5"), first);
     EXPECT_EQ(race("Stages/Stage 5"), first);
+}
+
+namespace {
+
+// The shipped assets seen through links, with the level list, the levels or the settings changed.
+class ScratchAssets : public AutopilotTest {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        AutopilotTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path real = fs::absolute(Resources::Root());
+        dir = fs::temp_directory_path() / ("flume-assets-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "resources" / "Stages");
+        for (const auto& e : fs::directory_iterator(real))
+            if (e.path().filename() != "resources" && e.path().filename() != "settings.json")
+                fs::create_symlink(e.path(), dir / e.path().filename());
+        for (const auto& e : fs::directory_iterator(real / "resources"))
+            if (e.path().filename() != "Stages") fs::create_symlink(e.path(), dir / "resources" / e.path().filename());
+        for (const auto& e : fs::directory_iterator(real / "resources" / "Stages"))
+            fs::create_symlink(e.path(), dir / "resources" / "Stages" / e.path().filename());
+        Resources::SetRoot(dir.string());
+        HC::Core::Settings::UnloadAll();
+    }
+    void TearDown() override {
+        Resources::SetRoot("");
+        HC::Core::Settings::UnloadAll();
+        std::filesystem::remove_all(dir);
+        AutopilotTest::TearDown();
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::remove(dir / name);
+        std::ofstream(dir / name) << text;
+    }
+    AutopilotReport Race(const std::string& level) {
+        testing_support::ResetEngine();
+        Tweens::Reset();
+        AutopilotOptions o;
+        o.seed = 7;
+        o.level = level;
+        return RunAutopilot(o);
+    }
+};
+
+}  // namespace
+
+// With no settings.json the game runs on its defaults, and those give a race that ends.
+TEST_F(ScratchAssets, TheDefaultSettingsGiveARaceThatEnds) {
+    AutopilotReport r = Race("Stages/Stage 1");
+    EXPECT_TRUE(r.ended()) << r.Summary() << " " << r.error;
+}
+
+// A level that cannot be raced as asked is an error, never another level or an empty race.
+TEST_F(ScratchAssets, ALevelThatCannotBeRacedAsAskedIsAnError) {
+    Write("resources/Stages/Broken.json", R"({"kind": "Level", "track": {"width": 7, "pieces": []}})");
+    Write("stages.json", R"({"stagesPacks": [
+        {"name": "Main", "stageData": [{"stageNumber": 1, "path": "Assets/Resources/Stages/Stage 1.json"},
+                                       {"stageNumber": 2, "path": "Assets/Resources/Stages/Broken.json"}]},
+        {"name": "Bonus", "stageData": [{"stageNumber": 3, "path": "Assets/Resources/Stages/Stage 2.json"}]}]})");
+    for (const char* level : {"Stages/Stage 2", "Stages/Broken", "Stages/Nowhere"}) {
+        AutopilotReport r = Race(level);
+        EXPECT_EQ(r.result, "error") << level << ": " << r.Summary();
+        EXPECT_NE(r.error.find(level), std::string::npos) << r.error;
+        EXPECT_EQ(r.frames, 0) << level;
+    }
 }

@@ -86,26 +86,29 @@ TEST(SettingsData, ReadsEveryKindOfField) {
     EXPECT_EQ(s->limitZRotate, 2);
 }
 
-// A bad or missing field is named with the file and field and the field keeps the asset default.
+// A bad or missing field is named with the file and field and the field keeps its playable default.
 TEST(SettingsData, BadFieldsAreReportedAndKeepTheirDefaults) {
+    static const Settings d = Settings::Playable();
     struct {
         const char* json;
         const char* field;
         bool (*keptDefault)(const Settings&);
     } cases[] = {
         {R"({"maxMoveSpeed": "fast"})", "maxMoveSpeed",
-         [](const Settings& s) { return s.maxMoveSpeed == 1.0f; }},
-        {R"({})", "acceleration", [](const Settings& s) { return s.acceleration == 0.1f; }},
+         [](const Settings& s) { return s.maxMoveSpeed == d.maxMoveSpeed; }},
+        {R"({})", "acceleration", [](const Settings& s) { return s.acceleration == d.acceleration; }},
         {R"({})", "distanceActivate", [](const Settings& s) { return s.distanceActivate == 200.0f; }},
         {R"({"limitZRotate": [1]})", "limitZRotate",
-         [](const Settings& s) { return s.limitZRotate == 1.5f; }},
+         [](const Settings& s) { return s.limitZRotate == d.limitZRotate; }},
         {R"({"rotateSpeedToSurface": null})", "rotateSpeedToSurface",
          [](const Settings& s) { return s.rotateSpeedToSurface == 0.09f; }},
         {R"({"rotateLimit": [1, 2, 3]})", "rotateLimit",
-         [](const Settings& s) { return s.rotateLimit == engine::Vector2Int(); }},
+         [](const Settings& s) { return s.rotateLimit == d.rotateLimit; }},
         {R"({"avoidMask": [40]})", "avoidMask[0]", [](const Settings& s) { return s.avoidMask == 0; }},
         {R"({"gravityCurve": 3})", "gravityCurve",
          [](const Settings& s) { return s.gravityCurve.length() == 0; }},
+        {R"({})", "gravityCurve",
+         [](const Settings& s) { return s.gravityCurve.Evaluate(1) == d.gravityCurve.Evaluate(1); }},
         {R"({"botSkinPresets": [7]})", "botSkinPresets[0]",
          [](const Settings& s) { return s.botSkinPresets.empty(); }},
     };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,4 +104,115 @@ TEST(LevelValidatorTest, AFileThatCannotBeReadIsOneProblem) {
     LevelCheck check = LevelValidator::CheckFile("/nonexistent/Stage 0.json");
     ASSERT_EQ(check.problems.size(), 1u);
     EXPECT_NE(check.problems[0].find("Stage 0.json"), std::string::npos);
+}
+
+namespace {
+
+std::string Repeat(const std::string& item, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += (i ? ", " : "") + item;
+    return out;
+}
+
+// A scratch folder, removed with the fixture.
+class ScratchFolder : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("flume-validate-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::filesystem::path p = dir / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        return p.string();
+    }
+    // `flume validate` on these files: its exit code, and what it printed.
+    int Validate(const std::vector<std::string>& files, const std::string& assets, std::string& output) {
+        std::FILE* out = std::tmpfile();
+        int rc = LevelValidator::RunCommand(files, assets, out);
+        std::rewind(out);
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
+            output.append(buf, n);
+        std::fclose(out);
+        return rc;
+    }
+};
+
+}  // namespace
+
+// What the builder could not build in bounded memory, and a level that could never end.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, LevelValidatorCases,
+    ::testing::Values(
+        Broken{"tile length of a millimetre",
+               R"({"kind": "Level", "track": {"width": 7, "pieces": [{"type": "straight", "length": 300}]},
+                   "tiles": {"length": 0.001}, "start": {"at": 4}, "finish": {"at": 200}})",
+               "tiles.length"},
+        Broken{"a 10 km course", Level(Repeat(R"({"type": "straight", "length": 5000})", 2),
+                                       R"("finish": {"at": 9000},)", ""),
+               "track.pieces"},
+        Broken{"too many pieces", Level(Repeat(R"({"type": "straight", "length": 5})", 201),
+                                        R"("finish": {"at": 900},)", ""),
+               "track.pieces"},
+        Broken{"too many objects", Level(kPieces, kFinish, Repeat(R"({"kind": "key", "at": 50})", 1001)),
+               "objects"},
+        Broken{"a finish with no place", Level(kPieces, R"("finish": {},)", ""), "finish.at"},
+        Broken{"a finish before the start", Level(kPieces, R"("finish": {"at": 2},)", ""), "finish.at"}));
+
+// Numbers no float holds, pipes, courses so long a float step stalls, nesting: every one a message
+// naming the file, exit code 1, and quickly.
+TEST_F(ScratchFolder, HostileFilesAreProblemsNotCrashesOrHangs) {
+    std::vector<std::string> files = {
+        Write("overflow.json", R"({"kind": "Level", "track": {"width": 1e999, "pieces": []}})"),
+        Write("huge.json", Level(kPieces, R"("finish": {"at": 3.4e38},)", "")),
+        Write("endless.json", Level(Repeat(R"({"type": "straight", "length": 5000})", 3400),
+                                    R"("finish": {"at": 17000000},)", "")),
+        Write("deep.json", std::string(100000, '[') + std::string(100000, ']')),
+        Write("cut.json", Level(kPieces, kFinish, "").substr(0, 60)),
+    };
+    const std::string pipe = (dir / "pipe.json").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    files.push_back(pipe);
+    files.push_back(dir.string());  // a folder
+    std::string output;
+    EXPECT_EQ(Validate(files, Assets(), output), 1);
+    for (const std::string& file : files)
+        EXPECT_NE(output.find("FAIL " + file), std::string::npos) << file << "\n" << output;
+    EXPECT_NE(output.find("not a regular file"), std::string::npos) << output;
+    EXPECT_NE(output.find("7 levels, 7 with problems"), std::string::npos) << output;
+}
+
+// The game plays the first pack of stages.json: a list that parses but names nothing playable
+// leaves the game with nothing to play, whatever level files lie in the folder.
+TEST_F(ScratchFolder, AListWithNoPlayableLevelFails) {
+    Write("resources/Stages/Stage 1.json", Level(kPieces, kFinish, ""));
+    const char* lists[] = {
+        R"({"stagesPacks": []})",
+        R"({"stagesPacks": [{"name": "Main", "stageData": []}]})",
+        R"({"stagesPacks": [{"name": "Main", "stageData": [{"stageNumber": 1, "path": "Stages/Stage 1"}]}]})",
+        R"({"stagesPacks": [{"name": "Main", "stageData": [{"stageNumber": 1,
+             "path": "Assets/Resources/Stages/Missing.json"}]}]})",
+        R"({"levels": ["Stage 1"]})",
+    };
+    for (const char* list : lists) {
+        Write("stages.json", list);
+        std::string output;
+        EXPECT_EQ(Validate({}, dir.string(), output), 1) << list << "\n" << output;
+        EXPECT_NE(output.find("stages.json"), std::string::npos) << output;
+    }
+    Write("stages.json", R"({"stagesPacks": [{"name": "Main", "stageData": [{"stageNumber": 1,
+                               "path": "Assets/Resources/Stages/Stage 1.json"}]}]})");
+    std::string output;
+    EXPECT_EQ(Validate({}, dir.string(), output), 0) << output;
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/core/User.hpp"
@@ -248,6 +250,87 @@ TEST_F(StageManagerTest, PacksAreReadFromDataWithTheirProblemsNamed) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("stagesPacks[0].stageData[1].path"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("stagesPacks[0].stageData[2].stageNumber"), std::string::npos) << errors[1];
+}
+
+// Stored values below their range (a hand-edited or damaged store) are clamped, with a log line:
+// "Stage" 0 or -5 plays level 1 and reports level 1, not level 18 or 13 reported as 0 or -5.
+TEST_F(StageManagerTest, StoredValuesBelowTheirRangeAreClamped) {
+    struct Case {
+        int stage, passed, started;
+    };
+    for (Case c : {Case{0, -1, 0}, Case{-5, -7, -3}, Case{INT_MIN, INT_MIN, INT_MIN}}) {
+        PlayerPrefs::DeleteAll();
+        StageManager::ResetSessionState();
+        PlayerPrefs::SetInt("Stage", c.stage);
+        PlayerPrefs::SetInt("LastLevelPassed", c.passed);
+        PlayerPrefs::SetInt("LastLevelStarted", c.started);
+        const int warnings = engine::Log::Count(engine::Log::Level::Warning);
+        StageManager* m = LoadScene();
+        EXPECT_EQ(m->currentStageID, 1) << c.stage;
+        EXPECT_EQ(StageManager::lastLevelNumberID, -1);
+        EXPECT_EQ(StageManager::totalLevelsStarted, 0);
+        EXPECT_GE(engine::Log::Count(engine::Log::Level::Warning), warnings + 1);
+        EXPECT_EQ(Play(m), 0);
+        Save();
+        EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 1);
+    }
+}
+
+// Counters at the top of int stay there: "Stage" 2147483647 never becomes -2147483648.
+TEST_F(StageManagerTest, CountersSaturateInsteadOfWrapping) {
+    PlayerPrefs::SetInt("Stage", INT_MAX);
+    PlayerPrefs::SetInt("LastLevelStarted", INT_MAX);
+    StageManager::sessionLevelsPassedCount = INT_MAX;
+    StageManager* m = LoadScene();
+    Play(m);
+    user_->onGameRunned.Invoke();
+    m->CompleteStage();
+    Save();
+    EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), INT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevelStarted", 0), INT_MAX);
+    EXPECT_EQ(StageManager::sessionLevelsPassedCount, INT_MAX);
+}
+
+// The advance to the next level reaches the file at the win itself, not at the next save: a kill
+// right after the finish keeps it.
+TEST_F(StageManagerTest, AWinIsOnDiskBeforeTheNextSave) {
+    const std::string store = dir_ + "/prefs.db";
+    ASSERT_TRUE(PlayerPrefs::Open(store));
+    StageManager* m = LoadScene();
+    user_->LoadData();  // the start sequence has run
+    Play(m);
+    m->CompleteStage();
+    PlayerPrefs::Close();  // no save after the win: what a kill leaves
+    ASSERT_TRUE(PlayerPrefs::Open(store));
+    EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 2);
+    PlayerPrefs::Close();
+}
+
+// A level that cannot be built is skipped, with a message, for the next one; the player's level
+// follows the level played.
+TEST_F(StageManagerTest, ABrokenLevelIsSkippedForTheNext) {
+    std::ofstream(dir_ + "/resources/Stages/Stage 3.json") << R"({"kind": "Nothing"})";
+    std::ofstream(dir_ + "/resources/Stages/Stage 4.json") << "{ not json";
+    PlayerPrefs::SetInt("Stage", 3);
+    StageManager* m = LoadScene();
+    EXPECT_EQ(Play(m), 4);
+    ASSERT_TRUE(m->currentStage);
+    EXPECT_EQ(m->currentStage->gameObject()->name, "Stage 5");
+    EXPECT_EQ(m->currentStageID, 5);
+    EXPECT_NE(engine::Log::LastLine().find("skipped 2 levels"), std::string::npos) << engine::Log::LastLine();
+    m->CompleteStage();
+    Save();
+    EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 6);
+
+    // Past the end of the list, a broken pick gives way to the next as well; the level number keeps
+    // counting on.
+    std::ofstream(dir_ + "/resources/Stages/Stage 1.json") << R"({"kind": "Nothing"})";
+    PlayerPrefs::SetInt("Stage", 11);
+    m = LoadScene(10, StageManager::OutType::Repeat);
+    EXPECT_EQ(Play(m), 1);
+    ASSERT_TRUE(m->currentStage);
+    EXPECT_EQ(m->currentStage->gameObject()->name, "Stage 2");
+    EXPECT_EQ(m->currentStageID, 11);
 }
 
 }  // namespace
