@@ -219,7 +219,8 @@ std::optional<DataReader> DataReader::FromFile(const std::string& path, std::str
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
         // The file grew while being read.
-        if (text.size() > kMaxFileSize) return Fail(path + ": grew past the size a data file may have", error);
+        if (text.size() > kMaxFileSize)
+            return Fail(path + ": grew past the size a data file may have", error);
     }
     return FromString(text, path, error);
 }

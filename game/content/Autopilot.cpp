@@ -250,7 +250,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
         levelName = replay->level;
         // A played race seeded itself when its scene loaded; the recorder does the same again.
         seed = replay->seedMode == RunRecording::SeedMode::Process ? std::optional<uint32_t>(replay->seed)
-                                                                    : std::nullopt;
+                                                                   : std::nullopt;
         if (!seed) Random::PinSeeds(std::nullopt);
     }
     RunRecorder::SetReplay(options.replay);
@@ -342,8 +342,8 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     }
                     if (!levelName.empty() && report.level != levelName) {
                         report.result = "error";
-                        report.error = "asked to race '" + levelName + "', the game played '" +
-                                       report.level + "'";
+                        report.error =
+                            "asked to race '" + levelName + "', the game played '" + report.level + "'";
                         phase = Phase::Over;
                         break;
                     }

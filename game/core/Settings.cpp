@@ -50,7 +50,8 @@ int ReadLayerMask(const DataReader& data, const char* name, int def) {
     return mask;
 }
 
-engine::AnimationCurve ReadCurve(const DataReader& data, const char* name, const engine::AnimationCurve& def) {
+engine::AnimationCurve ReadCurve(const DataReader& data, const char* name,
+                                 const engine::AnimationCurve& def) {
     if (!data.Has(name)) {
         data.Child(name);  // reported as missing
         return def;

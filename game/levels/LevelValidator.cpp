@@ -166,8 +166,9 @@ std::vector<std::string> LevelValidator::ShippedLevels(const std::string& assets
             }
         // The game plays the first pack: without a level there, there is nothing to play.
         if (firstPackLevels == 0)
-            report(list + ": the first pack of \"stagesPacks\" lists no level that has a file; the game has "
-                          "nothing to play");
+            report(list +
+                   ": the first pack of \"stagesPacks\" lists no level that has a file; the game has "
+                   "nothing to play");
         for (std::string& e : errors)
             report(std::move(e));
     } else {

@@ -28,7 +28,8 @@ void StageManager::Awake() {
     instance = this;
     if (User* user = User::instance.get()) {
         user->onApplicationSaved.Add(this, [this] { Save(); });
-        user->onGameRunned.Add(this, [] { totalLevelsStarted = Extensions::SaturatingAdd(totalLevelsStarted, 1); });
+        user->onGameRunned.Add(this,
+                               [] { totalLevelsStarted = Extensions::SaturatingAdd(totalLevelsStarted, 1); });
     } else {
         Log::Warning("StageManager: no session object; progress will not be saved");
     }

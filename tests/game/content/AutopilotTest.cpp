@@ -8,8 +8,8 @@
 
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "game/core/Settings.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "game/core/Settings.hpp"
 #include "support/EngineFixture.hpp"
 
 using namespace engine;
@@ -102,7 +102,8 @@ protected:
             if (e.path().filename() != "resources" && e.path().filename() != "settings.json")
                 fs::create_symlink(e.path(), dir / e.path().filename());
         for (const auto& e : fs::directory_iterator(real / "resources"))
-            if (e.path().filename() != "Stages") fs::create_symlink(e.path(), dir / "resources" / e.path().filename());
+            if (e.path().filename() != "Stages")
+                fs::create_symlink(e.path(), dir / "resources" / e.path().filename());
         for (const auto& e : fs::directory_iterator(real / "resources" / "Stages"))
             fs::create_symlink(e.path(), dir / "resources" / "Stages" / e.path().filename());
         Resources::SetRoot(dir.string());
