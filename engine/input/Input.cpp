@@ -45,6 +45,7 @@ struct State {
     Vector2 pointerPosition;
 
     std::bitset<kKeys> keysHeld, keysDown, keysUp;
+    Vector2 stick;
 
     std::vector<Finger> fingers;  // in the order they went down
     bool hasPrimary = false;
@@ -90,6 +91,7 @@ void ClearState() {
     s.touches.clear();
     s.hasPrimary = false;
     s.mouseRaw = s.mouseRawPrevious = s.pointerPosition = Vector2();
+    s.stick = Vector2();
 }
 
 // Tracks what changed state this frame, so a second change of the same thing waits for the next frame.
@@ -174,8 +176,12 @@ bool Apply(const InputEvent& e, Transitions& t) {
             t.any = true;
             return true;
         }
+        case InputEvent::Type::GamepadStick:
+            s.stick = Vector2(std::clamp(e.position.x, -1.0f, 1.0f), std::clamp(e.position.y, -1.0f, 1.0f));
+            return true;
         case InputEvent::Type::CancelAll: {
             if (t.any) return false;
+            s.stick = Vector2();
             for (auto& b : s.mouse)
                 if (b.held) {
                     b.held = false;
@@ -370,6 +376,11 @@ bool Input::GetKeyUp(KeyCode key) {
     Init();
     int k = KeyIndex(key);
     return k >= 0 && S().keysUp[k];
+}
+
+Vector2 Input::gamepadStick() {
+    Init();
+    return S().stick;
 }
 
 bool Input::anyKey() {

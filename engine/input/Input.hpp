@@ -40,6 +40,7 @@ struct InputEvent {
         FingerDown,
         FingerMove,
         FingerUp,
+        GamepadStick,
         CancelAll
     };
     Type type = Type::MouseMove;
@@ -56,6 +57,8 @@ struct InputEvent {
     static InputEvent FingerDown(int64_t f, Vector2 p) { return {Type::FingerDown, p, 0, KeyCode::None, f}; }
     static InputEvent FingerMove(int64_t f, Vector2 p) { return {Type::FingerMove, p, 0, KeyCode::None, f}; }
     static InputEvent FingerUp(int64_t f, Vector2 p) { return {Type::FingerUp, p, 0, KeyCode::None, f}; }
+    // The left stick of a game controller, each axis -1..1 (+x right, +y up).
+    static InputEvent GamepadStick(Vector2 v) { return {Type::GamepadStick, v}; }
     // Focus lost: every held key and button goes up, every finger is canceled.
     static InputEvent CancelAll() { return {Type::CancelAll, {}, 0, KeyCode::None, 0}; }
 };
@@ -92,6 +95,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // The left stick of the game controller, each axis -1..1 (+x right, +y up); zero without one.
+    static Vector2 gamepadStick();
     static bool anyKey();
     static bool anyKeyDown();
 

@@ -1,6 +1,6 @@
 #pragma once
 // Keys the game and its debug keys can ask about. Letters and digits follow the keyboard layout
-// (the key that types "a" is A); Mouse0..Mouse2 read the mouse buttons.
+// (the key that types "a" is A); Mouse0..Mouse2 read the mouse buttons, Gamepad* a game controller.
 namespace engine {
 
 enum class KeyCode {
@@ -83,6 +83,14 @@ enum class KeyCode {
     Mouse0,
     Mouse1,
     Mouse2,
+    // A game controller's buttons (the pad's layout, as SDL maps every pad to it).
+    GamepadA,
+    GamepadB,
+    GamepadStart,
+    GamepadDpadLeft,
+    GamepadDpadRight,
+    GamepadDpadUp,
+    GamepadDpadDown,
     Count  // not a key
 };
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/platform/WindowEvents.hpp"
 
@@ -108,15 +112,91 @@ KeyCode ToKeyCode(SDL_Keycode k) {
     }
 }
 
+KeyCode PadButton(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::GamepadB;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::GamepadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::GamepadDpadRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::GamepadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::GamepadDpadDown;
+        default:
+            return KeyCode::None;
+    }
+}
+
+// The pads in use, by joystick instance id; the stick's last position (SDL reports one axis at a time).
+struct Pads {
+    std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> open;
+    Vector2 stick;
+    bool ownsSubsystem = false;
+};
+Pads& P() {
+    static Pads p;
+    return p;
+}
+
+void OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (const auto& [known, pad] : P().open)
+        if (known == id) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+    P().open.push_back({id, c});
+    Log::Info("Input: game controller '", Log::Printable(SDL_GameControllerName(c) ? SDL_GameControllerName(c) : ""),
+              "'");
+}
+
+void ClosePad(SDL_JoystickID id) {
+    auto& open = P().open;
+    for (auto it = open.begin(); it != open.end(); ++it)
+        if (it->first == id) {
+            SDL_GameControllerClose(it->second);
+            open.erase(it);
+            break;
+        }
+    if (open.empty()) {
+        P().stick = Vector2();
+        Input::Push(InputEvent::GamepadStick(Vector2()));
+    }
+}
+
+float StickAxis(Sint16 v) {
+    return std::max(-1.0f, static_cast<float>(v) / 32767.0f);
+}
+
 }  // namespace
 
 void WindowInput::Attach() {
     if (!listener_) listener_ = WindowEvents::AddListener([](const SDL_Event& e) { Translate(e); });
+    // Pads are only heard with a window (the event pump is the window's); plugged-in pads announce
+    // themselves with a device-added event once the subsystem is up.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        P().ownsSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 void WindowInput::Detach() {
     if (listener_) WindowEvents::RemoveListener(listener_);
     listener_ = 0;
+    Pads& pads = P();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (const auto& [id, pad] : pads.open) SDL_GameControllerClose(pad);
+    pads.open.clear();
+    pads.stick = Vector2();
+    if (pads.ownsSubsystem && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    pads.ownsSubsystem = false;
 }
 
 bool WindowInput::touchScreen() const {
@@ -156,6 +236,30 @@ void WindowInput::Translate(const SDL_Event& e) {
         case SDL_FINGERUP:
             Input::Push(InputEvent::FingerUp(FingerKey(e), FingerToScreen(e.tfinger.x, e.tfinger.y)));
             return;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(e.cdevice.which);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(e.cdevice.which);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            KeyCode k = PadButton(e.cbutton.button);
+            if (k == KeyCode::None) return;
+            Input::Push(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyDown(k) : InputEvent::KeyUp(k));
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            Vector2& stick = P().stick;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                stick.x = StickAxis(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                stick.y = -StickAxis(e.caxis.value);  // SDL's y grows downwards
+            else
+                return;
+            Input::Push(InputEvent::GamepadStick(stick));
+            return;
+        }
         case SDL_WINDOWEVENT:
             // Keys and buttons released while another window has focus never reach us.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Push(InputEvent::CancelAll());

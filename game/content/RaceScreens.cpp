@@ -3,6 +3,8 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -20,6 +22,7 @@
 #include "game/race/GameManager.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIEffects.hpp"
+#include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
 
@@ -29,6 +32,9 @@ using namespace engine::ui;
 using namespace uikit;
 
 namespace {
+
+// Set once the keys have been shown on a start screen.
+constexpr const char* kKeysHintKey = "KeysHintShown";
 
 HC::Core::User* Session() {
     return HC::Core::User::instance.get();
@@ -46,6 +52,13 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
     play->onClick.AddListener(s, [] {
         if (HC::Core::User* u = Session()) u->RunGame();
     });
+    s->callToAction = play;
+    // On a desktop, the first start screen says which keys play the game.
+    if (!engine::Input::touchSupported() && PlayerPrefs::GetInt(kKeysHintKey, 0) == 0) {
+        Label("Keys", t, {0.5f, 0.2f}, {0, 170}, {1000, 70}, "Steer \u2190 \u2192 or A D   \u00b7   Space: go   \u00b7   Esc: pause",
+              40, kInk);
+        PlayerPrefs::SetInt(kKeysHintKey, 1);
+    }
     return s;
 }
 
@@ -92,6 +105,7 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
                              UISprites::GetIcon(UISprites::Icon::Check));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
+    s->callToAction = done;
     return s;
 }
 
@@ -106,6 +120,7 @@ HC::Core::UIFailed* BuildFailed(Transform* canvas) {
                              UISprites::GetIcon(UISprites::Icon::Play));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
+    s->callToAction = done;
     return s;
 }
 
@@ -117,6 +132,7 @@ UIHome* BuildHome(Transform* canvas) {
     Button* resume = BigButton("Resume", t, {0.5f, 0.45f}, {0, 0}, {600, 170}, kPlay, "RESUME",
                                UISprites::GetIcon(UISprites::Icon::Play));
     resume->onClick.AddListener(s, [s] { s->ClickResume(); });
+    s->callToAction = resume;
     Button* home = BigButton("Home", t, {0.5f, 0.45f}, {0, -220}, {600, 170}, kDone, "HOME",
                              UISprites::GetIcon(UISprites::Icon::Home));
     home->onClick.AddListener(s, [s] { s->ClickHome(); });
@@ -248,6 +264,7 @@ UIManager* BuildRaceScreens() {
     fade->raycastTarget = false;
     manager->cameraBlackFade = fade;
     manager->modules = {start, hud, finish, failed, home, debug, moneys};
+    canvasGo->AddComponent<UIKeyboard>();
     canvasGo->SetActive(true);
     return manager;
 }

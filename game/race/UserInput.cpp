@@ -1,5 +1,6 @@
 #include "game/race/UserInput.hpp"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Time.hpp"
@@ -131,20 +132,34 @@ void UserInput::Joystick(bool pressed, bool held) {
     }
 }
 
+float UserInput::KeySteering() {
+    using engine::KeyCode;
+    float keys = 0;
+    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::GamepadDpadLeft))
+        keys -= 1;
+    if (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ||
+        Input::GetKey(KeyCode::GamepadDpadRight))
+        keys += 1;
+    const float stick = Input::gamepadStick().x;
+    if (std::fabs(stick) > kStickDeadZone)
+        keys += (stick - std::copysign(kStickDeadZone, stick)) / (1.0f - kStickDeadZone);
+    return engine::Mathf::Clamp(keys, -1.0f, 1.0f);
+}
+
 void UserInput::Drag(bool pressed, bool held) {
+    // Keys add their drag to the finger's; while one is held the steering holds as under a finger.
+    const float keys = KeySteering();
+    const Vector2 keyDrag(keys * kKeyDragSpeed * engine::Time::deltaTime(), 0);
     if (pressed) joystickLastInputPosition = Flat(ViewportPointer());
     if (held) {
         Vector2 p = Flat(ViewportPointer());
-        Vector2 d = ClampMagnitude(p - joystickLastInputPosition, dragMaxMagnitude);
-        if (!Extensions::isVectorHasNaN(d)) {
-            if (dragDamping > 0) {
-                dragDamped = Utilities::SmoothDamp(dragDamped, Vector3(d.x, d.y, 0), dragRef, dragDamping);
-                onDrag.Invoke(true, Flat(dragDamped));
-            } else {
-                onDrag.Invoke(true, d);
-            }
-        }
+        Vector2 d = ClampMagnitude(p - joystickLastInputPosition + keyDrag, dragMaxMagnitude);
+        if (!Extensions::isVectorHasNaN(d)) RaiseDrag(true, d);
         joystickLastInputPosition = p;
+        return;
+    }
+    if (keys != 0) {
+        RaiseDrag(true, keyDrag);
         return;
     }
     if (dragDamping > 0) {
@@ -152,6 +167,15 @@ void UserInput::Drag(bool pressed, bool held) {
         onDrag.Invoke(false, Flat(dragDamped));
     } else {
         onDrag.Invoke(false, Vector2(0, 0));
+    }
+}
+
+void UserInput::RaiseDrag(bool isHold, Vector2 d) {
+    if (dragDamping > 0) {
+        dragDamped = Utilities::SmoothDamp(dragDamped, Vector3(d.x, d.y, 0), dragRef, dragDamping);
+        onDrag.Invoke(isHold, Flat(dragDamped));
+    } else {
+        onDrag.Invoke(isHold, d);
     }
 }
 

@@ -39,6 +39,13 @@ public:
     static constexpr float kSwipeTime = 1.0f;
     static constexpr float kSwipeDistance = 0.2f;
 
+    // Keys and the pad steer through the drag: a held arrow (or A/D, the d-pad) drags like a finger
+    // sliding kKeyDragSpeed screen widths a second, the stick in proportion past its dead zone.
+    static constexpr float kKeyDragSpeed = 1.5f;
+    static constexpr float kStickDeadZone = 0.2f;
+    // -1 (full left) .. 1 (full right) from the keyboard and the pad this frame.
+    static float KeySteering();
+
     // Removes the subscribers of onTapRaycast, onSwipe, onTap, onJoystick and onDrag.
     void ClearAllEvents();
     void ProcessInput();
@@ -52,6 +59,7 @@ private:
     void Swipe(bool pressed, bool released);
     void Joystick(bool pressed, bool held);
     void Drag(bool pressed, bool held);
+    void RaiseDrag(bool isHold, engine::Vector2 d);
 };
 
 }  // namespace HC::Core

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/tween/Tween.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 
 class UIManager;
@@ -14,6 +15,8 @@ public:
     static constexpr float kFadeDuration = 0.3f;
 
     engine::Ref<engine::ui::CanvasGroup> canvas;
+    // The screen's big button, which Space, Enter and a pad's A press; may be empty.
+    engine::Ref<engine::ui::Button> callToAction;
     // Raised when a hide fade has finished, just before the screen's object is deactivated.
     engine::Event<> onScreenClose;
 

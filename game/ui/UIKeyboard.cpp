@@ -1,0 +1,90 @@
+#include "game/ui/UIKeyboard.hpp"
+
+#include "engine/core/FrameHooks.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/UISystem.hpp"
+#include "game/core/User.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIManager.hpp"
+
+using engine::Input;
+using engine::KeyCode;
+
+namespace {
+
+bool Taking(const UIScreen* s) {
+    return s && s->gameObject()->activeInHierarchy() && s->canvas && s->canvas->alpha >= 0.999f &&
+           s->canvas->interactable;
+}
+
+// The path from the canvas down to the screen, as sibling indices: a later path is drawn later.
+std::vector<int> DrawPath(const engine::Transform* t) {
+    std::vector<int> path;
+    for (; t; t = t->parent()) path.insert(path.begin(), t->GetSiblingIndex());
+    return path;
+}
+
+}  // namespace
+
+UIScreen* UIKeyboard::TopScreenWithButton() {
+    const UIManager* ui = UIManager::instance;
+    if (!ui) return nullptr;
+    UIScreen* top = nullptr;
+    std::vector<int> topPath;
+    for (const engine::Ref<UIScreen>& m : ui->modules) {
+        UIScreen* s = m.get();
+        if (!Taking(s)) continue;
+        engine::ui::Button* b = s->callToAction.get();
+        if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) continue;
+        std::vector<int> path = DrawPath(s->transform());
+        if (!top || path > topPath) {
+            top = s;
+            topPath = std::move(path);
+        }
+    }
+    return top;
+}
+
+bool UIKeyboard::Confirm() {
+    UIScreen* s = TopScreenWithButton();
+    if (!s) return false;
+    s->callToAction->Press();
+    return true;
+}
+
+bool UIKeyboard::TogglePause() {
+    UIHome* home = UIManager::GetModule<UIHome>();
+    const HC::Core::User* session = HC::Core::User::instance.get();
+    if (!home || !session) return false;
+    if (home->gameObject()->activeSelf()) {
+        if (!Taking(home)) return false;
+        home->ClickResume();
+        return true;
+    }
+    if (!session->gameIsRunning) return false;
+    home->Show();
+    return true;
+}
+
+void UIKeyboard::Awake() {
+    hook_ = engine::FrameHooks::Add(
+        engine::FrameHooks::Phase::PollInput, [this] { OnInput(); }, engine::ui::detail::kEventPriority + 10);
+}
+
+void UIKeyboard::OnDestroy() {
+    engine::FrameHooks::Remove(hook_);
+    hook_ = 0;
+}
+
+void UIKeyboard::OnInput() {
+    if (!isActiveAndEnabled()) return;
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::GamepadStart)) {
+        TogglePause();
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return) ||
+        Input::GetKeyDown(KeyCode::KeypadEnter) || Input::GetKeyDown(KeyCode::GamepadA))
+        Confirm();
+}

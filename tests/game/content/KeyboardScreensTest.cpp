@@ -1,0 +1,109 @@
+// Keys on the screens of a level: Space presses the big button of the screen on top, Escape opens
+// and closes the pause menu during the race, and the start screen shows the keys once.
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/ScriptedInput.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/TimeManager.hpp"
+#include "game/core/User.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIKeyboard.hpp"
+#include "game/ui/UIManager.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+using HC::Core::User;
+
+namespace {
+
+class KeyboardScreensTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Audio::ResetForTests();
+        Audio::UseSilent();
+        Tweens::Reset();
+        HC::Core::TimeManager::ResetForTests();
+        HC::Core::AudioHandler::ResetForTests();
+        User::onRestartGlobal.Clear();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+        script = &ScriptedInput::Install();
+        RegisterGameScenes();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Input::SetBackend(nullptr);
+        HC::Core::AudioHandler::ResetForTests();
+        Audio::ResetForTests();
+        User::onRestartGlobal.Clear();
+        PlayerPrefs::DeleteAll();
+    }
+    // The race scene, its start screen faded in.
+    void LoadRace() {
+        SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
+        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
+    }
+    void Press(KeyCode key) {
+        script->KeyPress(script->frame(), key);
+        driver.Run(2);
+    }
+    static bool Shown(const UIScreen* s) { return s && s->gameObject()->activeSelf(); }
+    static bool HasKeysHint() {
+        auto* start = UIManager::GetModule<HC::Core::UIStart>();
+        for (ui::Text* t : start->GetComponentsInChildren<ui::Text>(true))
+            if (t->gameObject()->name == "Keys") return true;
+        return false;
+    }
+
+    HeadlessDriver driver;
+    ScriptedInput* script = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KeyboardScreensTest, SpacePlaysEscapePausesAndResumes) {
+    LoadRace();
+    User* session = User::instance.get();
+    EXPECT_EQ(UIKeyboard::TopScreenWithButton(), UIManager::GetModule<HC::Core::UIStart>());
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(Shown(UIManager::GetModule<UIHome>())) << "no pause before the race";
+    Press(KeyCode::Space);
+    EXPECT_TRUE(session->gameIsRunning);
+
+    driver.Run(30);
+    Press(KeyCode::Escape);
+    auto* home = UIManager::GetModule<UIHome>();
+    EXPECT_TRUE(Shown(home));
+    EXPECT_FALSE(session->gameIsRunning);
+    // Once the menu has faded in, Escape (or its Resume button, by Enter) takes the race up again.
+    driver.Run(30);
+    EXPECT_EQ(UIKeyboard::TopScreenWithButton(), home);
+    Press(KeyCode::Escape);
+    driver.Run(30);
+    EXPECT_FALSE(Shown(home));
+    EXPECT_TRUE(session->gameIsRunning);
+    Press(KeyCode::GamepadStart);
+    driver.Run(30);
+    EXPECT_TRUE(Shown(home));
+    Press(KeyCode::Return);
+    driver.Run(30);
+    EXPECT_FALSE(Shown(home));
+    EXPECT_TRUE(session->gameIsRunning);
+}
+
+TEST_F(KeyboardScreensTest, TheStartScreenShowsTheKeysOnce) {
+    LoadRace();
+    EXPECT_TRUE(HasKeysHint());
+    SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
+    driver.Run(2);
+    EXPECT_FALSE(HasKeysHint());
+}

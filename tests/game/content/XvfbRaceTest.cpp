@@ -1,0 +1,118 @@
+// A real window under a throwaway X server: keys sent by xdotool start a race, steer the boat both
+// ways, and Escape opens the pause menu. Runs only as its own ctest entry (test_game_content_xvfb).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/render/GraphicsContext.hpp"
+#include "engine/render/WindowDriver.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/TimeManager.hpp"
+#include "game/core/User.hpp"
+#include "game/race/Boat.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIKeyboard.hpp"
+#include "game/ui/UIManager.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+using HC::Core::User;
+
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+
+class XvfbRace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("FLUME_XVFB_TEST"))
+            GTEST_SKIP() << "runs only under xvfb-run: ctest -R test_game_content_xvfb";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        testing_support::ResetEngine();
+        Audio::ResetForTests();
+        Audio::UseSilent();
+        Tweens::Reset();
+        HC::Core::TimeManager::ResetForTests();
+        HC::Core::AudioHandler::ResetForTests();
+        User::onRestartGlobal.Clear();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+        GraphicsContext::Options o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.vsync = false;
+        std::string error;
+        ASSERT_TRUE(window_.Open(o, &error)) << error;
+        Input::SetBackend(nullptr);
+        RegisterGameScenes();
+        SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
+    }
+    void TearDown() override {
+        SceneManager::UnloadAll();
+        Input::SetBackend(nullptr);
+        window_.Close();
+        Screen::SetSize(720, 1280);
+        HC::Core::AudioHandler::ResetForTests();
+        Audio::ResetForTests();
+        User::onRestartGlobal.Clear();
+        PlayerPrefs::DeleteAll();
+        testing_support::ResetEngine();
+    }
+    // Frames until `done` holds after one, for at most `seconds` of wall time.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            window_.RunFrame(1.0 / 60.0);
+            if (done()) return true;
+        }
+        return false;
+    }
+    void Xdotool(const std::string& args) {
+        ASSERT_EQ(std::system(("timeout 5 xdotool " + args).c_str()), 0) << "xdotool " << args;
+    }
+    static Boat* boat() { return dynamic_cast<Boat*>(HC::Core::Player::user.get()); }
+
+    WindowDriver window_;
+};
+
+}  // namespace
+
+TEST_F(XvfbRace, ArrowKeysSteerAndEscapePauses) {
+    ASSERT_TRUE(RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; })) << "no start screen";
+    // With no window manager the keyboard follows the pointer: put it over the window.
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(SDL_GetWindowFromID(GraphicsContext::windowId()), &wx, &wy);
+    Xdotool("mousemove " + std::to_string(wx + kWidth / 2) + " " + std::to_string(wy + kHeight / 4));
+    Xdotool("key space");
+    ASSERT_TRUE(RunUntil([] { return User::instance && User::instance->gameIsRunning; })) << "Space did not play";
+    ASSERT_TRUE(boat());
+
+    Xdotool("keydown Right");
+    EXPECT_TRUE(RunUntil([] { return boat()->horizontalValue > 0.5f; })) << "Right did not steer right";
+    Xdotool("keyup Right");
+    Xdotool("keydown Left");
+    EXPECT_TRUE(RunUntil([] { return boat()->horizontalValue < -0.5f; })) << "Left did not steer left";
+    Xdotool("keyup Left");
+    const float z = boat()->transform()->position().z;
+    EXPECT_TRUE(RunUntil([&] { return boat()->transform()->position().z > z + 5; })) << "the boat stopped";
+
+    Xdotool("key Escape");
+    auto* home = UIManager::GetModule<UIHome>();
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(RunUntil([&] { return home->gameObject()->activeSelf() && !User::instance->gameIsRunning; }))
+        << "Escape did not open the pause menu";
+}
