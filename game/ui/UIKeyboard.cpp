@@ -22,7 +22,8 @@ bool Taking(const UIScreen* s) {
 // The path from the canvas down to the screen, as sibling indices: a later path is drawn later.
 std::vector<int> DrawPath(const engine::Transform* t) {
     std::vector<int> path;
-    for (; t; t = t->parent()) path.insert(path.begin(), t->GetSiblingIndex());
+    for (; t; t = t->parent())
+        path.insert(path.begin(), t->GetSiblingIndex());
     return path;
 }
 

@@ -41,7 +41,8 @@ protected:
     void SetUp() override {
         if (!std::getenv("FLUME_XVFB_TEST"))
             GTEST_SKIP() << "runs only under xvfb-run: ctest -R test_game_content_xvfb";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed";
         testing_support::ResetEngine();
         Audio::ResetForTests();
         Audio::UseSilent();
@@ -98,7 +99,8 @@ TEST_F(XvfbRace, ArrowKeysSteerAndEscapePauses) {
     SDL_GetWindowPosition(SDL_GetWindowFromID(GraphicsContext::windowId()), &wx, &wy);
     Xdotool("mousemove " + std::to_string(wx + kWidth / 2) + " " + std::to_string(wy + kHeight / 4));
     Xdotool("key space");
-    ASSERT_TRUE(RunUntil([] { return User::instance && User::instance->gameIsRunning; })) << "Space did not play";
+    ASSERT_TRUE(RunUntil([] { return User::instance && User::instance->gameIsRunning; }))
+        << "Space did not play";
     ASSERT_TRUE(boat());
 
     Xdotool("keydown Right");

@@ -14,7 +14,8 @@ class KeySteeringTest : public race_test::BoatRaceTest {
 protected:
     // Frames run at 60 a second and physics steps at 50: start each gesture on the same beat.
     void WaitForBeat() {
-        while (script->frame() % 6 != 0) Frames(1);
+        while (script->frame() % 6 != 0)
+            Frames(1);
     }
     // Back to straight ahead: nothing held, the steering recentred.
     void Recentre() {
@@ -28,7 +29,8 @@ protected:
         const float step = sign * UserInput::kKeyDragSpeed / 60.0f;
         // The press frame reports no movement: the finger goes down a frame before the first step.
         script->Press(f, Pixels(0.5f, 0.3f));
-        for (int i = 1; i <= frames; ++i) script->MoveTo(f + i, Pixels(0.5f + step * static_cast<float>(i), 0.3f));
+        for (int i = 1; i <= frames; ++i)
+            script->MoveTo(f + i, Pixels(0.5f + step * static_cast<float>(i), 0.3f));
         Frames(frames + 1);
         const float v = player()->horizontalValue;
         script->Release(script->frame());
@@ -60,8 +62,8 @@ TEST_F(KeySteeringTest, AHeldKeyTurnsTheBoatLikeAFingerSlidingAtTheKeysSpeed) {
     const struct {
         KeyCode key;
         float expected;
-    } cases[] = {{KeyCode::RightArrow, right}, {KeyCode::D, right},       {KeyCode::GamepadDpadRight, right},
-                 {KeyCode::LeftArrow, left},   {KeyCode::A, left},        {KeyCode::GamepadDpadLeft, left}};
+    } cases[] = {{KeyCode::RightArrow, right}, {KeyCode::D, right}, {KeyCode::GamepadDpadRight, right},
+                 {KeyCode::LeftArrow, left},   {KeyCode::A, left},  {KeyCode::GamepadDpadLeft, left}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
         // Pixels and viewport widths round differently; a drag of the same size, to within that.
