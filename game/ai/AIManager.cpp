@@ -1,14 +1,20 @@
 #include "game/ai/AIManager.hpp"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/SpeedBoost.hpp"
 
 using namespace engine;
 
 void AIManager::Awake() {
     instance = this;
     FindBots();
+    rampConnection_ = SpeedBoost::onUserRamp.Add(this, [this] { TeleportBots(); });
 }
 
 void AIManager::OnDestroy() {
@@ -35,5 +41,32 @@ void AIManager::SetRandomPositions() {
         bot->SpawnPlacement = {s / 100 * Random::Range(randomRange.x, randomRange.y),
                                s / 100 * Random::Range(randomRange.x, randomRange.y)};
         s += maxPercent / n;
+    }
+}
+
+void AIManager::TeleportBots() {
+    const HC::Core::Player* user = HC::Core::Player::user.get();
+    if (!user) return;
+    auto z = [](const Ref<AIBoat>& b) { return b->host->transform()->position().z; };
+    std::erase_if(aiBoats, [](const Ref<AIBoat>& b) { return !b || !b->host || b->host->isDead(); });
+    std::stable_sort(aiBoats.begin(), aiBoats.end(),
+                     [&](const Ref<AIBoat>& a, const Ref<AIBoat>& b) { return z(a) < z(b); });
+    const float userZ = user->transform()->position().z;
+    std::vector<AIBoat*> ahead;
+    for (const Ref<AIBoat>& b : aiBoats)
+        if (z(b) > userZ + 100) ahead.push_back(b.get());
+    const float targets[2] = {userZ + 105, userZ + 130};
+    for (int i = 0; i < 2 && !ahead.empty(); ++i) {
+        AIBoat* bot = ahead.back();
+        ahead.pop_back();
+        Boat* boat = bot->host.get();
+        Transform* t = boat->transform();
+        Vector3 p = t->position();
+        p.z = targets[i];
+        t->set_position(p);
+        if (Rigidbody* body = boat->rg.get()) body->set_position(p);
+        boat->onLand().Invoke();
+        boat->SetWaterTrail(true);
+        Log::Info(bot->gameObject()->name);
     }
 }

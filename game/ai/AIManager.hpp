@@ -1,9 +1,11 @@
 #pragma once
 // The bots of a level, in hierarchy order, and an authoring tool that spreads their start
-// positions along the track.
+// positions along the track. When the person's boat first crosses a ramp, the two furthest bots
+// more than 100 ahead are pulled back to 105 and 130 ahead, so the field stays in sight.
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/math/Vector2.hpp"
 #include "game/ai/AIBoat.hpp"
 
@@ -21,7 +23,12 @@ public:
     void FindBots();
     // Spreads the bots over maxPercent of the track from startDistance; no race code calls it.
     void SetRandomPositions();
+    // The answer to a ramp's onUserRamp: moves the far-ahead bots back towards the person's boat.
+    void TeleportBots();
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    engine::ScopedConnection rampConnection_;
 };

@@ -25,6 +25,7 @@
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIScreenFlow.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -276,6 +277,9 @@ void BuildRaceConductors() {
     DifficultyManager* difficulty = go->AddComponent<DifficultyManager>();
     if (!difficulty->LoadTable()) Log::Warning("Difficulty table missing: the race has no bots");
     go->SetActive(true);
+    // The screens answer the session's events before the race manager does, so the start screens are up
+    // before the level is built.
+    GameObject::Create("ScreenFlow")->AddComponent<UIScreenFlow>();
     // The look comes with the race manager: its bend and its speed effect are the manager's.
     RaceLook::Apply(GameObject::Create("GameManager")->AddComponent<GameManager>());
 }

@@ -63,6 +63,7 @@ void User::Fail() {
 }
 
 void User::Revive() {
+    ++revivesCount;
     gameIsRunning = true;
     gameFailed = false;
     onRevive.Invoke();

@@ -37,6 +37,8 @@ public:
     bool gameWinned = false;
     bool gameFailed = false;
     bool dataLoaded = false;
+    // Revives used in this race (a new session, and so 0, at every level); the level events report it.
+    int revivesCount = 0;
 
     engine::Event<> onGamePreInit;
     engine::Event<> onApplicationLoaded;
@@ -63,6 +65,7 @@ public:
     void ResumeGame();
     void Win();
     void Fail();
+    // Counts the revive, puts the race back into play and raises onRevive.
     void Revive();
     // Kills every tween, puts the time scale back, raises onRestart and onRestartGlobal, saves, and
     // reloads the game scene at the end of the frame.

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Resources.hpp"
-#include "game/race/Player.hpp"
 
 using engine::Vector3;
 
@@ -18,9 +17,9 @@ void SpawnAt(const std::string& spawnTemplate, Vector3 point) {
 }  // namespace
 
 void DynamicObjectsEditor::DynamicSpawn() {
-    Player* player = Player::user.get();
-    if (!player) return;
-    const Vector3 at = player->transform()->position();
+    const engine::Transform* target = focus.get();
+    if (!target) return;
+    const Vector3 at = target->position();
     for (DynamicObjectGroup& group : groups) {
         if (!(group.dynamicLoadDistance > 0)) continue;
         for (DynamicPoint& p : group.dynamicPoints) {

@@ -1,10 +1,13 @@
 #pragma once
-// Groups of points on a level where copies of a stored object appear: either when the player's
-// racer comes near (dynamicLoadDistance > 0), or on request (Respawn, for groups with distance 0).
+// Groups of points on a level where copies of a stored object appear: either when the focus (the
+// person's racer, which sets it) comes near (dynamicLoadDistance > 0), or on request (Respawn, for
+// groups with distance 0).
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/math/Vector3.hpp"
 
@@ -24,10 +27,14 @@ public:
         float dynamicLoadDistance = 0;
     };
 
+    // What near groups measure against: the racer the person controls sets itself here. Nothing is
+    // made while it is unset or destroyed.
+    static inline engine::Ref<engine::Transform> focus;
+
     int EditGroup = 0;  // for level tools only
     std::vector<DynamicObjectGroup> groups;
 
-    // Makes the copies of near groups whose points lie closer than their distance to the player's racer.
+    // Makes the copies of near groups whose points lie closer than their distance to the focus.
     void DynamicSpawn();
     // Makes a copy at every point of every on-request group (twice when called twice).
     void Respawn();

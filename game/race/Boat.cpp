@@ -17,7 +17,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/ai/Names.hpp"
+#include "game/core/Names.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
@@ -74,7 +74,7 @@ void Boat::Start() {
 }
 
 void Boat::AssignPlayer(bool) {
-    user = this;
+    MakeUser();
 }
 
 void Boat::Initialize(bool isPlayer) {

@@ -4,18 +4,11 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Haptics.hpp"
-#include "engine/tween/Tweens.hpp"
-#include "game/camera/CameraManager.hpp"
-#include "game/camera/TransformFollower.hpp"
-#include "game/core/Settings.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
-#include "game/ui/UIBasicScreens.hpp"
-#include "game/ui/UIManager.hpp"
-#include "game/ui/UIMoneys.hpp"
 
 using namespace engine;
 using HC::Core::Player;
@@ -28,8 +21,6 @@ void GameManager::Awake() {
         user->onGameRunned.Add(this, [this] { OnRun(); });
         user->onGameFinished.Add(this, [this] { OnWin(); });
         user->onGameFailed.Add(this, [this] { OnLose(); });
-        user->onRestart.Add(this, [] {});
-        user->onRevive.Add(this, [this] { OnReviveGame(); });
     }
 }
 
@@ -38,15 +29,6 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnInitialize() {
-    if (auto* home = UIManager::GetModule<UIHome>()) home->InitializeHomeScreen();
-    if (auto* moneys = UIManager::GetModule<UIMoneys>())
-        moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 1, -1);
-    if (UIManager* ui = UIManager::instance) ui->FadeOnStart();
-    if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) start->Show();
-    const HC::Core::Settings* settings = HC::Core::Settings::GetSettings();
-    if (settings && settings->isDebug)
-        if (auto* debug = UIManager::GetModule<HC::Core::UIDebug>()) debug->Show();
-
     if (User* user = User::instance.get()) {
         user->onGamePaused.Add(this, [] { HC::Core::TimeManager::SetTimescale(0); });
         user->onGameResume.Add(this, [] { HC::Core::TimeManager::SetTimescale(1); });
@@ -98,36 +80,14 @@ void GameManager::UpdatePlaces() {
 void GameManager::OnRun() {
     if (Player* user = Player::user.get())
         if (UserData::instance) user->nickname = UserData::instance->nickname;
-    if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) {
-        start->Hide();
-        start->SetUsername(UserData::instance ? UserData::instance->nickname : std::string("Player"));
-    }
-    if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Show();
     Haptics::Medium();
 }
 
 void GameManager::OnWin() {
     Haptics::Medium();
     if (HC::Core::StageManager* stages = HC::Core::StageManager::instance.get()) stages->CompleteStage();
-    if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
-    if (auto* finish = UIManager::GetModule<HC::Core::UIFinish>()) finish->Show();
 }
 
 void GameManager::OnLose() {
     Haptics::Heavy();
-    if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
-    if (auto* failed = UIManager::GetModule<HC::Core::UIFailed>()) failed->Show();
-}
-
-void GameManager::OnReviveGame() {
-    if (UIManager* ui = UIManager::instance) ui->FadeInAndOut(0.4f, 0.9f);
-    Tweens::DelayedCall(
-        0.35f,
-        [] {
-            if (HC::Core::CameraManager* cams = HC::Core::CameraManager::instance.get())
-                if (cams->userCamera) cams->userCamera->set_enabled(true);
-            if (User* user = User::instance.get()) user->PauseGame();
-        },
-        true)
-        .SetTarget(this);
 }

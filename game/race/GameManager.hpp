@@ -1,7 +1,7 @@
 #pragma once
-// The race scene's conductor: answers the session's events by switching the screens, wires pause
-// and resume to the time scale, starts the current level, collects the boats and ranks them by
-// distance down the course ten times a second.
+// The race scene's conductor: wires pause and resume to the time scale, starts the current level,
+// collects the boats and ranks them by distance down the course ten times a second, and completes the
+// stage at the win. The screens follow the same session events in UIScreenFlow.
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
@@ -48,7 +48,6 @@ private:
     void OnRun();
     void OnWin();
     void OnLose();
-    void OnReviveGame();
     engine::Routine PlacesRoutine();
     engine::RoutineId placesRoutine_;
 };

@@ -11,6 +11,7 @@
 #include "game/camera/CameraManager.hpp"
 #include "game/camera/TransformFollower.hpp"
 #include "game/core/User.hpp"
+#include "game/levels/DynamicObjectsEditor.hpp"
 #include "game/race/Ragdoll.hpp"
 
 using engine::LayerMask;
@@ -23,8 +24,14 @@ void Player::Initialize(bool isPlayer) {
     if (isPlayer) AssignPlayer(true);
 }
 
-void Player::AssignPlayer(bool enableCamera) {
+void Player::MakeUser() {
     user = this;
+    // The level's near-spawn groups follow the person's racer.
+    DynamicObjectsEditor::focus = transform();
+}
+
+void Player::AssignPlayer(bool enableCamera) {
+    MakeUser();
     CameraManager* cameras = CameraManager::instance.get();
     if (!cameras || !cameras->userCamera) return;
     cameras->userCamera->set_enabled(enableCamera);

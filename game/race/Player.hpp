@@ -93,6 +93,10 @@ public:
     // 100 for a plain racer; a boat answers its fraction of the course.
     virtual float PlayerProgress();
 
+protected:
+    // Makes this racer Player::user and the focus of the level's near-spawn groups.
+    void MakeUser();
+
 private:
     MovementState movementState_ = MovementState::idle;
     float currentSpeed_ = 0;

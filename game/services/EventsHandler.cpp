@@ -8,8 +8,6 @@
 #include "game/levels/StageManager.hpp"
 #include "game/race/Player.hpp"
 #include "game/services/EventsManager.hpp"
-#include "game/ui/UIManager.hpp"
-#include "game/ui/UIReviveScreen.hpp"
 
 using HC::Core::StageManager;
 using HC::Core::User;
@@ -51,8 +49,8 @@ EventsHandler::LevelInfo EventsHandler::ReadLevel() {
 }
 
 int EventsHandler::RevivesCount() {
-    auto* revive = UIManager::GetModule<UIReviveScreen>();
-    return revive ? revive->revivesCount : 0;
+    const User* user = User::instance.get();
+    return user ? user->revivesCount : 0;
 }
 
 int EventsHandler::SecondsSinceRun() const {

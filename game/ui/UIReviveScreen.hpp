@@ -1,10 +1,6 @@
 #pragma once
-// The revive offer's screen module. The offer itself (countdown, video, continue) is not in the game yet;
-// until it is, the module exists so that the level events can read its count, which stays 0.
+// The revive offer's screen module. The offer itself (countdown, video, continue) is not in the game yet.
+// The count of revives used lives in the session (User::revivesCount), where the level events read it.
 #include "game/ui/UIScreen.hpp"
 
-class UIReviveScreen : public UIScreen {
-public:
-    // Revives used in this race.
-    int revivesCount = 0;
-};
+class UIReviveScreen : public UIScreen {};

@@ -7,7 +7,6 @@
 #include "engine/platform/Resources.hpp"
 #include "game/levels/DynamicObjectsEditor.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
-#include "game/race/Player.hpp"
 #include "support/EngineFixture.hpp"
 
 using engine::GameObject;
@@ -93,9 +92,8 @@ TEST_F(TrackDescriptionTest, DynamicPointsSpawnStrictlyInsideTheirDistanceOrOnRe
     editor->groups[1].dynamicPoints = {{Vector3(0, 0, 10)}};
 
     Frames(2);
-    EXPECT_TRUE(made.empty()) << "no player racer yet";
-    auto* player = GameObject::Create("Player")->AddComponent<HC::Core::Player>();
-    HC::Core::Player::user = player;
+    EXPECT_TRUE(made.empty()) << "no focus yet";
+    DynamicObjectsEditor::focus = GameObject::Create("Player")->transform();
     Frames(2);
     EXPECT_EQ(made.size(), 1u) << "only the point strictly inside 50 units";
     EXPECT_TRUE(editor->groups[0].dynamicPoints[0].done);
@@ -105,7 +103,7 @@ TEST_F(TrackDescriptionTest, DynamicPointsSpawnStrictlyInsideTheirDistanceOrOnRe
     editor->Respawn();
     EXPECT_EQ(made.size(), 3u);
 
-    HC::Core::Player::user = nullptr;
+    DynamicObjectsEditor::focus = nullptr;
     engine::Resources::RegisterBuilder("Barrel", {});
     engine::Resources::SetRoot("");
 }

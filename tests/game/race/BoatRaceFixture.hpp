@@ -11,7 +11,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/ai/Names.hpp"
+#include "game/core/Names.hpp"
 #include "game/content/LevelBuilder.hpp"
 #include "game/content/RaceScene.hpp"
 #include "game/core/User.hpp"

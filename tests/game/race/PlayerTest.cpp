@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Physics.hpp"
 #include "game/core/User.hpp"
+#include "game/levels/DynamicObjectsEditor.hpp"
 #include "support/EngineFixture.hpp"
 
 using engine::GameObject;
@@ -146,3 +147,14 @@ TEST_F(PlayerTest, DeathHappensOnceAndOnlyBotsAreCleanedUp) {
 }
 
 }  // namespace
+
+// The racer the person controls is also what the level's near-spawn groups measure against.
+TEST_F(PlayerTest, TheAssignedRacerBecomesTheLevelsFocus) {
+    HC::Core::DynamicObjectsEditor::focus = nullptr;
+    ProbingRacer* me = Racer();
+    me->Initialize(true);
+    EXPECT_EQ(Player::user.get(), me);
+    EXPECT_EQ(HC::Core::DynamicObjectsEditor::focus.get(), me->transform());
+    engine::Object::DestroyImmediate(me->gameObject());
+    EXPECT_EQ(HC::Core::DynamicObjectsEditor::focus.get(), nullptr);
+}

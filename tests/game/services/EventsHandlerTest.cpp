@@ -81,6 +81,25 @@ TEST_F(EventsHandlerTest, WinReportsProgressHundredAndTheTimeSinceTheRun) {
     EXPECT_EQ(IntParam(ev[1], "continue"), 0);
 }
 
+// The session counts the revives of its race; the finish reports them, and the next level starts again at 0.
+TEST_F(EventsHandlerTest, FinishReportsTheSessionsRevives) {
+    user->RunGame();
+    user->Fail();
+    user->Revive();
+    user->Fail();
+    user->Revive();
+    user->Win();
+    auto ev = LevelEvents();
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(Result(ev[1]), "fail");
+    EXPECT_EQ(IntParam(ev[1], "continue"), 0);
+    EXPECT_EQ(Result(ev[3]), "win");
+    EXPECT_EQ(IntParam(ev[3], "continue"), 2);
+    user->Restart();
+    Frames(2);
+    EXPECT_EQ(User::instance->revivesCount, 0);
+}
+
 TEST_F(EventsHandlerTest, RestartBeforeTheEndReportsLeaveAndAfterAWinNothingMore) {
     user->RunGame();
     Frames(10);

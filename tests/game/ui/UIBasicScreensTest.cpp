@@ -9,6 +9,7 @@
 #include "game/race/GameManager.hpp"
 #include "game/services/ADManager.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIScreenFlow.hpp"
 #include "support/EngineFixture.hpp"
 
 using namespace engine;
@@ -160,3 +161,36 @@ TEST_F(BasicScreensTest, BackgroundDuringTheResumeFadeLeavesTheMenuOverThePause)
     EXPECT_TRUE(session->gameIsRunning);
     EXPECT_FALSE(home->gameObject()->activeSelf());
 }
+
+// The screens follow the session's events: start at initialisation, the HUD at the run, then the finish
+// screen at a win or the failure screen at a loss.
+class ScreenFlowTest : public BasicScreensTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ScreenFlowTest, ScreensFollowTheSession) {
+    const bool win = GetParam();
+    auto* start = Screen<HC::Core::UIStart>("UIStart");
+    auto* hud = Screen<HC::Core::UIGame>("UIGame");
+    auto* finish = Screen<HC::Core::UIFinish>("UIFinish");
+    auto* failed = Screen<HC::Core::UIFailed>("UIFailed");
+    GameObject::Create("ScreenFlow")->AddComponent<UIScreenFlow>();
+    Frames(1);  // the session's start sequence raises onGameInit
+    EXPECT_TRUE(start->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->gameObject()->activeSelf());
+
+    session->RunGame();
+    Frames(30);  // past the 0.3 s fades
+    EXPECT_FALSE(start->gameObject()->activeSelf());
+    EXPECT_TRUE(hud->gameObject()->activeSelf());
+
+    if (win)
+        session->Win();
+    else
+        session->Fail();
+    Frames(30);
+    EXPECT_FALSE(hud->gameObject()->activeSelf());
+    EXPECT_EQ(finish->gameObject()->activeSelf(), win);
+    EXPECT_EQ(failed->gameObject()->activeSelf(), !win);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinOrLoss, ScreenFlowTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Win" : "Loss"; });

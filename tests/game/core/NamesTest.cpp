@@ -1,4 +1,4 @@
-#include "game/ai/Names.hpp"
+#include "game/core/Names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/Sprite.hpp"
-#include "game/ai/Flags.hpp"
+#include "game/core/Flags.hpp"
 #include "support/EngineFixture.hpp"
 
 using engine::GameObject;

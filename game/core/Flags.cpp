@@ -1,4 +1,4 @@
-#include "game/ai/Flags.hpp"
+#include "game/core/Flags.hpp"
 
 #include <algorithm>
 #include <cmath>

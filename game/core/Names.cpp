@@ -1,4 +1,4 @@
-#include "game/ai/Names.hpp"
+#include "game/core/Names.hpp"
 
 #include <fstream>
 #include <sstream>

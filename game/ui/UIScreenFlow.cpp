@@ -1,0 +1,69 @@
+#include "game/ui/UIScreenFlow.hpp"
+
+#include <string>
+
+#include "engine/tween/Tweens.hpp"
+#include "game/camera/CameraManager.hpp"
+#include "game/camera/TransformFollower.hpp"
+#include "game/core/MoneyType.hpp"
+#include "game/core/Settings.hpp"
+#include "game/core/User.hpp"
+#include "game/core/UserData.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMoneys.hpp"
+
+using namespace engine;
+using HC::Core::User;
+
+void UIScreenFlow::Awake() {
+    if (User* user = User::instance.get()) {
+        user->onGameInit.Add(this, [this] { OnInitialize(); });
+        user->onGameRunned.Add(this, [this] { OnRun(); });
+        user->onGameFinished.Add(this, [this] { OnWin(); });
+        user->onGameFailed.Add(this, [this] { OnLose(); });
+        user->onRevive.Add(this, [this] { OnReviveGame(); });
+    }
+}
+
+void UIScreenFlow::OnInitialize() {
+    if (auto* home = UIManager::GetModule<UIHome>()) home->InitializeHomeScreen();
+    if (auto* moneys = UIManager::GetModule<UIMoneys>())
+        moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 1, -1);
+    if (UIManager* ui = UIManager::instance) ui->FadeOnStart();
+    if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) start->Show();
+    const HC::Core::Settings* settings = HC::Core::Settings::GetSettings();
+    if (settings && settings->isDebug)
+        if (auto* debug = UIManager::GetModule<HC::Core::UIDebug>()) debug->Show();
+}
+
+void UIScreenFlow::OnRun() {
+    if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) {
+        start->Hide();
+        start->SetUsername(UserData::instance ? UserData::instance->nickname : std::string("Player"));
+    }
+    if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Show();
+}
+
+void UIScreenFlow::OnWin() {
+    if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
+    if (auto* finish = UIManager::GetModule<HC::Core::UIFinish>()) finish->Show();
+}
+
+void UIScreenFlow::OnLose() {
+    if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
+    if (auto* failed = UIManager::GetModule<HC::Core::UIFailed>()) failed->Show();
+}
+
+void UIScreenFlow::OnReviveGame() {
+    if (UIManager* ui = UIManager::instance) ui->FadeInAndOut(0.4f, 0.9f);
+    Tweens::DelayedCall(
+        0.35f,
+        [] {
+            if (HC::Core::CameraManager* cams = HC::Core::CameraManager::instance.get())
+                if (cams->userCamera) cams->userCamera->set_enabled(true);
+            if (User* user = User::instance.get()) user->PauseGame();
+        },
+        true)
+        .SetTarget(this);
+}
