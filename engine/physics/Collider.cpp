@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/detail/PhysicsWorld.hpp"
 
 namespace engine {
 using physics_detail::World;

@@ -1,6 +1,6 @@
 #include "engine/physics/Joint.hpp"
 
-#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/detail/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/detail/PhysicsWorld.hpp"
 
 namespace engine {
 using namespace physics_detail;

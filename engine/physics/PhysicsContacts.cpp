@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/detail/PhysicsWorld.hpp"
 
 namespace engine::physics_detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/detail/PhysicsWorld.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>

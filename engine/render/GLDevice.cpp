@@ -1,4 +1,4 @@
-#include "engine/render/GLDevice.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Screen.hpp"

@@ -11,7 +11,7 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/CommandBuffer.hpp"
-#include "engine/render/GLDevice.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Screen.hpp"
-#include "engine/render/GLDevice.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Graphics.hpp"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/Log.hpp"
-#include "engine/render/GLDevice.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 // Internal to engine/render: a compiled variant of a Shader and the table of its inputs.
 #include <vector>
 
-#include "engine/render/GLDevice.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Shader.hpp"
 
 namespace engine {

@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
-#include "engine/render/GLDevice.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 
 namespace engine {
 namespace {

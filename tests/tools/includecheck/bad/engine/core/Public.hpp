@@ -1,0 +1,3 @@
+#pragma once
+// A public header must not.
+#include <epoxy/gl.h>

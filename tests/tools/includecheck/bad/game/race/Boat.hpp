@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/Public.hpp"
+#include "game/core/Session.hpp"

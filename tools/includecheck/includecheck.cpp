@@ -1,0 +1,269 @@
+// includecheck ROOT [--used]: reads every #include of ROOT/engine, ROOT/game and ROOT/app and fails, naming the
+// file and line, on an include that climbs the ladder of folders, crosses into a library the folder's
+// CMakeLists.txt does not declare, reaches into another library's detail/ folder, or names a
+// third-party header outside engine/ (or in a public engine header). It also checks the declared
+// dependencies themselves: each one lower on the ladder, none repeated, none unused.
+//
+// The ladder, lowest first (a folder may include only folders on lower rows; folders on one row do not
+// include each other):
+//   engine: math < core < platform < {anim, audio, input, navigation, physics, render} < tween < ui
+//   game:   core < {levels, camera} < {race, graphics} < {ai, services} < ui < content
+//   app above everything.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rank of each library folder; engine below game. Adding a folder means giving it a row here.
+const std::map<std::string, int> kRanks = {
+    {"engine/math", 0},       {"engine/core", 1},       {"engine/platform", 2},   {"engine/anim", 3},
+    {"engine/audio", 3},      {"engine/input", 3},      {"engine/navigation", 3}, {"engine/physics", 3},
+    {"engine/render", 3},     {"engine/tween", 4},      {"engine/ui", 5},         {"game/core", 10},
+    {"game/levels", 11},      {"game/camera", 11},      {"game/race", 12},        {"game/graphics", 12},
+    {"game/ai", 13},          {"game/services", 13},    {"game/ui", 14},          {"game/content", 15},
+};
+
+// Headers of the libraries the engine wraps; the game and the app see engine types only.
+const std::vector<std::string> kThirdPartyPrefixes = {
+    "SDL",          "bt",       "Bullet",    "LinearMath/", "GL/",      "epoxy/",   "EGL/", "KHR/",
+    "sqlite3",      "recastnavigation/", "Recast", "Detour", "glm/", "stb_", "stb/", "ft2build", "freetype",
+    "FT_",
+};
+
+struct Library {
+    std::string folder;  // "game/race"
+    std::string target;  // "game_race"
+    std::vector<std::string> deps;
+    std::string cmakeFile;
+    int depsLine = 0;
+};
+
+struct Problem {
+    std::string where;  // file:line
+    std::string what;
+    bool operator<(const Problem& o) const {
+        auto split = [](const std::string& w) {
+            const size_t colon = w.rfind(':');
+            if (colon == std::string::npos) return std::make_pair(w, 0);
+            return std::make_pair(w.substr(0, colon), std::atoi(w.c_str() + colon + 1));
+        };
+        return split(where) < split(o.where);
+    }
+};
+
+std::string Relative(const fs::path& root, const fs::path& p) {
+    return fs::relative(p, root).generic_string();
+}
+
+bool IsThirdParty(const std::string& header) {
+    for (const std::string& prefix : kThirdPartyPrefixes)
+        if (header.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// "game/race/Boat.hpp" -> "game/race"; "" for anything else.
+std::string FolderOf(const std::string& path) {
+    if (path.rfind("engine/", 0) != 0 && path.rfind("game/", 0) != 0) return "";
+    size_t first = path.find('/');
+    size_t second = path.find('/', first + 1);
+    if (second == std::string::npos) return "";
+    return path.substr(0, second);
+}
+
+std::string TargetOf(const std::string& folder) {
+    std::string t = folder;
+    std::replace(t.begin(), t.end(), '/', '_');
+    return t;
+}
+
+// flume_library(name DEPS a b ...) of a folder's CMakeLists.txt.
+bool ReadLibrary(const fs::path& root, const fs::path& cmake, Library& lib) {
+    std::ifstream in(cmake);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    // Drop comments so a word in a comment is not read as a dependency.
+    s = std::regex_replace(s, std::regex("#[^\n]*"), "");
+    std::smatch m;
+    if (!std::regex_search(s, m, std::regex(R"(flume_library\s*\(([^)]*)\))"))) return false;
+    lib.cmakeFile = Relative(root, cmake);
+    lib.depsLine = 1 + static_cast<int>(std::count(s.begin(), s.begin() + m.position(0), '\n'));
+    std::istringstream words(m[1].str());
+    std::string word;
+    words >> lib.target;
+    bool inDeps = false;
+    while (words >> word) {
+        if (word == "DEPS") {
+            inDeps = true;
+            continue;
+        }
+        if (inDeps) lib.deps.push_back(word);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "--used")) {
+        std::fprintf(stderr, "usage: includecheck ROOT [--used]\n");
+        return 2;
+    }
+    // --used also prints, per library, the libraries its files include: what its DEPS should list.
+    const bool printUsed = argc == 3;
+    const fs::path root = fs::absolute(argv[1]);
+    std::vector<Problem> problems;
+    std::map<std::string, Library> libs;  // by folder
+
+    for (const char* layer : {"engine", "game"}) {
+        if (!fs::is_directory(root / layer)) continue;
+        for (const auto& entry : fs::directory_iterator(root / layer)) {
+            if (!entry.is_directory()) continue;
+            const std::string folder = Relative(root, entry.path());
+            Library lib;
+            lib.folder = folder;
+            const fs::path cmake = entry.path() / "CMakeLists.txt";
+            if (!fs::exists(cmake) || !ReadLibrary(root, cmake, lib)) {
+                problems.push_back({folder, "no flume_library in " + folder + "/CMakeLists.txt"});
+                continue;
+            }
+            if (!kRanks.count(folder)) {
+                problems.push_back({lib.cmakeFile + ":" + std::to_string(lib.depsLine),
+                                    folder + " has no row on the ladder (tools/includecheck/includecheck.cpp)"});
+                continue;
+            }
+            if (lib.target != TargetOf(folder))
+                problems.push_back({lib.cmakeFile + ":" + std::to_string(lib.depsLine),
+                                    "library of " + folder + " is named " + lib.target + ", expected " +
+                                        TargetOf(folder)});
+            libs[folder] = lib;
+        }
+    }
+    std::map<std::string, std::string> folderOfTarget;
+    for (const auto& [folder, lib] : libs)
+        folderOfTarget[lib.target] = folder;
+
+    // The declared dependencies: lower on the ladder, each once.
+    for (const auto& [folder, lib] : libs) {
+        const std::string at = lib.cmakeFile + ":" + std::to_string(lib.depsLine);
+        std::set<std::string> seen;
+        for (const std::string& dep : lib.deps) {
+            if (!seen.insert(dep).second) problems.push_back({at, lib.target + " lists " + dep + " twice"});
+            auto it = folderOfTarget.find(dep);
+            if (it == folderOfTarget.end()) {
+                if (dep.rfind("engine_", 0) == 0 || dep.rfind("game_", 0) == 0)
+                    problems.push_back({at, lib.target + " depends on " + dep + ", which is not a library"});
+                continue;
+            }
+            if (folder.rfind("engine/", 0) == 0 && it->second.rfind("game/", 0) == 0)
+                problems.push_back({at, lib.target + " (engine) depends on the game library " + dep});
+            else if (kRanks.at(it->second) >= kRanks.at(folder))
+                problems.push_back({at, lib.target + " depends on " + dep + ", which is not below it on the ladder"});
+        }
+    }
+
+    // Every include of every source file.
+    const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
+    std::map<std::string, std::set<std::string>> used;  // folder -> targets its files include
+    size_t files = 0, includes = 0;
+    for (const char* layer : {"engine", "game", "app"}) {
+        if (!fs::is_directory(root / layer)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".hpp" && ext != ".cpp" && ext != ".h" && ext != ".inl") continue;
+            ++files;
+            const std::string file = Relative(root, entry.path());
+            const bool inApp = file.rfind("app/", 0) == 0;
+            const std::string own = inApp ? "app" : FolderOf(file);
+            const bool ownIsEngine = file.rfind("engine/", 0) == 0;
+            const bool publicEngineHeader =
+                ownIsEngine && ext == ".hpp" && file.find("/detail/") == std::string::npos;
+            const auto libIt = libs.find(own);
+            std::ifstream in(entry.path());
+            std::string line;
+            int number = 0;
+            while (std::getline(in, line)) {
+                ++number;
+                std::smatch m;
+                if (!std::regex_search(line, m, includeLine)) continue;
+                ++includes;
+                const std::string header = m[2].str();
+                const std::string where = file + ":" + std::to_string(number);
+                if (IsThirdParty(header)) {
+                    if (!ownIsEngine)
+                        problems.push_back({where, "third-party header <" + header + "> outside engine/"});
+                    else if (publicEngineHeader)
+                        problems.push_back({where, "public engine header includes third-party <" + header +
+                                                       ">; wrap it in a detail/ folder"});
+                    continue;
+                }
+                const std::string target = FolderOf(header);
+                if (target.empty()) {
+                    if (m[1].str() == "\"" && header.find("..") != std::string::npos)
+                        problems.push_back({where, "relative include \"" + header + "\" climbs out of its folder"});
+                    continue;
+                }
+                if (target == own) continue;
+                if (header.find("/detail/") != std::string::npos) {
+                    problems.push_back({where, header + " is an internal of " + TargetOf(target)});
+                    continue;
+                }
+                if (inApp) continue;  // the app stands above everything
+                if (!kRanks.count(target) || !kRanks.count(own)) {
+                    problems.push_back({where, header + ": " + target + " has no row on the ladder"});
+                    continue;
+                }
+                if (ownIsEngine && target.rfind("game/", 0) == 0) {
+                    problems.push_back({where, "the engine includes the game: " + header});
+                    continue;
+                }
+                if (kRanks.at(target) >= kRanks.at(own)) {
+                    problems.push_back({where, own + " includes " + header + ": " + target + " is " +
+                                                   (kRanks.at(target) == kRanks.at(own) ? "on the same row as "
+                                                                                        : "above ") +
+                                                   own + " on the ladder"});
+                    continue;
+                }
+                const std::string dep = TargetOf(target);
+                used[own].insert(dep);
+                if (libIt != libs.end() &&
+                    std::find(libIt->second.deps.begin(), libIt->second.deps.end(), dep) == libIt->second.deps.end())
+                    problems.push_back({where, own + " includes " + header + " but " + libIt->second.cmakeFile +
+                                                   " does not list " + dep + " in its DEPS"});
+            }
+        }
+    }
+
+    // A declared library that no file includes is a dependency the code does not have.
+    for (const auto& [folder, lib] : libs)
+        for (const std::string& dep : lib.deps)
+            if (folderOfTarget.count(dep) && !used[folder].count(dep))
+                problems.push_back({lib.cmakeFile + ":" + std::to_string(lib.depsLine),
+                                    lib.target + " lists " + dep + " in its DEPS but includes none of its headers"});
+
+    if (printUsed)
+        for (const auto& [folder, targets] : used) {
+            std::printf("%s:", folder.c_str());
+            for (const std::string& t : targets)
+                std::printf(" %s", t.c_str());
+            std::printf("\n");
+        }
+    std::stable_sort(problems.begin(), problems.end());
+    for (const Problem& p : problems)
+        std::printf("%s: %s\n", p.where.c_str(), p.what.c_str());
+    std::printf("includecheck: %zu files, %zu includes, %zu libraries, %zu problems\n", files, includes,
+                libs.size(), problems.size());
+    return problems.empty() ? 0 : 1;
+}
