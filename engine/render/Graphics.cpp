@@ -158,6 +158,12 @@ struct GraphicsState {
     int nextOverlayId = 1;
     int renderHook = 0;
     std::shared_ptr<Material> skyMaterial;
+    struct Capture {
+        int divisor;
+        Graphics::CaptureCallback done;
+    };
+    std::vector<Capture> captures;
+    std::shared_ptr<RenderTexture> captureTarget;
     bool scissor = false;
     // Instanced runs of the opaque list: length at the run's first item (0 elsewhere) and data offset.
     std::vector<int> runLength;
@@ -544,6 +550,42 @@ void Graphics::RenderCamera(Camera& cam) {
     SetScissorRaw(std::nullopt);
 }
 
+bool Graphics::RequestCameraCapture(int divisor, CaptureCallback done) {
+    if (!gl::Available() || !done) return false;
+    GS().captures.push_back({std::max(1, divisor), std::move(done)});
+    return true;
+}
+
+namespace {
+
+// Shrinks the screen into a small target with a filtered blit (the GPU averages, the bus carries only the
+// small copy) and reads that back; the screen stays bound for the overlay passes.
+void CaptureCameras() {
+    auto& gs = GS();
+    std::vector<GraphicsState::Capture> captures;
+    captures.swap(gs.captures);
+    std::vector<Color32> pixels;
+    for (GraphicsState::Capture& c : captures) {
+        const int w = std::max(1, Screen::width() / c.divisor);
+        const int h = std::max(1, Screen::height() / c.divisor);
+        if (!gs.captureTarget || gs.captureTarget->width() != w || gs.captureTarget->height() != h)
+            gs.captureTarget = RenderTexture::Create(w, h, 0);
+        const GLuint fbo = gs.captureTarget->NativeFramebuffer();
+        if (fbo == 0) continue;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, Screen::width(), Screen::height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        gl::BindTarget(nullptr);
+        if (!gs.captureTarget->ReadPixels(pixels)) continue;
+        c.done(pixels, w, h);
+    }
+    gl::BindTarget(nullptr);
+    gl::SetViewport(0, 0, Screen::width(), Screen::height());
+}
+
+}  // namespace
+
 void Graphics::RenderFrame() {
     if (!gl::Available()) return;
     const auto t0 = std::chrono::steady_clock::now();
@@ -570,6 +612,7 @@ void Graphics::RenderFrame() {
     gl::BindTarget(nullptr);
     gl::SetViewport(0, 0, Screen::width(), Screen::height());
     if (!screenDrawn) Clear(true, true, Color(0, 0, 0, 1), 1.0f);
+    if (!gs.captures.empty()) CaptureCameras();
     if (!gs.overlays.empty()) {
         Clear(true, false, Color(), 1.0f);
         Matrix4x4 ortho = Matrix4x4::Ortho(0, static_cast<float>(Screen::width()), 0,

@@ -68,6 +68,11 @@ public:
     // The screen's pixels after the last frame (bottom row first). False without a context.
     static bool ReadScreenPixels(std::vector<Color32>& out, int& width, int& height);
     static bool SaveScreenshot(const std::string& pngPath);
+    // Once, at the next frame: the cameras' picture on the screen (before the overlay passes, so without
+    // the canvas), shrunk by `divisor` on each side on the GPU, read back (bottom row first) and handed to
+    // `done` during that frame's Render phase. False (and `done` never called) without a context.
+    using CaptureCallback = std::function<void(std::vector<Color32>& pixels, int width, int height)>;
+    static bool RequestCameraCapture(int divisor, CaptureCallback done);
 
     // Renderer side.
     static void RenderCamera(Camera& camera);

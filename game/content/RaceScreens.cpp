@@ -17,6 +17,7 @@
 #include "game/content/UiKit.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
+#include "game/graphics/BlurredBackdrop.hpp"
 #include "game/levels/DifficultyManager.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
@@ -39,6 +40,14 @@ constexpr const char* kKeysHintKey = "KeysHintShown";
 
 HC::Core::User* Session() {
     return HC::Core::User::instance.get();
+}
+
+// The race frame, blurred, behind a menu; the menu's dim is drawn over it.
+void Backdrop(Transform* screen) {
+    GameObject* go = Fill("Blurred Race", screen);
+    Image* image = AddImage(go, UISprites::Square(), Color(1, 1, 1, 0));
+    image->raycastTarget = false;
+    go->AddComponent<BlurredBackdrop>()->image = image;
 }
 
 HC::Core::UIStart* BuildStart(Transform* canvas) {
@@ -90,6 +99,7 @@ HC::Core::UIGame* BuildHud(Transform* canvas) {
 HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     auto* s = Screen<HC::Core::UIFinish>("UIFinish", canvas);
     Transform* t = s->transform();
+    Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.05f, 0.1f, 0.2f, 0.35f));
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 760}, kPanel);
     // The winner's banner: a golden ribbon with a star.
@@ -113,6 +123,7 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
 HC::Core::UIFailed* BuildFailed(Transform* canvas) {
     auto* s = Screen<HC::Core::UIFailed>("UIFailed", canvas);
     Transform* t = s->transform();
+    Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.2f, 0.02f, 0.05f, 0.4f));
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 700}, kPanel);
     Label("Crashed", t, {0.5f, 0.55f}, {0, 200}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
@@ -128,6 +139,7 @@ HC::Core::UIFailed* BuildFailed(Transform* canvas) {
 UIHome* BuildHome(Transform* canvas) {
     auto* s = Screen<UIHome>("UIHome", canvas);
     Transform* t = s->transform();
+    Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.6f));
     Label("Paused", t, {0.5f, 0.62f}, {0, 0}, {800, 160}, "PAUSED", 130, kWhite);
     Button* resume = BigButton("Resume", t, {0.5f, 0.45f}, {0, 0}, {600, 170}, kPlay, "RESUME",

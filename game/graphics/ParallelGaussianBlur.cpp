@@ -288,7 +288,12 @@ void AwaitChange(const std::atomic<T>& value, T seen) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
     for (int i = 0;; ++i) {
         if (value.load(std::memory_order_acquire) != seen) return;
-        CpuRelax();
+        // After a short busy spin, give the core away between looks: on a crowded machine the thread
+        // being waited for may need it.
+        if (i < 512)
+            CpuRelax();
+        else
+            std::this_thread::yield();
         if ((i & 63) == 63 && std::chrono::steady_clock::now() > until) break;
     }
     while (value.load(std::memory_order_acquire) == seen)
@@ -444,7 +449,11 @@ void ParallelGaussianBlur::Blur(uint8_t* rgba, int width, int height, int sigma,
 }
 
 void ParallelGaussianBlur::GaussianBlur(engine::Texture2D& texture, int Radial) {
-    Blur(texture.GetRawTextureData(), texture.width(), texture.height(), Radial, kMaxWorkers);
+    // Waking a worker costs more than blurring a few thousand pixels: small pictures use fewer workers.
+    const long long pixels = static_cast<long long>(texture.width()) * texture.height();
+    const int workers =
+        static_cast<int>(std::clamp(pixels / kPixelsPerWorker, 1LL, static_cast<long long>(kMaxWorkers)));
+    Blur(texture.GetRawTextureData(), texture.width(), texture.height(), Radial, workers);
     texture.Apply(false);
 }
 

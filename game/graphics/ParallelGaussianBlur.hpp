@@ -16,6 +16,8 @@ namespace HC::Core {
 class ParallelGaussianBlur {
 public:
     static constexpr int kMaxWorkers = 8;
+    // A texture blur uses one worker per this many pixels, up to kMaxWorkers.
+    static constexpr long long kPixelsPerWorker = 32768;
 
     // Duration of the last blur in milliseconds (real time).
     static inline double TimeUsedMilliseconds = 0;
