@@ -11,6 +11,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/AppLoop.hpp"
+#include "engine/platform/DataFolderLock.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/platform/SystemServices.hpp"
@@ -230,10 +231,20 @@ int main(int argc, char** argv) {
     if (opt.seed) Random::PinSeeds(*opt.seed);
     if (!opt.dataDir.empty()) SystemServices::SetUserDataFolder(opt.dataDir);
     const std::string dataDir = SystemServices::UserDataFolder();
-    if (!Log::OpenFile(dataDir + "/flume.log"))
-        Log::Warning("Cannot write the log file in '", dataDir, "'; logging to the terminal only");
-    PlayerPrefs::Open(dataDir + "/prefs.db");
-    Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir + "/" + ServicesSettings::Get().analyticsFile));
+    // One process saves into a data folder at a time: a second one would overwrite the first one's
+    // progress with its own. It plays on, saving nothing, and says so.
+    DataFolderLock::Result folder = DataFolderLock::Acquire(dataDir);
+    if (folder.lock) {
+        if (!Log::OpenFile(dataDir + "/flume.log"))
+            Log::Warning("Cannot write the log file in '", dataDir, "'; logging to the terminal only");
+        PlayerPrefs::Open(dataDir + "/prefs.db");
+        Analytics::SetSink(
+            std::make_shared<JsonLinesAnalytics>(dataDir + "/" + ServicesSettings::Get().analyticsFile));
+    } else {
+        std::fprintf(stderr, "flume: %s; this run saves nothing (no progress, log or analytics written there)\n",
+                     folder.message.c_str());
+        Log::Warning(folder.message, "; this run saves nothing");
+    }
     if (!opt.ads.empty()) {
         std::string error;
         if (!ServicesSettings::OverrideAdBehaviour(opt.ads, &error)) {
@@ -248,6 +259,13 @@ int main(int argc, char** argv) {
     auto finish = [](int rc) {
         Analytics::Flush();
         Audio::Shutdown();
+        // Progress a locked or full store refused is still in memory: a few more tries before it is
+        // gone, and a plain word if it is.
+        for (int attempt = 0; attempt < 8 && PlayerPrefs::UnsavedChanges() > 0; ++attempt)
+            if (PlayerPrefs::IsOpen()) PlayerPrefs::Save();
+        if (PlayerPrefs::IsOpen() && PlayerPrefs::UnsavedChanges() > 0)
+            std::fprintf(stderr, "flume: %zu unsaved changes could not be written to the store: %s\n",
+                         PlayerPrefs::UnsavedChanges(), PlayerPrefs::LastError().c_str());
         PlayerPrefs::Close();
         Log::Close();
         return rc;

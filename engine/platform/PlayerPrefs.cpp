@@ -1,9 +1,11 @@
 #include "engine/platform/PlayerPrefs.hpp"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -31,6 +33,7 @@ struct Store {
     std::map<std::string, Value> saved;                   // what the file holds
     std::map<std::string, std::optional<Value>> pending;  // nullopt marks a delete
     bool pendingDeleteAll = false;
+    std::string lastError;  // why the last Open or Save failed
 
     ~Store() { sqlite3_close(db); }
 };
@@ -119,11 +122,44 @@ std::string FirstLines(std::string text) {
     return text;
 }
 
+// SQLite's message with the system's error beneath it: "disk I/O error" alone does not say a full
+// disk or a file grown too large. Read it at once: the next call (a rollback) clears it.
+// The code of the error ErrorOf described last (called under the store's mutex).
+int g_lastErrorCode = SQLITE_OK;
+
+std::string ErrorOf(sqlite3* db) {
+    g_lastErrorCode = sqlite3_extended_errcode(db);
+    std::string message = sqlite3_errmsg(db);
+    if (const int system = sqlite3_system_errno(db); system != 0)
+        message += std::string(" (") + std::strerror(system) + ")";
+    return message;
+}
+
+// Below this much free space the store's disk is reported as the likely cause of a failure.
+constexpr unsigned long long kLowDiskBytes = 1024 * 1024;
+
+// Why SQLite refused, in words a player can act on: a lock held by another program, or a disk that
+// is full, with its free space.
+std::string Reason(int rc, const std::string& sqliteMessage, const std::string& path) {
+    std::string reason = sqliteMessage;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        reason = "another program holds the store locked (" + sqliteMessage + ")";
+    struct statvfs disk {};
+    const std::string folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path().string() : ".";
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || free < kLowDiskBytes)
+            reason += "; the disk holding " + folder + " has " + std::to_string(free / 1024) + " KB free";
+    }
+    return reason;
+}
+
 // Reads the whole store without writing to the file, so an unreadable one is moved aside untouched.
 LoadResult Read(sqlite3* db, const std::string& path, std::map<std::string, Value>& out,
                 std::string& problem) {
     auto fail = [&](int rc) {
-        problem = sqlite3_errmsg(db);
+        problem = ErrorOf(db);
         return Classify(rc);
     };
     {
@@ -184,12 +220,12 @@ LoadResult Read(sqlite3* db, const std::string& path, std::map<std::string, Valu
 
 LoadResult Load(sqlite3* db, const std::string& path, std::map<std::string, Value>& out,
                 std::string& problem) {
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, PlayerPrefs::kLockWaitMs);
     if (LoadResult result = Read(db, path, out, problem); result != LoadResult::Ok) return result;
     Statement wal(db, "PRAGMA journal_mode = WAL");
     int rc = wal.Ok() ? wal.Step() : wal.Error();
     if (rc != SQLITE_ROW) {
-        problem = sqlite3_errmsg(db);
+        problem = ErrorOf(db);
         return LoadResult::Failed;
     }
     // Some file systems cannot share memory for WAL; the rollback journal is as safe, only slower.
@@ -198,7 +234,7 @@ LoadResult Load(sqlite3* db, const std::string& path, std::map<std::string, Valu
         Log::Warning("PlayerPrefs: ", path, ": WAL mode unavailable, using journal mode ", mode ? mode : "?");
     // FULL: a commit also survives a power loss, and no mode ever applies half of one.
     if (Exec(db, "PRAGMA synchronous = FULL") != SQLITE_OK) {
-        problem = sqlite3_errmsg(db);
+        problem = ErrorOf(db);
         return LoadResult::Failed;
     }
     return LoadResult::Ok;
@@ -233,12 +269,15 @@ void CloseStore(Store& s) {
     s.saved.clear();
     s.pending.clear();
     s.pendingDeleteAll = false;
+    s.lastError.clear();
 }
 
 bool Commit(Store& s) {
     sqlite3* db = s.db;
-    bool ok = Exec(db, "BEGIN IMMEDIATE") == SQLITE_OK;
-    std::string error = ok ? "" : sqlite3_errmsg(db);
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    bool ok = rc == SQLITE_OK;
+    std::string error = ok ? "" : ErrorOf(db);
+    int failed = rc;
     bool inTransaction = ok;
     if (ok && s.pendingDeleteAll) ok = Exec(db, "DELETE FROM prefs") == SQLITE_OK;
     if (ok) {
@@ -269,14 +308,27 @@ bool Commit(Store& s) {
                     },
                     *value);
             }
-            ok = st.Step() == SQLITE_DONE;
+            const int step = st.Step();
+            ok = step == SQLITE_DONE;
+            if (!ok) {
+                failed = step;
+                error = ErrorOf(db);
+            }
         }
     }
-    if (ok) ok = Exec(db, "COMMIT") == SQLITE_OK;
+    if (ok) {
+        failed = Exec(db, "COMMIT");
+        ok = failed == SQLITE_OK;
+        if (!ok) error = ErrorOf(db);
+    }
     if (!ok) {
-        if (error.empty()) error = sqlite3_errmsg(db);
+        if (error.empty()) error = ErrorOf(db);
+        if (failed == SQLITE_OK) failed = sqlite3_errcode(db);
         if (inTransaction) Exec(db, "ROLLBACK");
-        Log::Error("PlayerPrefs: saving to ", s.path, " failed: ", error, " (changes kept in memory)");
+        s.lastError = Reason(failed, error, s.path);
+        Log::Error("PlayerPrefs: saving to ", s.path, " failed after waiting ", PlayerPrefs::kLockWaitMs,
+                   " ms: ", s.lastError, "; ", s.pending.size() + (s.pendingDeleteAll ? 1 : 0),
+                   " unsaved changes kept in memory for the next save");
     }
     return ok;
 }
@@ -308,10 +360,15 @@ bool PlayerPrefs::Open(const std::string& path) {
         std::string problem;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         LoadResult result = LoadResult::Failed;
-        if (rc == SQLITE_OK)
+        int code = rc;
+        if (rc == SQLITE_OK) {
+            g_lastErrorCode = SQLITE_OK;
             result = Load(db, path, s.saved, problem);
-        else
-            problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            code = g_lastErrorCode;
+        } else {
+            problem = db ? ErrorOf(db) : sqlite3_errstr(rc);
+        }
+        if (result == LoadResult::Failed) problem = Reason(code, problem, path);
         if (result == LoadResult::Ok) {
             s.db = db;
             s.path = path;
@@ -319,17 +376,18 @@ bool PlayerPrefs::Open(const std::string& path) {
         }
         sqlite3_close(db);
         s.saved.clear();
+        s.lastError = problem;
         if (result == LoadResult::Failed || attempt > 0) break;
         std::string aside = MoveAside(path);
         if (aside.empty()) {
-            Log::Error("PlayerPrefs: ", path, " cannot be read (", problem,
+            Log::Error("PlayerPrefs: ", path, " cannot be read (", Reason(SQLITE_OK, problem, path),
                        ") nor moved aside; keeping preferences in memory only");
             return false;
         }
         Log::Warning("PlayerPrefs: ", path, " cannot be read (", problem, "); moved it to ", aside,
                      " and started with defaults");
     }
-    Log::Error("PlayerPrefs: cannot use ", path, "; keeping preferences in memory only");
+    Log::Error("PlayerPrefs: cannot use ", path, " (", s.lastError, "); keeping preferences in memory only");
     return false;
 }
 
@@ -337,6 +395,18 @@ void PlayerPrefs::Close() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     CloseStore(s);
+}
+
+size_t PlayerPrefs::UnsavedChanges() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.pending.size() + (s.pendingDeleteAll ? 1 : 0);
+}
+
+std::string PlayerPrefs::LastError() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.lastError;
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -388,6 +458,7 @@ bool PlayerPrefs::Save() {
     std::lock_guard lock(s.mutex);
     if (s.pending.empty() && !s.pendingDeleteAll) return true;
     if (s.db && !Commit(s)) return false;
+    s.lastError.clear();
     if (s.pendingDeleteAll) s.saved.clear();
     for (auto& [key, value] : s.pending) {
         if (value)

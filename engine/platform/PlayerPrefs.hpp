@@ -2,6 +2,7 @@
 // The preference store: typed values (int, float, string) by key, kept in an SQLite file once Open()
 // has been called, purely in memory before that. Set/Delete changes stay pending in memory until
 // Save(), which commits all of them in one transaction; a crash keeps the last committed state.
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -28,8 +29,18 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Commits every pending change at once. False (changes kept pending) when the file refused them.
+    // How long a save (or the open) waits for a lock another program holds on the file before it
+    // gives up for now; the game's main thread waits, so this stays short.
+    static constexpr int kLockWaitMs = 250;
+
+    // Commits every pending change at once. False when the file refused them (locked by another
+    // program, a full disk): the changes stay pending in memory, are read back by the getters and are
+    // written by the next Save, and the reason is logged and kept in LastError().
     static bool Save();
+    // Pending changes not yet in the file.
+    static size_t UnsavedChanges();
+    // Why the last Open or Save failed ("" after a success), for messages to the player.
+    static std::string LastError();
 };
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "TempDir.hpp"
 #include "engine/platform/AnalyticsSdk.hpp"
 
 using namespace engine;
@@ -35,4 +39,63 @@ TEST(AnalyticsSdk, EventsAreBufferedThenAppendedAsTypedJsonLines) {
     ASSERT_EQ(Analytics::sessionEvents().size(), 2u);
     EXPECT_EQ(Analytics::sessionEvents()[0].name, "level_start");
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool IsJson(const std::string& line) {
+    return nlohmann::json::accept(line);
+}
+
+}  // namespace
+
+// A write that fails half-way (a full disk) leaves no half event behind: every line stays whole JSON,
+// and the events that did not fit are written, once each, by the next flush.
+TEST(AnalyticsSdk, AFailedWriteLeavesOnlyWholeLines) {
+    platform_test::TempDir dir;
+    const std::string path = dir / "analytics.jsonl";
+    JsonLinesAnalytics sink(path);
+    sink.Report({"first", {{"n", 0}}, 1});
+    sink.Flush();
+    const auto before = std::filesystem::file_size(path);
+    for (int i = 0; i < 20; ++i)
+        sink.Report({"level_finish", {{"n", i}, {"result", std::string("win")}}, 2});
+    {
+        platform_test::FileSizeLimit full(before + 300);  // room for a few events, not twenty
+        sink.Flush();
+    }
+    std::vector<std::string> lines = Lines(path);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(path), before);
+    sink.Report({"last", {}, 3});
+    sink.Flush();
+    lines = Lines(path);
+    ASSERT_EQ(lines.size(), 22u);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(IsJson(line)) << line;
+    EXPECT_NE(lines[1].find(R"("n","type":"int","value":0)"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[21].find(R"("event":"last")"), std::string::npos);
+}
+
+// A line an earlier run left cut short (killed mid-write) is removed before new lines follow it, so
+// the next event never ends up on the same line.
+TEST(AnalyticsSdk, ACutLineFromAnEarlierRunIsRemoved) {
+    platform_test::TempDir dir;
+    const std::string path = dir / "analytics.jsonl";
+    platform_test::WriteFile(path, "{\"event\":\"a\",\"params\":[]}\n{\"event\":\"lev");
+    JsonLinesAnalytics sink(path);
+    sink.Report({"b", {}, 1});
+    sink.Flush();
+    std::vector<std::string> lines = Lines(path);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(IsJson(line)) << line;
 }

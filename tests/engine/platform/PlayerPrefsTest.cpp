@@ -300,3 +300,59 @@ TEST_F(PlayerPrefsTest, UnusableLocationIsLeftAloneAndStoreWorksInMemory) {
 }
 
 }  // namespace
+
+// Another program holding the store locked: the save waits a little, then fails with that reason;
+// the progress stays readable in memory and reaches the file with the first save after the lock goes.
+TEST_F(PlayerPrefsTest, ALockedStoreKeepsProgressForTheNextSave) {
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    PlayerPrefs::SetInt("Stage", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    PlayerPrefs::SetInt("Stage", 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 2);
+    }
+    EXPECT_EQ(PlayerPrefs::UnsavedChanges(), 1u);
+    EXPECT_NE(PlayerPrefs::LastError().find("another program holds the store locked"), std::string::npos)
+        << PlayerPrefs::LastError();
+    EXPECT_NE(Log::LastLine().find("kept in memory for the next save"), std::string::npos) << Log::LastLine();
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PlayerPrefs::SetInt("LastLevelStarted", 5);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(PlayerPrefs::UnsavedChanges(), 0u);
+    EXPECT_EQ(PlayerPrefs::LastError(), "");
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevelStarted", 0), 5);
+}
+
+// No room to write (a full disk; here a file-size limit, which fails writes much the same way): the
+// message gives the reason and the disk's free space, rather than only "in memory only", and nothing
+// is lost that was in the file before.
+TEST_F(PlayerPrefsTest, NoRoomToWriteIsNamedAsTheReason) {
+    const std::string reason = "KB free";
+    {
+        platform_test::FileSizeLimit full(1024);
+        EXPECT_FALSE(PlayerPrefs::Open(file));
+        EXPECT_NE(PlayerPrefs::LastError().find(reason), std::string::npos) << PlayerPrefs::LastError();
+        EXPECT_NE(Log::LastLine().find(reason), std::string::npos) << Log::LastLine();
+    }
+    std::filesystem::remove(file);
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    PlayerPrefs::SetInt("Stage", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetString("big", std::string(64 * 1024, 'x'));
+    {
+        platform_test::FileSizeLimit full(std::filesystem::file_size(file) + 4096);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_NE(PlayerPrefs::LastError().find(reason), std::string::npos) << PlayerPrefs::LastError();
+    }
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 3);
+}

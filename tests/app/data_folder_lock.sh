@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Two game processes on one data folder: the second says which process holds it and saves nothing;
+# once the first is killed (no clean exit) the folder is free again.
+set -euo pipefail
+flume="$1"
+dir=$(mktemp -d)
+holder=""
+trap '[ -n "$holder" ] && kill -9 "$holder" 2>/dev/null; rm -rf "$dir"' EXIT
+"$flume" --headless --frames 100000000 --data-dir "$dir/data" --log-level error >/dev/null &
+holder=$!
+for _ in $(seq 100); do
+  [ "$(cat "$dir/data/flume.lock" 2>/dev/null)" = "$holder" ] && break
+  sleep 0.1
+done
+[ "$(cat "$dir/data/flume.lock" 2>/dev/null)" = "$holder" ] || { echo "the first process never took the folder"; exit 1; }
+
+"$flume" --headless --autopilot --seed 1 --data-dir "$dir/data" --log-level error >/dev/null 2>"$dir/second.err" || true
+grep -q "in use by another game process (process $holder)" "$dir/second.err" ||
+  { echo "the second process did not name the holder:"; cat "$dir/second.err"; exit 1; }
+grep -q "saves nothing" "$dir/second.err" || { echo "the second process did not say it saves nothing"; exit 1; }
+[ ! -e "$dir/data/analytics.jsonl" ] || { echo "the second process wrote analytics into the held folder"; exit 1; }
+
+kill -9 "$holder"
+wait "$holder" 2>/dev/null || true
+holder=""
+"$flume" --headless --autopilot --seed 1 --data-dir "$dir/data" --log-level error >/dev/null 2>"$dir/third.err" || true
+if grep -q "in use" "$dir/third.err"; then echo "the killed process still holds the folder"; exit 1; fi
+[ -s "$dir/data/analytics.jsonl" ] || { echo "the third process saved nothing"; exit 1; }
+echo ok
