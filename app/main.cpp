@@ -5,29 +5,29 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/platform/AnalyticsSdk.hpp"
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/DataFolderLock.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/platform/SystemServices.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/render/WindowDriver.hpp"
-#include "engine/audio/Audio.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/platform/AnalyticsSdk.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/content/Scenes.hpp"
-#include "game/services/ServicesSettings.hpp"
 #include "game/levels/LevelValidator.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/race/RunRecording.hpp"
-#include "engine/platform/Resources.hpp"
+#include "game/services/ServicesSettings.hpp"
 
 using namespace engine;
 
@@ -151,7 +151,8 @@ int RunAutopilotCommand(const Options& opt) {
     if (o.replay && o.replay->result != RunRecording::Result::None) {
         const char* recorded = o.replay->won() ? "win" : "fail";
         if (report.result != recorded || report.place != o.replay->place) {
-            std::fprintf(stderr, "flume: the replay of %s ended differently from the recorded race (%s, place %d)\n",
+            std::fprintf(stderr,
+                         "flume: the replay of %s ended differently from the recorded race (%s, place %d)\n",
                          opt.replay.c_str(), recorded, o.replay->place);
             return 4;
         }
@@ -208,14 +209,16 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--shots", opt.shots,
         "With --autopilot: render offscreen and save the start, race and finish screens in this folder");
-    cli.add_option("--ads", opt.ads,
-                   "How the local ad service behaves, e.g. fill=0.5,loadfail=2,displayfail=1,reward=after,length=3");
+    cli.add_option(
+        "--ads", opt.ads,
+        "How the local ad service behaves, e.g. fill=0.5,loadfail=2,displayfail=1,reward=after,length=3");
     cli.add_option("--scene", opt.scene,
                    "Start in this scene (\"Loading\" or \"Game\"); default: the boot screen, or \"Game\" for "
                    "--screenshot");
     std::vector<std::string> validatePaths;
     CLI::App* validate = cli.add_subcommand(
-        "validate", "Check level files for anything that would break a race (all shipped levels when none given)");
+        "validate",
+        "Check level files for anything that would break a race (all shipped levels when none given)");
     validate->add_option("paths", validatePaths, "Level files (.json)");
     CLI11_PARSE(cli, argc, argv);
     if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
@@ -241,7 +244,8 @@ int main(int argc, char** argv) {
         Analytics::SetSink(
             std::make_shared<JsonLinesAnalytics>(dataDir + "/" + ServicesSettings::Get().analyticsFile));
     } else {
-        std::fprintf(stderr, "flume: %s; this run saves nothing (no progress, log or analytics written there)\n",
+        std::fprintf(stderr,
+                     "flume: %s; this run saves nothing (no progress, log or analytics written there)\n",
                      folder.message.c_str());
         Log::Warning(folder.message, "; this run saves nothing");
     }

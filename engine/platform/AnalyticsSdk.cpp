@@ -65,7 +65,8 @@ off_t WholeLinesEnd(int fd, off_t size) {
     char buffer[4096];
     off_t end = size;
     while (end > 0) {
-        const off_t from = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+        const off_t from =
+            end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
         const ssize_t n = ::pread(fd, buffer, static_cast<size_t>(end - from), from);
         if (n <= 0) return size;  // unreadable: leave it as it is
         for (ssize_t i = n - 1; i >= 0; --i)
@@ -81,8 +82,8 @@ void JsonLinesAnalytics::Flush() {
     if (buffer_.empty()) return;
     const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Warning("Analytics: cannot append to '", path_, "' (", std::strerror(errno), "); ", buffer_.size(),
-                     " events kept for the next flush");
+        Log::Warning("Analytics: cannot append to '", path_, "' (", std::strerror(errno), "); ",
+                     buffer_.size(), " events kept for the next flush");
         return;
     }
     // Every line in the file is one whole event: what precedes our lines must end with a line end,
@@ -92,7 +93,8 @@ void JsonLinesAnalytics::Flush() {
     if (start > 0) {
         const off_t whole = WholeLinesEnd(fd, start);
         if (whole != start && ::ftruncate(fd, whole) == 0) {
-            Log::Warning("Analytics: '", path_, "' ended in a cut line; removed its ", start - whole, " bytes");
+            Log::Warning("Analytics: '", path_, "' ended in a cut line; removed its ", start - whole,
+                         " bytes");
             start = whole;
         }
     }
@@ -106,8 +108,9 @@ void JsonLinesAnalytics::Flush() {
         // Nothing half-written stays behind: the file goes back to its last whole line, and the
         // events wait for the next flush.
         const bool restored = ::ftruncate(fd, start) == 0;
-        Log::Warning("Analytics: writing to '", path_, "' failed (", std::strerror(error), "); ", buffer_.size(),
-                     " events kept for the next flush", restored ? "" : "; the file may end in a cut line");
+        Log::Warning("Analytics: writing to '", path_, "' failed (", std::strerror(error), "); ",
+                     buffer_.size(), " events kept for the next flush",
+                     restored ? "" : "; the file may end in a cut line");
         ::close(fd);
         return;
     }
@@ -120,11 +123,14 @@ void Analytics::SetSink(std::shared_ptr<AnalyticsSink> sink) {
     g_sink = std::move(sink);
 }
 
-AnalyticsSink* Analytics::sink() { return g_sink.get(); }
+AnalyticsSink* Analytics::sink() {
+    return g_sink.get();
+}
 
 void Analytics::ReportEvent(const std::string& name, const AnalyticsParams& params) {
-    AnalyticsEvent e{name, params,
-                     std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
+    AnalyticsEvent e{
+        name, params,
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
     g_session.push_back(e);
     if (g_sink) g_sink->Report(e);
 }
@@ -133,7 +139,11 @@ void Analytics::Flush() {
     if (g_sink) g_sink->Flush();
 }
 
-const std::vector<AnalyticsEvent>& Analytics::sessionEvents() { return g_session; }
-void Analytics::ClearSession() { g_session.clear(); }
+const std::vector<AnalyticsEvent>& Analytics::sessionEvents() {
+    return g_session;
+}
+void Analytics::ClearSession() {
+    g_session.clear();
+}
 
 }  // namespace engine

@@ -25,8 +25,9 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder) {
             const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
             result.heldByOther = true;
             result.holderPid = n > 0 ? std::strtol(text, nullptr, 10) : 0;
-            result.message = "the data folder " + folder + " is in use by another game process" +
-                             (result.holderPid > 0 ? " (process " + std::to_string(result.holderPid) + ")" : "");
+            result.message =
+                "the data folder " + folder + " is in use by another game process" +
+                (result.holderPid > 0 ? " (process " + std::to_string(result.holderPid) + ")" : "");
         } else {
             result.message = "cannot lock " + path + " (" + std::strerror(error) + ")";
         }
@@ -34,7 +35,8 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder) {
         return result;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
         // The lock itself holds; only the note of who holds it is missing.
     }
     result.lock.reset(new DataFolderLock(fd));

@@ -149,7 +149,8 @@ std::string Reason(int rc, const std::string& sqliteMessage, const std::string& 
     const std::string folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path().string() : ".";
     if (::statvfs(folder.c_str(), &disk) == 0) {
         const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
-        if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || free < kLowDiskBytes)
+        if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ||
+            free < kLowDiskBytes)
             reason += "; the disk holding " + folder + " has " + std::to_string(free / 1024) + " KB free";
     }
     return reason;

@@ -19,7 +19,9 @@ TEST(AnalyticsSdk, EventsAreBufferedThenAppendedAsTypedJsonLines) {
     auto sink = std::make_shared<JsonLinesAnalytics>(path);
     Analytics::SetSink(sink);
     Analytics::ClearSession();
-    Analytics::ReportEvent("level_start", {{"level_number", 3}, {"level_random", false}, {"level_name", std::string("stage_3")}});
+    Analytics::ReportEvent(
+        "level_start",
+        {{"level_number", 3}, {"level_random", false}, {"level_name", std::string("stage_3")}});
     EXPECT_FALSE(std::filesystem::exists(path));  // buffered until a flush
     Analytics::Flush();
     Analytics::ReportEvent("rate_us", {{"rate_result", 5}});

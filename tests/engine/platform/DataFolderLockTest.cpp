@@ -19,7 +19,8 @@ TEST(DataFolderLock, ASecondTakerIsToldWhoHoldsIt) {
     EXPECT_FALSE(second.lock);
     EXPECT_TRUE(second.heldByOther);
     EXPECT_EQ(second.holderPid, static_cast<long>(::getpid()));
-    EXPECT_NE(second.message.find("process " + std::to_string(::getpid())), std::string::npos) << second.message;
+    EXPECT_NE(second.message.find("process " + std::to_string(::getpid())), std::string::npos)
+        << second.message;
     first.lock.reset();
     EXPECT_TRUE(DataFolderLock::Acquire(dir.Path()).lock);
 }
