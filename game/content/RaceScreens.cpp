@@ -14,6 +14,7 @@
 #include "engine/ui/UISprites.hpp"
 #include "game/ai/AIManager.hpp"
 #include "game/content/BoatBuilder.hpp"
+#include "game/content/OfferScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
@@ -259,14 +260,26 @@ UIManager* BuildRaceScreens() {
     manager->mainCanvas = canvas;
     Transform* t = canvasGo->transform();
 
+    // Drawn in this order: later screens cover earlier ones.
     auto* start = BuildStart(t);
+    auto* tutorial = BuildTutorial(t);
     auto* hud = BuildHud(t);
     auto* finish = BuildFinish(t);
     auto* failed = BuildFailed(t);
+    auto* revive = BuildRevive(t);
+    auto* rateUs = BuildRateUs(t);
     auto* home = BuildHome(t);
+    auto* settings = BuildSettings(t);
     auto* debug = BuildDebug(t);
     auto* moneys = BuildMoneys(t);
     BuildEffects(t);
+    // The settings open from a gear on the start screen and from the home (pause) menu.
+    Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, -150}, {110, 110},
+                             Color(0, 0, 0, 0.3f), "", UISprites::GetIcon(UISprites::Icon::Settings));
+    gear->onClick.AddListener(settings, [settings] { settings->Show(); });
+    Button* homeSettings = BigButton("Settings", home->transform(), {0.5f, 0.45f}, {0, -440}, {600, 170},
+                                     kWarm, "SETTINGS", UISprites::GetIcon(UISprites::Icon::Settings));
+    homeSettings->onClick.AddListener(settings, [settings] { settings->Show(); });
     // A pause button on the HUD opens the home screen.
     Button* pause = BigButton("Pause", hud->transform(), {0, 1}, {90, -150}, {110, 110}, Color(0, 0, 0, 0.3f),
                               "", UISprites::GetIcon(UISprites::Icon::Pause));
@@ -276,7 +289,7 @@ UIManager* BuildRaceScreens() {
     Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));
     fade->raycastTarget = false;
     manager->cameraBlackFade = fade;
-    manager->modules = {start, hud, finish, failed, home, debug, moneys};
+    manager->modules = {start, tutorial, hud, finish, failed, revive, rateUs, home, settings, debug, moneys};
     canvasGo->AddComponent<UIKeyboard>();
     canvasGo->SetActive(true);
     return manager;

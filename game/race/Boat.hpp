@@ -95,6 +95,9 @@ public:
     void IgnoreWallCollision(bool state);
     void RotationLimit(bool state);
     void DeadFromGround();
+    // A bought revive (BoatRevive.cpp): whole again on the last safe point behind the crash (SafePoints
+    // on the boat), held still for holdSeconds of game time. False when alive or with no point known.
+    bool Revive(float holdSeconds);
 
     void Start() override;
     void Update() override;

@@ -9,6 +9,7 @@
 #include "game/core/UserData.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/SafePoints.hpp"
 
 using namespace engine;
 using HC::Core::Player;
@@ -44,6 +45,9 @@ void GameManager::FindBoats() {
     for (Boat* b : FindObjectsOfType<Boat>())
         allBoats.emplace_back(b);
     allBoatsPlaces = allBoats;
+    // The person's boat remembers where it rode safely, for a revive.
+    if (auto* user = dynamic_cast<Boat*>(Player::user.get()); user && !user->GetComponent<SafePoints>())
+        user->gameObject()->AddComponent<SafePoints>();
     std::stable_sort(allBoatsPlaces.begin(), allBoatsPlaces.end(),
                      [](const Ref<Boat>& a, const Ref<Boat>& b) {
                          return a->transform()->position().z > b->transform()->position().z;
@@ -75,6 +79,16 @@ void GameManager::UpdatePlaces() {
             userPlace = static_cast<int>(i) + 1;
             break;
         }
+}
+
+bool GameManager::ReviveUser(float holdSeconds) {
+    auto* boat = dynamic_cast<Boat*>(Player::user.get());
+    if (!boat || !boat->Revive(holdSeconds)) return false;
+    Ref<Boat> ref(boat);
+    if (std::find(allBoatsPlaces.begin(), allBoatsPlaces.end(), ref) == allBoatsPlaces.end())
+        allBoatsPlaces.push_back(ref);
+    UpdatePlaces();
+    return true;
 }
 
 void GameManager::OnRun() {

@@ -21,6 +21,8 @@ class GameManager : public engine::Behaviour {
 public:
     static inline GameManager* instance = nullptr;
     static constexpr float kPlacesInterval = 0.1f;
+    // Game seconds a revived boat waits on the slide: until the revive's black fade starts to clear.
+    static constexpr float kReviveHold = 1.0f;
 
     // May be absent: the race then runs without a bend.
     ICurvedWorld* curvedWorld = nullptr;
@@ -42,6 +44,9 @@ public:
     // userPlace.
     void UpdatePlaces();
     void FindBoats();
+    // A bought revive: the person's boat back on the slide (held still for holdSeconds) and in the
+    // ranking again. False when there is no dead person's boat to bring back.
+    bool ReviveUser(float holdSeconds);
 
 private:
     void OnInitialize();

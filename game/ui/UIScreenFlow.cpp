@@ -9,9 +9,14 @@
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
+#include "game/race/GameManager.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIRateUs.hpp"
+#include "game/ui/UIReviveScreen.hpp"
+#include "game/ui/UISettings.hpp"
+#include "game/ui/UITutorial.hpp"
 
 using namespace engine;
 using HC::Core::User;
@@ -27,11 +32,15 @@ void UIScreenFlow::Awake() {
 }
 
 void UIScreenFlow::OnInitialize() {
+    if (auto* settings = UIManager::GetModule<UISettings>()) settings->InitializeSettings();
+    if (auto* rateUs = UIManager::GetModule<UIRateUs>()) rateUs->InitializeRateUs();
     if (auto* home = UIManager::GetModule<UIHome>()) home->InitializeHomeScreen();
     if (auto* moneys = UIManager::GetModule<UIMoneys>())
         moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 1, -1);
     if (UIManager* ui = UIManager::instance) ui->FadeOnStart();
     if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) start->Show();
+    if (HC::Core::UITutorial::ShouldShow())
+        if (auto* tutorial = UIManager::GetModule<HC::Core::UITutorial>()) tutorial->Show();
     const HC::Core::Settings* settings = HC::Core::Settings::GetSettings();
     if (settings && settings->isDebug)
         if (auto* debug = UIManager::GetModule<HC::Core::UIDebug>()) debug->Show();
@@ -42,17 +51,38 @@ void UIScreenFlow::OnRun() {
         start->Hide();
         start->SetUsername(UserData::instance ? UserData::instance->nickname : std::string("Player"));
     }
+    if (auto* tutorial = UIManager::GetModule<HC::Core::UITutorial>()) {
+        tutorial->Hide();
+        tutorial->HideAll();
+    }
     if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Show();
 }
 
 void UIScreenFlow::OnWin() {
     if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
     if (auto* finish = UIManager::GetModule<HC::Core::UIFinish>()) finish->Show();
+    // A good session asks for a rating over the finish, once the result has sunk in.
+    if (auto* rateUs = UIManager::GetModule<UIRateUs>(); rateUs && rateUs->RateUsAvaialble())
+        Tweens::DelayedCall(
+            kRateUsDelay,
+            [] {
+                if (auto* r = UIManager::GetModule<UIRateUs>()) r->Show();
+            },
+            true)
+            .SetTarget(this);
 }
 
 void UIScreenFlow::OnLose() {
     if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
-    if (auto* failed = UIManager::GetModule<HC::Core::UIFailed>()) failed->Show();
+    auto showFailed = [] {
+        if (auto* failed = UIManager::GetModule<HC::Core::UIFailed>()) failed->Show();
+    };
+    // The crash's slow motion and the second-chance offer; the failure screen when it is declined,
+    // runs out or cannot be made.
+    if (auto* revive = UIManager::GetModule<UIReviveScreen>())
+        revive->OfferAfterCrash(showFailed);
+    else
+        showFailed();
 }
 
 void UIScreenFlow::OnReviveGame() {
@@ -60,6 +90,9 @@ void UIScreenFlow::OnReviveGame() {
     Tweens::DelayedCall(
         0.35f,
         [] {
+            // Behind the black: the boat goes back on the slide and waits still until the picture
+            // returns.
+            if (GameManager* race = GameManager::instance) race->ReviveUser(GameManager::kReviveHold);
             if (HC::Core::CameraManager* cams = HC::Core::CameraManager::instance.get())
                 if (cams->userCamera) cams->userCamera->set_enabled(true);
             if (User* user = User::instance.get()) user->PauseGame();

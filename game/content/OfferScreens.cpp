@@ -1,0 +1,242 @@
+#include "game/content/OfferScreens.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UISprites.hpp"
+#include "game/content/UiKit.hpp"
+#include "game/content/WidgetKit.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+using namespace uikit;
+
+namespace {
+
+// Settings panel rows.
+constexpr float kPanelWidth = 820;
+constexpr float kHeaderHeight = 190;
+constexpr float kRowHeight = 150;
+constexpr float kFooterHeight = 210;
+
+// Keeps a switch's knob at the side its toggle says, however the value was set.
+class SwitchKnob : public Behaviour {
+public:
+    Ref<Toggle> toggle;
+    Ref<RectTransform> knob;
+    float travel = 0;
+    void LateUpdate() override {
+        Toggle* t = toggle.get();
+        RectTransform* k = knob.get();
+        if (!t || !k) return;
+        k->set_anchoredPosition({t->isOn() ? travel : -travel, 0});
+    }
+};
+
+// A rounded switch: grey track, a green fill shown while on, a white knob that slides.
+Toggle* Switch(Transform* parent, Vector2 anchor, Vector2 pos) {
+    const Vector2 size{170, 84};
+    GameObject* track = Node("Switch", parent, anchor, pos, size);
+    Image* back = AddImage(track, UISprites::RoundedRect(48), kMuted, true);
+    Image* on = AddImage(Fill("On", track->transform()), UISprites::RoundedRect(48), kPlay, true);
+    on->raycastTarget = false;
+    GameObject* knob = Node("Knob", track->transform(), {0.5f, 0.5f}, {43, 0}, {70, 70});
+    AddImage(knob, UISprites::Circle(), kWhite)->raycastTarget = false;
+    Toggle* t = track->AddComponent<Toggle>();
+    t->targetGraphic = back;
+    t->graphic = on;
+    auto* mover = track->AddComponent<SwitchKnob>();
+    mover->toggle = t;
+    mover->knob = Rt(knob);
+    mover->travel = 43;
+    return t;
+}
+
+// The pointing hand, drawn from rounded shapes: palm, a raised index finger, a thumb and the curled
+// fingers, white with an ink outline.
+GameObject* Hand(Transform* parent, Vector2 anchor, Vector2 pos) {
+    GameObject* hand = Node("Hand", parent, anchor, pos, {200, 260});
+    struct Part {
+        const char* name;
+        Vector2 pos, size;
+        float angle;
+        int radius;
+    } parts[] = {
+        {"Index", {-22, 62}, {52, 150}, 0, 32},  {"Palm", {8, -38}, {128, 128}, 0, 48},
+        {"Middle", {28, 10}, {46, 86}, 0, 32},   {"Ring", {62, 2}, {42, 76}, 0, 32},
+        {"Thumb", {-62, -28}, {44, 96}, 38, 32},
+    };
+    // Outline first (all parts a little bigger, in ink), then the white fill on top.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Part& p : parts) {
+            const Vector2 grow = pass == 0 ? Vector2(14, 14) : Vector2(0, 0);
+            GameObject* go = Node(std::string(p.name) + (pass == 0 ? " Outline" : ""), hand->transform(),
+                                  {0.5f, 0.5f}, p.pos, p.size + grow);
+            go->transform()->set_localEulerAngles({0, 0, p.angle});
+            AddImage(go, UISprites::RoundedRect(p.radius), pass == 0 ? kInk : kWhite, true)->raycastTarget =
+                false;
+        }
+    return hand;
+}
+
+}  // namespace
+
+HC::Core::UITutorial* BuildTutorial(Transform* canvas) {
+    auto* s = Screen<HC::Core::UITutorial>("UITutorial", canvas);
+    s->canvas->blocksRaycasts = false;
+    Transform* t = s->transform();
+    // The swipe hint: a caption, a path the finger follows and the hand, swinging over the lower half.
+    GameObject* swipe = Node("Swipe Hint", t, {0.5f, 0.36f}, {0, 0}, {900, 420});
+    swipe->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    GameObject* path = Node("Path", swipe->transform(), {0.5f, 0.5f}, {0, 40}, {560, 22});
+    AddImage(path, UISprites::RoundedRect(16), Color(1, 1, 1, 0.55f), true)->raycastTarget = false;
+    for (float x : {-310.0f, 310.0f}) {
+        GameObject* arrow =
+            Node(x < 0 ? "Left" : "Right", swipe->transform(), {0.5f, 0.5f}, {x, 40}, {80, 80});
+        AddImage(arrow, UISprites::GetIcon(x < 0 ? UISprites::Icon::ArrowLeft : UISprites::Icon::ArrowRight),
+                 kWhite)
+            ->raycastTarget = false;
+    }
+    s->tutorTextSwipe = Label("Caption", swipe->transform(), {0.5f, 0.5f}, {0, 190}, {900, 90},
+                              "HOLD & DRAG TO STEER", 60, kWhite);
+    // The hand starts at the left end and sways 300 to the right and back.
+    GameObject* hand = Hand(swipe->transform(), {0.5f, 0.5f}, {-150, -60});
+    s->cursorSwipe = Rt(hand);
+    // The framework's other hints exist for completeness but stay hidden in this game.
+    GameObject* click = Node("Click Hint", t, {0.5f, 0.3f}, {0, 0}, {300, 300});
+    s->clickGroup = click->AddComponent<CanvasGroup>();
+    GameObject* waves = Node("Waves", click->transform(), {0.5f, 0.5f}, {0, 60}, {160, 160});
+    AddImage(waves, UISprites::Ring(), kWhite)->raycastTarget = false;
+    s->clickWaves = waves->AddComponent<CanvasGroup>();
+    s->cursorClick = Rt(Hand(click->transform(), {0.5f, 0.5f}, {20, -40}));
+    click->SetActive(false);
+    GameObject* infinity = Node("Infinity Hint", t, {0.5f, 0.3f}, {0, 0}, {400, 300});
+    s->infinityGroup = infinity->AddComponent<CanvasGroup>();
+    s->infinityCursor = Rt(Hand(infinity->transform(), {0.5f, 0.5f}, {52.2f, -56.5f}));
+    infinity->SetActive(false);
+    return s;
+}
+
+Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::shared_ptr<Sprite> icon) {
+    RectTransform* panel = settings->panel.get();
+    Transform* rows = panel ? panel->Find("Rows") : nullptr;
+    if (!rows) return nullptr;
+    const int index = rows->childCount();
+    GameObject* row = Node(caption, rows, {0.5f, 1}, {0, -kRowHeight * (index + 0.5f)},
+                           {kPanelWidth - 80, kRowHeight - 20});
+    AddImage(row, UISprites::RoundedRect(32), Color(0.23f, 0.48f, 1.0f, 0.08f), true)->raycastTarget = false;
+    GameObject* badge = Node("Icon", row->transform(), {0, 0.5f}, {70, 0}, {96, 96});
+    AddImage(badge, UISprites::Circle(), kDone)->raycastTarget = false;
+    if (icon)
+        AddImage(Node("Glyph", badge->transform(), {0.5f, 0.5f}, {0, 0}, {60, 60}), std::move(icon), kWhite)
+            ->raycastTarget = false;
+    GameObject* label = Node("Caption", row->transform(), {0, 0.5f}, {320, 0}, {360, 100});
+    AddText(label, caption, 54, kInk, TextAnchor::MiddleLeft);
+    Toggle* toggle = Switch(row->transform(), {1, 0.5f}, {-110, 0});
+    panel->set_sizeDelta({kPanelWidth, kHeaderHeight + kRowHeight * (index + 1) + kFooterHeight});
+    return toggle;
+}
+
+UISettings* BuildSettings(Transform* canvas) {
+    auto* s = Screen<UISettings>("UISettings", canvas);
+    s->canvas->blocksRaycasts = true;
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.55f));
+    GameObject* panel = Node("Panel", t, {0.5f, 0.52f}, {0, 0}, {kPanelWidth, kHeaderHeight + kFooterHeight});
+    s->panel = Rt(panel);
+    GameObject* shadow = Fill("Shadow", panel->transform());
+    Rt(shadow)->set_offsetMin({-20, -34});
+    Rt(shadow)->set_offsetMax({20, 6});
+    AddImage(shadow, UISprites::SoftShadow(), kShadow, true)->raycastTarget = false;
+    AddImage(Fill("Card", panel->transform()), UISprites::RoundedRect(48), kPanel, true);
+    Label("Title", panel->transform(), {0.5f, 1}, {0, -95}, {600, 110}, "SETTINGS", 84, kInk);
+    Button* close = BigButton("Close", panel->transform(), {1, 1}, {-20, -20}, {110, 110}, kDanger, "",
+                              UISprites::GetIcon(UISprites::Icon::Close));
+    close->onClick.AddListener(s, [s] { s->Close(); });
+    GameObject* rows = Node("Rows", panel->transform(), {0.5f, 1}, {0, -kHeaderHeight}, {kPanelWidth, 0});
+    Rt(rows)->set_pivot({0.5f, 1});
+    s->musicToggle = AddSettingsRow(s, "Music", UISprites::GetIcon(UISprites::Icon::Music));
+    s->soundToggle = AddSettingsRow(s, "Sounds", UISprites::GetIcon(UISprites::Icon::Sound));
+    s->hapticToggle = AddSettingsRow(s, "Haptics", UISprites::GetIcon(UISprites::Icon::Vibration));
+    // The privacy policy, a plain link at the foot of the card.
+    GameObject* link = Node("Privacy", panel->transform(), {0.5f, 0}, {0, 110}, {560, 90});
+    AddImage(link, UISprites::Square(), Color(1, 1, 1, 0));
+    AddText(link, "Privacy Policy", 48, kDone);
+    GameObject* underline = Node("Underline", link->transform(), {0.5f, 0}, {0, 12}, {330, 5});
+    AddImage(underline, UISprites::Square(), kDone)->raycastTarget = false;
+    Button* privacy = link->AddComponent<Button>();
+    privacy->onClick.AddListener(s, [s] { s->Policy(); });
+    return s;
+}
+
+UIRateUs* BuildRateUs(Transform* canvas) {
+    auto* s = Screen<UIRateUs>("UIRateUs", canvas);
+    s->canvas->blocksRaycasts = true;
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.55f));
+    Panel("Card", t, {0.5f, 0.52f}, {0, 0}, {880, 820}, kPanel);
+    Label("Title", t, {0.5f, 0.52f}, {0, 300}, {800, 110}, "ENJOYING IT?", 84, kInk);
+    Label("Ask", t, {0.5f, 0.52f}, {0, 190}, {800, 80}, "Tap a star to rate us", 52, kMuted);
+    Button* close = BigButton("Close", t, {0.5f, 0.52f}, {400, 370}, {110, 110}, kDanger, "",
+                              UISprites::GetIcon(UISprites::Icon::Close));
+    close->onClick.AddListener(s, [s] { s->Hide(); });
+    for (int i = 1; i <= 5; ++i) {
+        GameObject* slot =
+            Node("Star " + std::to_string(i), t, {0.5f, 0.52f}, {(i - 3) * 160.0f, 30}, {140, 140});
+        // An empty star shape under the chosen one.
+        AddImage(slot, UISprites::GetIcon(UISprites::Icon::Star), Color(0.13f, 0.16f, 0.24f, 0.18f));
+        GameObject* chosen = Fill("Chosen", slot->transform());
+        AddImage(chosen, UISprites::GetIcon(UISprites::Icon::Star), kWhite)->raycastTarget = false;
+        chosen->SetActive(false);
+        s->stars.emplace_back(Rt(chosen));
+        Button* b = slot->AddComponent<Button>();
+        b->onClick.AddListener(s, [s, i] { s->SetStar(i); });
+    }
+    Button* rate = BigButton("Rate", t, {0.5f, 0.52f}, {0, -220}, {560, 170}, kPlay, "RATE");
+    rate->interactable = false;
+    rate->onClick.AddListener(s, [s] { s->RateUs(); });
+    s->rateUsButton = rate;
+    return s;
+}
+
+UIReviveScreen* BuildRevive(Transform* canvas) {
+    auto* s = Screen<UIReviveScreen>("UIReviveScreen", canvas);
+    s->canvas->blocksRaycasts = true;
+    Transform* t = s->transform();
+    Image* blackout = AddImage(Fill("Blackout", t), UISprites::Square(), Color(0.02f, 0.04f, 0.1f, 0.6f));
+    s->blackout = blackout;
+    s->header = Label("Header", t, {0.5f, 0.78f}, {0, 0}, {1000, 140}, "LEVEL 1 FAILED", 96, kWhite);
+    Label("Question", t, {0.5f, 0.78f}, {0, -120}, {1000, 90}, "Keep racing?", 64, kWhite);
+    // The countdown: a ring that drains around a disc that drains too.
+    GameObject* ring = Node("Countdown", t, {0.5f, 0.52f}, {0, 0}, {440, 440});
+    Image* line = AddImage(ring, UISprites::Circle(), kGold);
+    line->type = Image::Type::Filled;
+    line->fillMethod = Image::FillMethod::Radial360;
+    line->fillOrigin = Image::Top360;
+    line->raycastTarget = false;
+    s->counterProgressLine = line;
+    AddImage(Node("Back", t, {0.5f, 0.52f}, {0, 0}, {380, 380}), UISprites::Circle(), Color(1, 1, 1, 0.95f))
+        ->raycastTarget = false;
+    GameObject* disc = Node("Center", t, {0.5f, 0.52f}, {0, 0}, {380, 380});
+    Image* center = AddImage(disc, UISprites::Circle(), kPlay);
+    center->type = Image::Type::Filled;
+    center->fillMethod = Image::FillMethod::Radial360;
+    center->fillOrigin = Image::Top360;
+    center->raycastTarget = false;
+    s->counterProgressCenter = center;
+    AddImage(Node("Video", disc->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200}),
+             UISprites::GetIcon(UISprites::Icon::Video), kWhite)
+        ->raycastTarget = false;
+    UIPerfectButton* revive = CtaButton("Revive", t, {0.5f, 0.25f}, {0, 0}, {640, 190}, kPlay, "REVIVE",
+                                        UISprites::GetIcon(UISprites::Icon::Video));
+    revive->playOnAwake = false;
+    revive->button->onClick.AddListener(s, [s] { s->Revive_Watch(); });
+    s->reviveButton = revive;
+    GameObject* decline = Node("No Thanks", t, {0.5f, 0.13f}, {0, 0}, {500, 100});
+    AddImage(decline, UISprites::Square(), Color(1, 1, 1, 0));
+    s->noThanks = AddText(decline, "No, thanks", 54, Color(1, 1, 1, 0));
+    Button* no = decline->AddComponent<Button>();
+    no->transition = Selectable::Transition::None;
+    no->onClick.AddListener(s, [s] { s->CloseReviveScreen(true); });
+    return s;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Layouts of the screens around a race's start and end: the tutorial hand over the start screen, the
+// settings panel, the rating request and the revive offer.
+#include <memory>
+#include <string>
+
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "game/ui/UIRateUs.hpp"
+#include "game/ui/UIReviveScreen.hpp"
+#include "game/ui/UISettings.hpp"
+#include "game/ui/UITutorial.hpp"
+
+HC::Core::UITutorial* BuildTutorial(engine::Transform* canvas);
+UISettings* BuildSettings(engine::Transform* canvas);
+UIRateUs* BuildRateUs(engine::Transform* canvas);
+UIReviveScreen* BuildRevive(engine::Transform* canvas);
+
+// The next row of the settings panel, under the ones already there (the panel grows to fit): an icon,
+// a caption and an on/off switch. Bind the switch with UISettings::AddRow.
+engine::ui::Toggle* AddSettingsRow(UISettings* settings, const std::string& caption,
+                                   std::shared_ptr<engine::ui::Sprite> icon);

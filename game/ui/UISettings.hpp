@@ -1,0 +1,59 @@
+#pragma once
+// The settings panel: music, sounds and haptics switches and the privacy-policy link. Music and sounds
+// are kept by the audio service, haptics under "haptic" (1 on, 0 off). The panel is a list of switch
+// rows: more switches (comfort options, say) are added with AddRow and are loaded and saved with it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "game/ui/UIScreen.hpp"
+
+class UISettings : public UIScreen {
+public:
+    static constexpr const char* kHapticKey = "haptic";
+
+    // One switch of the panel.
+    struct Row {
+        std::string name;
+        engine::Ref<engine::ui::Toggle> toggle;
+        // The value the switch shows when the panel is initialised.
+        std::function<bool()> read;
+        // The player flipped it: apply at once.
+        std::function<void(bool)> write;
+        // The panel closes: keep the value (may be empty).
+        std::function<void()> save;
+    };
+
+    engine::Ref<engine::ui::RectTransform> panel;
+    bool musicOn = false;
+    bool soundsOn = false;
+    bool hapticOn = false;
+    engine::Ref<engine::ui::Toggle> musicToggle;
+    engine::Ref<engine::ui::Toggle> soundToggle;
+    engine::Ref<engine::ui::Toggle> hapticToggle;
+    // The rows after music, sounds and haptics, in panel order.
+    std::vector<Row> rows;
+
+    // Called at every session start: loads the switches, applies haptics and shows all values.
+    void InitializeSettings();
+    void LoadSettings();
+    // Binds a row's switch to its write; InitializeSettings shows its value, Close saves it.
+    void AddRow(Row row);
+
+    // Its own quicker entrance: 0.1 s fade on the game clock and the panel popping in.
+    void Show() override;
+    void SetSound(bool check);
+    void SetMusic(bool check);
+    void SetHaptic(bool check);
+    // Opens the privacy-policy page (a setting) in the browser.
+    void Policy();
+    void Close();
+    void SaveSettings();
+
+private:
+    void BindToggles();
+    bool bound_ = false;
+};
