@@ -19,6 +19,7 @@
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/RiderBuilder.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/GhostBoat.hpp"
 #include "game/race/Ragdoll.hpp"
 
 using engine::Color;
@@ -122,6 +123,27 @@ void NamePlate(Boat* boat, Transform* root) {
 }
 
 }  // namespace
+
+GhostBoat* BoatBuilder::BuildGhost() {
+    GameObject* root = GameObject::Create("Ghost");
+    GameObject* model = Child("Model", root->transform());
+    model->SetActive(false);
+    // Posed like the boat's graphic: the hull hangs below it by the sphere's radius.
+    GameObject* hull = Child("Hull", model->transform(), Vector3(0, -kSphereRadius, 0));
+    hull->AddComponent<engine::MeshFilter>()->set_sharedMesh(HullMesh());
+    auto* hullLook = hull->AddComponent<engine::MeshRenderer>();
+    hullLook->set_sharedMaterials({RaceMaterials::Get("Ghost"), RaceMaterials::Get("Ghost Trim")});
+    GameObject* body = Child("Rider", model->transform(), Vector3(0, 0.15f, -0.3f));
+    body->AddComponent<engine::MeshFilter>()->set_sharedMesh(engine::MeshBuilder::Capsule(0.16f, 0.6f, 10));
+    body->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(RaceMaterials::Get("Ghost Trim"));
+    GameObject* head = Child("Head", model->transform(), Vector3(0, 0.6f, -0.3f));
+    head->AddComponent<engine::MeshFilter>()->set_sharedMesh(engine::MeshBuilder::Sphere(0.14f, 14, 10));
+    head->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(RaceMaterials::Get("Ghost"));
+    SetLayerRecursive(root, engine::LayerMask::NameToLayer("Ignore Raycast"));
+    auto* ghost = root->AddComponent<GhostBoat>();
+    ghost->model = model;
+    return ghost;
+}
 
 Boat* BoatBuilder::Build(const Options& o) {
     RaceLayers::Setup();

@@ -15,6 +15,7 @@ class Transform;
 }  // namespace engine
 
 class Boat;
+class GhostBoat;
 
 class BoatBuilder {
 public:
@@ -35,6 +36,9 @@ public:
     static constexpr float kSphereRadius = 0.5f;
 
     static Boat* Build(const Options& options);
+    // The ghost of the player's best run: the hull and a rider in see-through player colours, with
+    // no body and no colliders, on a layer no probe looks at. Hidden until the race finds a run.
+    static GhostBoat* BuildGhost();
     // Registers the "Boat" resource kind (and the rider's animations); harmless to repeat.
     static void Register();
 };

@@ -85,6 +85,17 @@ void RaceMaterials::Register() {
     shadow->name = "Blob Shadow";
     shadow->set_color(Color(0.05f, 0.15f, 0.25f, 0.35f));
     Add(shadow);
+    // The ghost: the player's colour, see-through, so it never hides the track or the player.
+    auto ghost = Material::Create("Flume/Transparent");
+    ghost->name = "Ghost";
+    Color ghostColor = PaletteColor(kPlayerLook);
+    ghostColor.a = 0.42f;
+    ghost->set_color(ghostColor);
+    Add(ghost);
+    auto ghostTrim = Material::Create("Flume/Transparent");
+    ghostTrim->name = "Ghost Trim";
+    ghostTrim->set_color(Color(1, 1, 1, 0.5f));
+    Add(ghostTrim);
     auto foam = Material::Create("Flume/ParticlesAlpha");
     foam->name = "Foam";
     foam->SetColor("_TintColor", Color(1, 1, 1, 0.9f));

@@ -22,6 +22,7 @@
 #include "game/levels/DifficultyManager.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
+#include "game/race/GhostBoat.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIEffects.hpp"
 #include "game/ui/UIKeyboard.hpp"
@@ -113,6 +114,9 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     s->winText = Rt(banner);
     s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 170}, {800, 160}, "Position 2nd", 104, kInk);
     s->tipText = Label("Tip", t, {0.5f, 0.55f}, {0, -10}, {800, 100}, "Well done!", 64, kWarm);
+    // The ghost writes how this race compared with the best run here, when there was one.
+    Text* gap = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, -90}, {800, 70}, "", 48, kInk);
+    gap->gameObject()->SetActive(false);
     Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -230}, {560, 170}, kDone, "DONE",
                              UISprites::GetIcon(UISprites::Icon::Check));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
@@ -291,6 +295,9 @@ UIManager* BuildRaceScreens() {
     manager->cameraBlackFade = fade;
     manager->modules = {start, tutorial, hud, finish, failed, revive, rateUs, home, settings, debug, moneys};
     canvasGo->AddComponent<UIKeyboard>();
+    GhostBoat* ghost = BoatBuilder::BuildGhost();
+    for (Text* text : finish->GetComponentsInChildren<Text>(true))
+        if (text->gameObject()->name == "Ghost Gap") ghost->gapText = text;
     canvasGo->SetActive(true);
     return manager;
 }

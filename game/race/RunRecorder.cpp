@@ -137,7 +137,7 @@ void RunRecorder::SteerStep(const Boat& boat, float& value) {
     if (recording_.steering.size() % RunRecording::kGhostEvery == 0) {
         RunRecording::GhostSample g;
         g.time = static_cast<float>(Time::timeAsDouble() - startTime_);
-        g.position = boat.transform()->position();
+        g.position = boat.graphic ? boat.graphic->position() : boat.transform()->position();
         g.rotation = boat.graphic ? boat.graphic->rotation() : boat.transform()->rotation();
         recording_.ghost.push_back(g);
     }

@@ -1,0 +1,47 @@
+#include "game/core/ComfortSettings.hpp"
+
+#include "engine/platform/PlayerPrefs.hpp"
+
+using engine::PlayerPrefs;
+
+const char* ComfortSettings::KeyOf(Switch s) {
+    switch (s) {
+        case Switch::Ghost:
+            return kGhostKey;
+        case Switch::ReducedMotion:
+            return kReducedMotionKey;
+        case Switch::ColourBlindSafe:
+            return kColourBlindKey;
+    }
+    return kGhostKey;
+}
+
+const char* ComfortSettings::LabelOf(Switch s) {
+    switch (s) {
+        case Switch::Ghost:
+            return "GHOST";
+        case Switch::ReducedMotion:
+            return "REDUCED MOTION";
+        case Switch::ColourBlindSafe:
+            return "COLOUR-BLIND SAFE";
+    }
+    return "";
+}
+
+bool ComfortSettings::Get(Switch s) {
+    // Flags are stored as 1 or 0; anything else stored there reads as its default.
+    const int v = PlayerPrefs::GetInt(KeyOf(s), DefaultOf(s) ? 1 : 0);
+    return v == 1 || (v != 0 && DefaultOf(s));
+}
+
+void ComfortSettings::Set(Switch s, bool on) {
+    const bool was = Get(s);
+    PlayerPrefs::SetInt(KeyOf(s), on ? 1 : 0);
+    PlayerPrefs::Save();
+    if (was != on) onChanged().Invoke(s, on);
+}
+
+engine::Event<ComfortSettings::Switch, bool>& ComfortSettings::onChanged() {
+    static engine::Event<Switch, bool> event;
+    return event;
+}

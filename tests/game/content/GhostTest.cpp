@@ -1,0 +1,126 @@
+// The ghost of the best win: it rides the recorded track, takes no part in the race (no body, no
+// colliders, not ranked, unseen by the bots: the race goes exactly as without it) and reports the
+// gap at the finish; the setting turns it off.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/content/Autopilot.hpp"
+#include "game/core/ComfortSettings.hpp"
+#include "game/race/Boat.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/GhostBoat.hpp"
+#include "game/race/RunRecorder.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+class GhostTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        folder = testing::TempDir() + "/ghost-test";
+        std::filesystem::remove_all(folder);
+        RunRecorder::SetFolder(folder);
+    }
+    void TearDown() override {
+        RunRecorder::SetFolder("");
+        std::filesystem::remove_all(folder);
+        Fresh();
+        EngineTest::TearDown();
+    }
+    static void Fresh() {
+        testing_support::ResetEngine();
+        Tweens::Reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+    }
+    struct Seen {
+        bool ghostRode = false, ghostRanked = false, ghostHasPhysics = false, finished = false;
+        float closest = 1e9f;
+        double gap = 0;
+        std::string gapText;
+    };
+    AutopilotReport Race(uint32_t seed, bool ghostOn, Seen* seen = nullptr) {
+        Fresh();
+        ComfortSettings::Set(ComfortSettings::Switch::Ghost, ghostOn);
+        AutopilotOptions o;
+        o.seed = seed;
+        o.level = "Stages/Stage 1";
+        o.timeLimit = 120;
+        o.onFrame = [seen](int) {
+            GhostBoat* ghost = GhostBoat::instance.get();
+            if (!seen || !ghost || !ghost->riding()) return;
+            seen->ghostRode = true;
+            if (ghost->finished && !seen->finished) {
+                seen->finished = true;
+                seen->gap = ghost->gap;
+                if (ghost->gapText) seen->gapText = ghost->gapText->text;
+            }
+            seen->ghostHasPhysics = seen->ghostHasPhysics ||
+                                    !ghost->GetComponentsInChildren<Collider>(true).empty() ||
+                                    !ghost->GetComponentsInChildren<Rigidbody>(true).empty();
+            if (GameManager* race = GameManager::instance)
+                for (const Ref<Boat>& b : race->allBoats)
+                    if (b && b->gameObject() == ghost->gameObject()) seen->ghostRanked = true;
+            if (auto* me = dynamic_cast<Boat*>(HC::Core::Player::user.get()))
+                seen->closest = std::min(
+                    seen->closest, (me->graphic->position() - ghost->transform()->position()).magnitude());
+        };
+        return RunAutopilot(o);
+    }
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(GhostTest, RidesTheBestWinWithoutTouchingTheRace) {
+    // The first win leaves the best run; with no best there is no ghost.
+    Seen none;
+    const AutopilotReport best = Race(1, true, &none);
+    ASSERT_EQ(best.result, "win") << best.error;
+    EXPECT_FALSE(none.ghostRode);
+    ASSERT_TRUE(std::filesystem::exists(RunRecording::BestPath(folder, "Stages/Stage 1")));
+
+    // Another race on the level: the ghost rides along, through the same boats' water, and changes
+    // nothing: the race is the one run without it, boat for boat.
+    Seen with;
+    const AutopilotReport withGhost = Race(4, true, &with);
+    EXPECT_TRUE(with.ghostRode);
+    EXPECT_FALSE(with.ghostHasPhysics);
+    EXPECT_FALSE(with.ghostRanked);
+    EXPECT_LT(with.closest, 1.0f) << "it shares the start line with the player";
+    EXPECT_TRUE(with.finished);
+    EXPECT_NEAR(with.gap, best.race_time - withGhost.race_time, 0.05);
+    EXPECT_EQ(with.gapText, GhostBoat::GapText(with.gap));
+
+    Seen without;
+    const AutopilotReport noGhost = Race(4, false, &without);
+    EXPECT_FALSE(without.ghostRode) << "switched off";
+    EXPECT_EQ(withGhost.ToJson(false), noGhost.ToJson(false));
+}
+
+TEST_F(GhostTest, PosesFollowTheTrackAndTheGapReadsAheadOrBehind) {
+    RunRecording run;
+    run.ghost = {{0, {0, 0, 0}, {}}, {1, {0, 0, 10}, {}}, {2, {2, 0, 20}, {}}};
+    const struct {
+        double t;
+        Vector3 expected;
+    } cases[] = {{-1, {0, 0, 0}},   {0, {0, 0, 0}},  {0.5, {0, 0, 5}},
+                 {1.5, {1, 0, 15}}, {2, {2, 0, 20}}, {9, {2, 0, 20}}};
+    for (const auto& c : cases) {
+        const Vector3 p = GhostBoat::PoseAt(run, c.t).position;
+        EXPECT_NEAR((p - c.expected).magnitude(), 0, 1e-5f) << "t " << c.t;
+    }
+    EXPECT_EQ(GhostBoat::GapText(0.85), "0.85 s ahead of your best");
+    EXPECT_EQ(GhostBoat::GapText(-1.5), "1.50 s behind your best");
+    EXPECT_EQ(GhostBoat::GapText(0.001), "Level with your best");
+}
