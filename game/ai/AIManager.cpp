@@ -17,10 +17,6 @@ void AIManager::Awake() {
     rampConnection_ = SpeedBoost::onUserRamp.Add(this, [this] { TeleportBots(); });
 }
 
-void AIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void AIManager::FindBots() {
     aiBoats.clear();
     for (AIBoat* bot : GetComponentsInChildren<AIBoat>())

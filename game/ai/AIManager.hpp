@@ -11,7 +11,7 @@
 
 class AIManager : public engine::Behaviour {
 public:
-    static inline AIManager* instance = nullptr;
+    static inline engine::Ref<AIManager> instance;
 
     float maxPercent = 65;
     float startDistance = 1;
@@ -27,7 +27,6 @@ public:
     void TeleportBots();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::ScopedConnection rampConnection_;

@@ -20,10 +20,6 @@ void WaypointsManager::Start() {
     OnEndWay.Add(this, [this](ConnectedUnit& u) { OnUnitEndWay(u); });
 }
 
-void WaypointsManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
-
 void WaypointsManager::UpdateWaypoints() {
     waypoints.clear();
     for (Waypoint* w : GetComponentsInChildren<Waypoint>())

@@ -22,7 +22,7 @@ public:
         bool endWay = false;
     };
 
-    static inline WaypointsManager* Instance = nullptr;
+    static inline engine::Ref<WaypointsManager> Instance;
 
     // Raised (with the unit's record) when the unit reaches its target point.
     engine::Event<ConnectedUnit&> OnWaypoint;
@@ -41,7 +41,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     Waypoint* StartWaypoint(engine::Vector3 unitPosition) const;

@@ -182,7 +182,7 @@ UIMoneys* BuildMoneys(Transform* canvas) {
     UIMoneys* s = go->AddComponent<UIMoneys>();
     s->canvas = go->GetComponent<CanvasGroup>();
     s->canvas->blocksRaycasts = false;
-    s->currencyInterface = UserData::instance;
+    s->currencyInterface = UserData::instance.get();
     struct Spec {
         MoneyType type;
         const char* name;

@@ -17,10 +17,6 @@ void UserData::Awake() {
     instance = this;
 }
 
-void UserData::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void UserData::Start() {
     if (HC::Core::User* user = HC::Core::User::instance.get())
         user->onApplicationSaved.Add(this, [this] { SaveData(); });

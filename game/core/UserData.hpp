@@ -10,7 +10,7 @@
 
 class UserData : public engine::Behaviour, public ICurrency {
 public:
-    static inline UserData* instance = nullptr;
+    static inline engine::Ref<UserData> instance;
     // How the wallet reaches the money counter screen; the screen registry sets it when it is created.
     static inline std::function<IMoneyCounter*()> findMoneyCounter;
 
@@ -30,7 +30,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void LoadData();
     void SaveData();

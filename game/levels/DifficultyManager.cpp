@@ -81,6 +81,3 @@ void DifficultyManager::Awake() {
     botsInstance = Resources::Instantiate(currentDifficultySettings->botsPreset);
 }
 
-void DifficultyManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}

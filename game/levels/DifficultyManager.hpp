@@ -25,7 +25,7 @@ public:
         std::shared_ptr<const Difficulty> difficulty;
     };
 
-    static inline DifficultyManager* instance = nullptr;
+    static inline engine::Ref<DifficultyManager> instance;
 
     // In priority order: the first matching range wins.
     std::vector<DifficultyRange> allDifficulties;
@@ -44,5 +44,4 @@ public:
     bool LoadTable();
 
     void Awake() override;
-    void OnDestroy() override;
 };

@@ -9,10 +9,6 @@ void Finish::Awake() {
     instance = this;
 }
 
-void Finish::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void Finish::OnTriggerEnter(engine::Collider* other) {
     Boat* boat = other ? other->GetComponentInParent<Boat>() : nullptr;
     if (boat && !boat->isBot) Interact();

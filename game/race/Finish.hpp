@@ -7,7 +7,7 @@
 class Finish : public engine::Behaviour, public HC::Core::IInteractable {
 public:
     // The level's finish line; boats measure their progress against its z.
-    static inline Finish* instance = nullptr;
+    static inline engine::Ref<Finish> instance;
 
     bool isDone() const override { return done_; }
     void set_isDone(bool value) { done_ = value; }
@@ -18,7 +18,6 @@ public:
     bool Interact(HC::Core::Player* host) override;
 
     void Awake() override;
-    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:

@@ -25,10 +25,6 @@ void GameManager::Awake() {
     }
 }
 
-void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void GameManager::OnInitialize() {
     if (User* user = User::instance.get()) {
         user->onGamePaused.Add(this, [] { HC::Core::TimeManager::SetTimescale(0); });

@@ -19,7 +19,7 @@ public:
 
 class GameManager : public engine::Behaviour {
 public:
-    static inline GameManager* instance = nullptr;
+    static inline engine::Ref<GameManager> instance;
     static constexpr float kPlacesInterval = 0.1f;
     // Game seconds a revived boat waits on the slide: until the revive's black fade starts to clear.
     static constexpr float kReviveHold = 1.0f;
@@ -37,7 +37,6 @@ public:
     std::vector<engine::Ref<Boat>> allBoats;
 
     void Awake() override;
-    void OnDestroy() override;
 
     // One pass of the ranking (the routine runs it every 0.1 s): drops dead, deactivated and
     // destroyed boats, reorders by world z (stable: equal z keeps the previous order) and updates

@@ -95,7 +95,6 @@ void RunRecorder::OnDestroy() {
     FrameHooks::Remove(frameHook_);
     FrameHooks::Remove(startHook_);
     frameHook_ = startHook_ = 0;
-    if (instance.get() == this) instance = nullptr;
 }
 
 void RunRecorder::OnFrame() {

@@ -56,7 +56,6 @@ void ADManager::Awake() {
 
 void ADManager::OnDestroy() {
     sdkConnections_.clear();
-    if (instance.get() == this) instance = nullptr;
 }
 
 void ADManager::OnSdkInitialized(const engine::AdSdkConfiguration& config) {

@@ -38,10 +38,6 @@ void UIEffects::Awake() {
     instance = this;
 }
 
-void UIEffects::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 int UIEffects::SpritesForCoins(int coins) {
     if (coins <= 0) return 0;
     if (coins < 10) return coins;

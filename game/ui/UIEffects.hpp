@@ -27,7 +27,7 @@ public:
 
 class UIEffects : public engine::Behaviour {
 public:
-    static inline UIEffects* instance = nullptr;
+    static inline engine::Ref<UIEffects> instance;
 
     // The template cloned for every flying sprite; it carries an Image.
     engine::Ref<engine::GameObject> UICoin;
@@ -61,7 +61,6 @@ public:
     int FlyingCount() const;
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine LaunchRoutine(engine::Ref<engine::ui::RectTransform> startRect,

@@ -14,10 +14,6 @@ void UIManager::Awake() {
     UserData::findMoneyCounter = []() -> IMoneyCounter* { return GetModule<UIMoneys>(); };
 }
 
-void UIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void UIManager::SetBlackAlpha(float a) {
     if (ui::Graphic* g = cameraBlackFade.get()) {
         Color c = g->color;

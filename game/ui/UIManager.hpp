@@ -14,7 +14,7 @@
 class UIManager : public engine::Behaviour {
 public:
     // The live registry; every load of the game scene makes a new one.
-    static inline UIManager* instance = nullptr;
+    static inline engine::Ref<UIManager> instance;
     // Shared by every caller of ContinuousThrum.
     static inline float thrumCurrentTime = 0;
 
@@ -57,7 +57,6 @@ public:
     static void ContinuousThrum(float delay, const std::function<void()>& onThrum = {});
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     template <class T>
