@@ -1,9 +1,9 @@
 #pragma once
 // Pictures made in code so screens look finished without hand-drawn art: flat shapes (circle, rounded
-// rectangles that nine-slice, a soft drop shadow, a ring, gradients) and an icon set, vector-drawn with
-// antialiasing. Shapes and icons share one atlas, so a screen built from them draws in few batches.
-// Shapes are white (tint them with Image::color); icons carry their own colours where they have them
-// (coin, gem, key, gift, lock, star) and are white otherwise.
+// rectangles that nine-slice, a soft drop shadow, a ring, gradients) and a set of interface icons,
+// painted with ShapePainter. Shapes and icons share one atlas, so a screen built from them draws in few
+// batches. Shapes are white (tint them with Image::color); icons carry their own colours where they have
+// them (lock, star) and are white otherwise. A game's own art is painted by the game with ShapePainter.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,10 +17,6 @@ namespace engine::ui {
 class UISprites {
 public:
     enum class Icon {
-        Coin,
-        Gem,
-        Key,
-        Gift,
         Lock,
         Star,
         ArrowLeft,
@@ -37,7 +33,7 @@ public:
         Close,
         Settings
     };
-    // Icons by kind or by name ("coin", "gem", "arrow_left", "sound_off", ...); nullptr for an unknown name.
+    // Icons by kind or by name ("lock", "star", "arrow_left", "sound_off", ...); nullptr for an unknown name.
     static std::shared_ptr<Sprite> GetIcon(Icon icon);
     static std::shared_ptr<Sprite> Get(std::string_view name);
     static std::vector<std::string> Names();

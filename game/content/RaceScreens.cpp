@@ -14,6 +14,7 @@
 #include "engine/ui/UISprites.hpp"
 #include "game/ai/AIManager.hpp"
 #include "game/content/BoatBuilder.hpp"
+#include "game/content/GameIcons.hpp"
 #include "game/content/OfferScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/core/User.hpp"
@@ -186,10 +187,10 @@ UIMoneys* BuildMoneys(Transform* canvas) {
     struct Spec {
         MoneyType type;
         const char* name;
-        UISprites::Icon icon;
+        GameIcons::Icon icon;
         float y;
-    } specs[] = {{MoneyType::MainCurrency, "Coins", UISprites::Icon::Coin, -70},
-                 {MoneyType::SecondoryCurrency, "Gems", UISprites::Icon::Gem, -170}};
+    } specs[] = {{MoneyType::MainCurrency, "Coins", GameIcons::Icon::Coin, -70},
+                 {MoneyType::SecondoryCurrency, "Gems", GameIcons::Icon::Gem, -170}};
     for (const Spec& spec : specs) {
         GameObject* pill = Node(spec.name, go->transform(), {1, 1}, {-180, spec.y}, {300, 84});
         AddImage(pill, UISprites::RoundedRect(32), Color(0, 0, 0, 0.3f), true);
@@ -197,7 +198,7 @@ UIMoneys* BuildMoneys(Transform* canvas) {
         UIMoneys::UIMoneyType entry;
         entry.type = spec.type;
         entry.currencyName = spec.name;
-        entry.sprite = UISprites::GetIcon(spec.icon);
+        entry.sprite = GameIcons::Get(spec.icon);
         entry.icon = AddImage(icon, entry.sprite, kWhite);
         GameObject* text = Fill("Amount", pill->transform());
         Rt(text)->set_offsetMin({90, 0});
@@ -212,7 +213,7 @@ void BuildEffects(Transform* canvas) {
     GameObject* go = Fill("UIEffects", canvas);
     UIEffects* fx = go->AddComponent<UIEffects>();
     GameObject* coin = Node("UICoin", go->transform(), {0.5f, 0.5f}, {0, 0}, {90, 90});
-    AddImage(coin, UISprites::GetIcon(UISprites::Icon::Coin), kWhite)->raycastTarget = false;
+    AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite)->raycastTarget = false;
     coin->SetActive(false);
     fx->UICoin = coin;
 }

@@ -115,7 +115,7 @@ inline SampleScreen BuildSampleScreen() {
     // Money counter, top right.
     auto* money = Rect("Money", root, {1, 1}, {-40, -50}, {330, 96}, {1, 1});
     Img(money, UISprites::RoundedRect(48), Color(0.1f, 0.25f, 0.45f, 0.35f), Image::Type::Sliced);
-    Img(Rect("Coin", money, {0, 0.5f}, {48, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Coin),
+    Img(Rect("Star", money, {0, 0.5f}, {48, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Star),
         Color::white());
     auto* mt = Stretch("Amount", money);
     mt->set_offsetMin({100, 0});
@@ -140,9 +140,9 @@ inline SampleScreen BuildSampleScreen() {
     tsh->effectDistance = {0, -5};
 
     Label(Rect("Subtitle", panelRt, top, {0, -150}, {760, 80}),
-          "<color=#2B3A55>You won a</color> <color=#FF6FB5>gift!</color>", 54, Color::white());
+          "<color=#2B3A55>You won a</color> <color=#FF6FB5>star!</color>", 54, Color::white());
 
-    // The picture: a gift on a disc, inside a countdown ring filled to 70%.
+    // The picture: a star on a disc, inside a countdown ring filled to 70%.
     auto* disc = Rect("Disc", panelRt, top, {0, -430}, {360, 360});
     auto* track = Rect("RingTrack", panelRt, top, {0, -430}, {410, 410});
     track->SetSiblingIndex(disc->GetSiblingIndex());
@@ -153,7 +153,7 @@ inline SampleScreen BuildSampleScreen() {
     ring->fillOrigin = Image::Top360;
     ring->fillAmount = 0.7f;
     Img(disc, UISprites::Circle(), Color::FromHex("#E6F8FF"));
-    Img(Rect("Gift", disc, {0.5f, 0.5f}, {0, 6}, {250, 250}), UISprites::GetIcon(UISprites::Icon::Gift),
+    Img(Rect("Prize", disc, {0.5f, 0.5f}, {0, 6}, {250, 250}), UISprites::GetIcon(UISprites::Icon::Star),
         Color::white());
     for (int side : {-1, 1}) {
         auto* st = Rect("Star", panelRt, top, {side * 300.0f, -330}, {120, 120});
