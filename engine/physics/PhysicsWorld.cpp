@@ -228,6 +228,7 @@ bool World::ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject
                 single[i] = c;
                 body[i] = c->body;
                 trigger = trigger || c->trigger;
+                dynamic[i] = c->body && !c->body->rb->isKinematic();
                 break;
             }
             case kTagBody: {
@@ -242,10 +243,14 @@ bool World::ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject
                 return true;
         }
     }
-    if (single[0] && single[1]) return CollidersMayTouch(single[0], single[1]);
     if (body[0] && body[0] == body[1]) return false;
-    if (trigger) return body[0] || body[1];
-    return dynamic[0] || dynamic[1];
+    // Nothing happens between two things that do not move by the simulation (kinematic bodies and static
+    // colliders): no response and no contact, so their pair is never built (a kinematic rider's bones
+    // along the slide would otherwise be tested against it every step). A trigger on a body still sees
+    // static colliders.
+    if (trigger ? !(body[0] || body[1]) : !(dynamic[0] || dynamic[1])) return false;
+    if (single[0] && single[1]) return CollidersMayTouch(single[0], single[1]);
+    return true;
 }
 
 BodyImpl* World::FindBody(Transform* t) {
