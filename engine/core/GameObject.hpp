@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/FastCast.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 
@@ -36,7 +37,10 @@ public:
     ~GameObject() override;
 
     Transform* transform() const { return transform_; }
-    template <class T = Transform> T* transformAs() const { return static_cast<T*>(transform_); }
+    template <class T = Transform>
+    T* transformAs() const {
+        return static_cast<T*>(transform_);
+    }
     Scene* scene() const;
     int layer() const { return layer_; }
     void set_layer(int layer);
@@ -56,16 +60,19 @@ public:
         Attach(c, cloner);
         return c;
     }
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = FastCast<T>(c.get())) return t;
         return nullptr;
     }
-    template <class T> void GetComponents(std::vector<T*>& out) const {
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get())) out.push_back(t);
     }
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         Visit(includeInactive, [&](const GameObject* g) {
             found = g->GetComponent<T>();
@@ -73,7 +80,8 @@ public:
         });
         return found;
     }
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         Visit(includeInactive, [&](const GameObject* g) {
             g->GetComponents(out);
@@ -81,8 +89,10 @@ public:
         });
         return out;
     }
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Depth-first over this object and its descendants, in child order; `fn` returns false to stop.
@@ -105,7 +115,8 @@ private:
     friend class FrameRunner;
     friend GameObject* InstantiateImpl(const GameObject*, Transform*, bool);
     friend GameObject* Instantiate(const GameObject*, Vector3, Quaternion, Transform*);
-    static GameObject* InstantiateCore(const GameObject*, Transform*, bool, const Vector3*, const Quaternion*);
+    static GameObject* InstantiateCore(const GameObject*, Transform*, bool, const Vector3*,
+                                       const Quaternion*);
     static GameObject* CloneShell(const GameObject*, std::unordered_map<const Object*, Object*>&);
 
     explicit GameObject(std::string name);
@@ -150,24 +161,33 @@ T* Instantiate(const T* original, Transform* parent, bool worldPositionStays) {
     }
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }
-template <class T> void Component::GetComponents(std::vector<T*>& out) const {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+template <class T>
+void Component::GetComponents(std::vector<T*>& out) const {
     if (gameObject_) gameObject_->GetComponents(out);
 }
-template <class T> T* Component::GetComponentInChildren(bool inc) const {
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
     return gameObject_ ? gameObject_->GetComponentInChildren<T>(inc) : nullptr;
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return gameObject_ ? gameObject_->GetComponentsInChildren<T>(inc) : std::vector<T*>{};
 }
-template <class T> T* Component::GetComponentInParent(bool inc) const {
+template <class T>
+T* Component::GetComponentInParent(bool inc) const {
     return gameObject_ ? gameObject_->GetComponentInParent<T>(inc) : nullptr;
 }
-template <class T> std::vector<T*> Component::GetComponentsInParent(bool inc) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInParent(bool inc) const {
     return gameObject_ ? gameObject_->GetComponentsInParent<T>(inc) : std::vector<T*>{};
 }
 
-template <class T> T* GameObject::GetComponentInParent(bool includeInactive) const {
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
     for (Transform* t = transform_; t; t = t->parent()) {
         GameObject* g = t->gameObject();
         if (!includeInactive && !g->activeInHierarchy()) continue;
@@ -175,7 +195,8 @@ template <class T> T* GameObject::GetComponentInParent(bool includeInactive) con
     }
     return nullptr;
 }
-template <class T> std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
     std::vector<T*> out;
     for (Transform* t = transform_; t; t = t->parent()) {
         GameObject* g = t->gameObject();

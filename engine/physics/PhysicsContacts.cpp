@@ -2,6 +2,7 @@
 // behaviours of each collider's object and of its body's object. Nothing here runs inside Bullet.
 #include <algorithm>
 
+#include "engine/core/FastCast.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/detail/PhysicsWorld.hpp"
 
@@ -121,7 +122,7 @@ void World::DeliverSide(Event& e, bool toA) {
     receivers_.clear();
     auto collect = [this](GameObject* go) {
         for (const auto& comp : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b);
+            if (auto* b = FastCast<Behaviour>(comp.get())) receivers_.emplace_back(b);
     };
     GameObject* go = self->gameObject();
     collect(go);

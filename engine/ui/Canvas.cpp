@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.hpp"
+#include "engine/core/FastCast.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ void CanvasScaler::OnEnable() {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return FastCast<RectTransform>(transform());
 }
 
 bool Canvas::isRootCanvas() const {
@@ -168,7 +169,7 @@ void Canvas::Collect(Transform* t, GroupState s) {
     float alpha = 1.0f;
     bool blocks = true;
     for (const auto& c : go->components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        auto* g = FastCast<CanvasGroup>(c.get());
         if (!g || !g->enabled()) continue;
         alpha *= g->alpha;
         blocks = blocks && g->blocksRaycasts;
@@ -182,8 +183,8 @@ void Canvas::Collect(Transform* t, GroupState s) {
         s.blocks = s.blocks && blocks;
     }
     for (const auto& c : go->components()) {
-        if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->enabled()) {
-            if (auto* mrt = dynamic_cast<RectTransform*>(t)) {
+        if (auto* m = FastCast<RectMask2D>(c.get()); m && m->enabled()) {
+            if (auto* mrt = FastCast<RectTransform>(t)) {
                 Vector3 corners[4];
                 mrt->GetWorldCorners(corners);
                 Matrix4x4 toCanvas = worldToCanvas();
@@ -203,7 +204,7 @@ void Canvas::Collect(Transform* t, GroupState s) {
         }
     }
     for (const auto& c : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = FastCast<Graphic>(c.get());
         if (!g || !g->enabled()) continue;
         items_.push_back({g, s.alpha, s.blocks, s.clipped, s.clip});
     }

@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.hpp"
+#include "engine/core/FastCast.hpp"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ float VertexHelper::Area() const {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return FastCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const {

@@ -1,4 +1,5 @@
 #include "engine/ui/Layout.hpp"
+#include "engine/core/FastCast.hpp"
 
 #include <climits>
 #include <functional>
@@ -15,9 +16,9 @@ template <class T>
 void ComponentsOf(const GameObject* go, std::vector<T*>& out) {
     out.clear();
     for (const auto& c : go->components()) {
-        auto* t = dynamic_cast<T*>(c.get());
+        auto* t = FastCast<T>(c.get());
         if (!t) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+        if (auto* b = FastCast<Behaviour>(c.get()); b && !b->enabled()) continue;
         out.push_back(t);
     }
 }
@@ -48,7 +49,7 @@ void CollectActive(RectTransform* rt, std::vector<RectTransform*>& out) {
     if (!rt->gameObject()->activeInHierarchy()) return;
     out.push_back(rt);
     for (Transform* c : rt->children())
-        if (auto* r = dynamic_cast<RectTransform*>(c)) CollectActive(r, out);
+        if (auto* r = FastCast<RectTransform>(c)) CollectActive(r, out);
 }
 
 }  // namespace

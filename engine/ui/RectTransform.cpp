@@ -1,4 +1,5 @@
 #include "engine/ui/RectTransform.hpp"
+#include "engine/core/FastCast.hpp"
 
 namespace engine::ui {
 
@@ -9,7 +10,7 @@ bool Same(Vector3 a, Vector3 b) {
 }  // namespace
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (auto* p = FastCast<const RectTransform>(parent())) return p->rect();
     return {};
 }
 
@@ -41,7 +42,7 @@ void RectTransform::ApplyLocalPosition() {
 void RectTransform::RectChanged() {
     ++rectVersion_;
     for (Transform* c : children()) {
-        auto* rt = dynamic_cast<RectTransform*>(c);
+        auto* rt = FastCast<RectTransform>(c);
         if (!rt) continue;
         rt->ApplyLocalPosition();
         // A child's own rectangle only follows ours when its anchors are apart; its pivot point
@@ -190,7 +191,7 @@ void RectTransform::SyncTree() {
             ApplyLocalPosition();
     }
     for (Transform* c : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->SyncTree();
+        if (auto* rt = FastCast<RectTransform>(c)) rt->SyncTree();
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
