@@ -11,6 +11,7 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/CommandBuffer.hpp"
+#include "engine/render/GraphicsContext.hpp"
 #include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/Material.hpp"
@@ -171,6 +172,8 @@ struct GraphicsState {
     std::vector<float> instanceData;
     gl::Name instanceVbo;
     size_t instanceCapacity = 0;
+    bool fenceFrames = false;    // offscreen surfaces: see FenceFrame
+    GLsync lastFrame = nullptr;  // the fence after the frame before
 };
 GraphicsState& GS() {
     static GraphicsState s;
@@ -419,6 +422,7 @@ const Graphics::FrameStats& Graphics::stats() {
 void Graphics::OnContextCreated() {
     auto& gs = GS();
     if (gs.renderHook == 0) gs.renderHook = FrameHooks::Add(FrameHooks::Phase::Render, [] { RenderFrame(); });
+    gs.fenceFrames = GraphicsContext::videoDriver() == "offscreen";
 }
 
 void Graphics::OnContextDestroyed() {
@@ -426,6 +430,8 @@ void Graphics::OnContextDestroyed() {
     if (gs.renderHook) FrameHooks::Remove(gs.renderHook);
     gs.renderHook = 0;
     gs.scissor = false;
+    if (gs.lastFrame) glDeleteSync(gs.lastFrame);
+    gs.lastFrame = nullptr;
     if (gs.instanceVbo.Valid()) glDeleteBuffers(1, &gs.instanceVbo.id);
     gs.instanceVbo.Forget();
 }
@@ -633,6 +639,19 @@ void Graphics::RenderFrame() {
     gs.building.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     gs.stats = gs.building;
+    if (gs.fenceFrames) FenceFrame();
+}
+
+void Graphics::FenceFrame() {
+    // Nothing presents an offscreen frame, so nothing makes the driver catch up: frames would queue (with
+    // their buffers) as fast as they are built. Waiting for the frame before this one keeps one frame drawing
+    // while the next is built, and the memory flat however many frames a run draws.
+    auto& gs = GS();
+    if (gs.lastFrame) {
+        glClientWaitSync(gs.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 10'000'000'000ull);
+        glDeleteSync(gs.lastFrame);
+    }
+    gs.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void Graphics::SetRenderTarget(RenderTexture* rt) {
