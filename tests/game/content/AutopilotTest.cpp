@@ -8,6 +8,9 @@
 
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/GraphicsContext.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
 #include "support/EngineFixture.hpp"
@@ -66,6 +69,34 @@ TEST_F(AutopilotTest, AWinStoresTheNextLevel) {
         return;
     }
     FAIL() << "the autopilot won none of its races on Stage 1";
+}
+
+// Drawing the race (cameras, effects, the canvas) must not change it: the same seed gives the same report
+// with and without a picture. A small picture keeps it quick.
+TEST_F(AutopilotTest, RenderingDoesNotChangeTheRace) {
+    // The first eight seconds of the race, where the field is still together: every boat's place along the
+    // course to a tenth of a millimetre, and the analytics so far.
+    auto race = [this] {
+        testing_support::ResetEngine();
+        Tweens::Reset();
+        PlayerPrefs::DeleteAll();
+        AutopilotOptions o;
+        o.seed = 7;
+        o.level = "Stages/Stage 1";
+        o.timeLimit = 8;
+        return RunAutopilot(o);
+    };
+    Screen::SetSize(180, 320);
+    const AutopilotReport headless = race();
+    EXPECT_EQ(headless.result, "timeout");
+    std::string error;
+    ASSERT_TRUE(GraphicsContext::Create(GraphicsContext::Options::Offscreen(180, 320), &error)) << error;
+    const std::string rendered = race().ToJson(false);
+    const int drawn = Graphics::stats().drawCalls;
+    GraphicsContext::Destroy();
+    Screen::SetSize(720, 1280);
+    EXPECT_GT(drawn, 0) << "the race was drawn";
+    EXPECT_EQ(rendered, headless.ToJson(false));
 }
 
 // One process racing level after level (as `flume simulate` does): what a race leaves behind (the clock,
