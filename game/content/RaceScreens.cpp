@@ -251,9 +251,7 @@ void RegisterBotsPreset() {
     Resources::RegisterBuilder("BotsPreset", BuildBotsPreset);
 }
 
-UIManager* BuildRaceScreens() {
-    // The wallet first: the money counter reads it.
-    if (!UserData::instance) GameObject::Create("UserData")->AddComponent<UserData>();
+UIManager* BuildCanvas(bool active) {
     GameObject* canvasGo = GameObject::Create<RectTransform>("Canvas");
     canvasGo->SetActive(false);
     Canvas* canvas = canvasGo->AddComponent<Canvas>();
@@ -263,6 +261,19 @@ UIManager* BuildRaceScreens() {
     scaler->matchWidthOrHeight = 0.5f;
     UIManager* manager = canvasGo->AddComponent<UIManager>();
     manager->mainCanvas = canvas;
+    GameObject* black = Fill("Black Fade", canvasGo->transform());
+    Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));
+    fade->raycastTarget = false;
+    manager->cameraBlackFade = fade;
+    if (active) canvasGo->SetActive(true);
+    return manager;
+}
+
+UIManager* BuildRaceScreens() {
+    // The wallet first: the money counter reads it.
+    if (!UserData::instance) GameObject::Create("UserData")->AddComponent<UserData>();
+    UIManager* manager = BuildCanvas(false);
+    GameObject* canvasGo = manager->gameObject();
     Transform* t = canvasGo->transform();
 
     // Drawn in this order: later screens cover earlier ones.
@@ -290,10 +301,8 @@ UIManager* BuildRaceScreens() {
                               "", UISprites::GetIcon(UISprites::Icon::Pause));
     pause->onClick.AddListener(home, [home] { home->Show(); });
 
-    GameObject* black = Fill("Black Fade", t);
-    Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));
-    fade->raycastTarget = false;
-    manager->cameraBlackFade = fade;
+    // The fade covers every screen.
+    manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules = {start, tutorial, hud, finish, failed, revive, rateUs, home, settings, debug, moneys};
     canvasGo->AddComponent<UIKeyboard>();
     GhostBoat* ghost = BoatBuilder::BuildGhost();

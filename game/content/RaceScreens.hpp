@@ -6,6 +6,9 @@
 // stage manager and the camera rig exist.
 class UIManager;
 
+// The game's canvas (scaled from 1080x1920, drawn over the cameras) with its screen registry and the
+// black fade, and no screens; left inactive when `active` is false, for a caller that fills it first.
+UIManager* BuildCanvas(bool active = true);
 UIManager* BuildRaceScreens();
 void BuildRaceConductors();
 // The "BotsPreset" resource kind (the difficulty's bot groups); harmless to repeat.

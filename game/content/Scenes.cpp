@@ -76,7 +76,9 @@ const SoundBank& Sounds() {
     return bank;
 }
 
-void BuildSession() {
+}  // namespace
+
+User* BuildSession() {
     auto* go = GameObject::Create("User");
     go->SetActive(false);
     auto* user = go->AddComponent<User>();
@@ -85,6 +87,7 @@ void BuildSession() {
     go->SetActive(true);
 
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    return user;
 }
 
 void BuildCameras() {
@@ -123,7 +126,7 @@ void BuildCameras() {
     rig->SetActive(true);
 }
 
-void BuildAudio() {
+AudioHandler* BuildAudio() {
     auto* go = GameObject::Create("AudioHandler");
     go->SetActive(false);
     auto* music = go->AddComponent<AudioSource>();
@@ -147,9 +150,8 @@ void BuildAudio() {
     handler->clips = bank.clips;
     if (bank.music) handler->music[kMusicKey] = bank.music;
     go->SetActive(true);
+    return handler;
 }
-
-}  // namespace
 
 void BuildLoadingScene() { BuildBootScene(); }
 

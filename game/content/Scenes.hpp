@@ -1,5 +1,9 @@
 #pragma once
 // The game's scenes, built by code: index 0 "Loading" (boot) and index 1 "Game" (one load per level).
+namespace HC::Core {
+class AudioHandler;
+class User;
+}  // namespace HC::Core
 
 // Puts "Loading" and "Game" in the scene manager's build list.
 void RegisterGameScenes();
@@ -7,3 +11,9 @@ void RegisterGameScenes();
 // The builders themselves, for tests and tools that build one scene on its own.
 void BuildLoadingScene();
 void BuildGameScene();
+
+// The parts of the game scene, in the order it builds them: the session (with the shipped settings and
+// database, and the time manager), the camera rig, the audio service with the shipped sounds.
+HC::Core::User* BuildSession();
+void BuildCameras();
+HC::Core::AudioHandler* BuildAudio();

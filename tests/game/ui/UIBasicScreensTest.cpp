@@ -10,45 +10,23 @@
 #include "game/services/ADManager.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIScreenFlow.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameFixture.hpp"
 
 using namespace engine;
 using engine::ui::RectTransform;
 
 namespace {
 
-class BasicScreensTest : public testing_support::EngineTest {
+class BasicScreensTest : public testing_support::GameTest {
 protected:
-    GameObject* canvasGo = nullptr;
-    HC::Core::User* session = nullptr;
     GameManager* race = nullptr;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        session = GameObject::Create("Session")->AddComponent<HC::Core::User>();
-        HC::Core::User::instance = session;
+        GameTest::SetUp();
         race = GameObject::Create("Race")->AddComponent<GameManager>();
-        canvasGo = GameObject::Create<RectTransform>("Canvas");
-        canvasGo->AddComponent<ui::Canvas>();
-        canvasGo->AddComponent<UIManager>();
-    }
-    void TearDown() override {
-        Tweens::Reset();
-        EngineTest::TearDown();
     }
     ui::Text* Text(Transform* parent, const std::string& name) {
         return GameObject::Create<RectTransform>(name, parent)->AddComponent<ui::Text>();
-    }
-    template <class T>
-    T* Screen(const std::string& name) {
-        GameObject* go = GameObject::Create<RectTransform>(name, canvasGo->transform());
-        go->SetActive(false);
-        auto* group = go->AddComponent<ui::CanvasGroup>();
-        T* s = go->AddComponent<T>();
-        s->canvas = group;
-        UIManager::instance->modules.emplace_back(s);
-        return s;
     }
 };
 

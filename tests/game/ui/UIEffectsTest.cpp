@@ -9,33 +9,24 @@
 #include "game/ui/UIEffects.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameFixture.hpp"
 
 using namespace engine;
 using engine::ui::RectTransform;
 
 namespace {
 
-class EffectsTest : public testing_support::EngineTest {
+class EffectsTest : public testing_support::GameTest {
 protected:
-    GameObject* canvasGo = nullptr;
     UIEffects* effects = nullptr;
     void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        canvasGo = GameObject::Create<RectTransform>("Canvas");
-        canvasGo->AddComponent<ui::Canvas>();
-        canvasGo->AddComponent<UIManager>();
+        GameTest::SetUp();
         GameObject* fx = GameObject::Create<RectTransform>("Effects", canvasGo->transform());
         effects = fx->AddComponent<UIEffects>();
         GameObject* coin = GameObject::Create<RectTransform>("Coin", fx->transform());
         coin->AddComponent<ui::Image>();
         coin->SetActive(false);
         effects->UICoin = coin;
-    }
-    void TearDown() override {
-        Tweens::Reset();
-        EngineTest::TearDown();
     }
     ui::Text* MakeText(const std::string& name) {
         GameObject* go = GameObject::Create<RectTransform>(name, canvasGo->transform());

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/User.hpp"
 #include "game/ui/UIManager.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameFixture.hpp"
 #include "support/RecordingHaptics.hpp"
 
 using namespace engine;
@@ -19,27 +19,13 @@ namespace {
 class OtherScreen : public UIScreen {};
 class DerivedScreen : public OtherScreen {};
 
-class ScreensTest : public testing_support::EngineTest {
+class ScreensTest : public testing_support::GameTest {
 protected:
     UIManager* manager = nullptr;
-    GameObject* canvasGo = nullptr;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        UIManager::thrumCurrentTime = 0;
-        canvasGo = GameObject::Create<RectTransform>("Canvas");
-        auto* canvas = canvasGo->AddComponent<ui::Canvas>();
-        manager = canvasGo->AddComponent<UIManager>();
-        manager->mainCanvas = canvas;
-        GameObject* black = GameObject::Create<RectTransform>("Black", canvasGo->transform());
-        auto* image = black->AddComponent<ui::Image>();
-        image->color = Color(0, 0, 0, 0);
-        manager->cameraBlackFade = image;
-    }
-    void TearDown() override {
-        Tweens::Reset();
-        EngineTest::TearDown();
+        GameTest::SetUp();
+        manager = ui;
     }
     template <class T>
     T* AddScreen(const std::string& name) {
@@ -135,8 +121,7 @@ TEST_F(ScreensTest, ShowDuringAHideFadeTurnsItBack) {
 
 TEST_F(ScreensTest, RestartWhilePausedCompletesInRealTime) {
     SceneManager::SetBuildList({{"Loading", [] {}}, {"Game", [] {}}});
-    GameObject* session = GameObject::Create("Session");
-    auto* user = session->AddComponent<HC::Core::User>();
+    HC::Core::User* user = session;
     Frames(1);
     int restarts = 0;
     user->onRestart.Add([&] { ++restarts; });
