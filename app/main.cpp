@@ -49,6 +49,9 @@ struct Options {
     std::string shots;
     std::string replay;
     std::string record;
+    std::optional<float> crashAfter;
+    std::string revive = "wait";
+    std::string network = "auto";
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -89,6 +92,10 @@ int RunAutopilotCommand(const Options& opt) {
     AutopilotOptions o;
     o.seed = opt.seed;
     o.level = opt.level;
+    o.crashAfter = opt.crashAfter;
+    o.revive = opt.revive == "buy"       ? AutopilotOptions::Revive::Buy
+               : opt.revive == "decline" ? AutopilotOptions::Revive::Decline
+                                         : AutopilotOptions::Revive::Wait;
     if (!opt.replay.empty()) {
         std::string error;
         std::optional<RunRecording> recording = RunRecording::Load(opt.replay, &error);
@@ -206,6 +213,14 @@ int main(int argc, char** argv) {
     cli.add_option("--replay", opt.replay,
                    "Play a recorded race (a .run file) again exactly, headless, and report it");
     cli.add_option("--record", opt.record, "With --autopilot: save the race's recording to this file");
+    cli.add_option("--crash-after", opt.crashAfter,
+                   "With --autopilot: wreck the player's boat this many seconds after the start")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--revive", opt.revive, "With --autopilot: what to do with a revive offer")
+        ->check(CLI::IsMember({"wait", "decline", "buy"}));
+    cli.add_option("--network", opt.network,
+                   "Whether the game sees a network (for the offers that need one): on, off or auto")
+        ->check(CLI::IsMember({"on", "off", "auto"}));
     cli.add_option(
         "--shots", opt.shots,
         "With --autopilot: render offscreen and save the start, race and finish screens in this folder");
@@ -249,6 +264,10 @@ int main(int argc, char** argv) {
                      folder.message.c_str());
         Log::Warning(folder.message, "; this run saves nothing");
     }
+    if (opt.network != "auto")
+        SystemServices::SetReachabilityOverride(opt.network == "on"
+                                                    ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                    : NetworkReachability::NotReachable);
     if (!opt.ads.empty()) {
         std::string error;
         if (!ServicesSettings::OverrideAdBehaviour(opt.ads, &error)) {

@@ -33,6 +33,7 @@
 #include "game/race/RunRecorder.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIReviveScreen.hpp"
 
 using namespace engine;
 using HC::Core::User;
@@ -84,10 +85,14 @@ bool FullyShown(const UIScreen* s) {
            s->canvas->interactable;
 }
 
-ui::Button* DoneButtonOf(const UIScreen* s) {
+ui::Button* ButtonOf(const UIScreen* s, const std::string& name) {
     for (ui::Button* b : s->GetComponentsInChildren<ui::Button>())
-        if (b->gameObject()->name == "Done") return b;
+        if (b->gameObject()->name == name) return b;
     return nullptr;
+}
+
+ui::Button* DoneButtonOf(const UIScreen* s) {
+    return ButtonOf(s, "Done");
 }
 
 struct Obstacle {
@@ -215,7 +220,8 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
     std::ostringstream s;
     s << "{\"level\": \"" << Escape(level) << "\", \"level_number\": " << level_number
       << ", \"seed\": " << seed << ", \"result\": \"" << result << "\", \"place\": " << place
-      << ", \"race_time\": " << Number(race_time) << ", \"frames\": " << frames;
+      << ", \"revives\": " << revives << ", \"race_time\": " << Number(race_time)
+      << ", \"frames\": " << frames;
     if (withWallTime) s << ", \"wall_seconds\": " << Number(wall_seconds);
     s << ", \"boats\": [";
     for (size_t i = 0; i < boats.size(); ++i) {
@@ -312,6 +318,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     };
     const User* raceSession = nullptr;
     double playTime = 0;
+    bool crashed = false;
     int lastTap = -1000;
     std::vector<std::string> shot;
     auto snap = [&](const char* name) {
@@ -381,11 +388,35 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     break;
                 }
                 watchField();
+                if (options.crashAfter && !crashed && boat &&
+                    Time::timeAsDouble() - playTime > *options.crashAfter) {
+                    crashed = true;
+                    boat->Dead();
+                }
                 if (Time::timeAsDouble() - playTime > 6.0) snap("race");
                 if (!replay) pilot.Steer(input, boat);
                 break;
             }
             case Phase::WaitDone: {
+                // A bought revive puts the race back into play.
+                if (session == raceSession && session && !session->gameWinned && !session->gameFailed) {
+                    ++report.revives;
+                    report.result.clear();
+                    phase = Phase::Racing;
+                    break;
+                }
+                if (auto* offer = UIManager::GetModule<UIReviveScreen>();
+                    offer && options.revive != AutopilotOptions::Revive::Wait && FullyShown(offer) &&
+                    frame - lastTap > 30) {
+                    const bool buy = options.revive == AutopilotOptions::Revive::Buy;
+                    ui::Button* choice = ButtonOf(offer, buy ? "Revive" : "No Thanks");
+                    if (choice && choice->IsInteractable() && choice->transform()->localScale().x > 0.99f) {
+                        snap("revive");
+                        input.Tap(input.frame(), ScreenPointOf(choice));
+                        lastTap = frame;
+                    }
+                    break;
+                }
                 UIScreen* screen = report.result == "win"
                                        ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
                                        : UIManager::GetModule<HC::Core::UIFailed>();

@@ -26,6 +26,12 @@ struct AutopilotOptions {
     // Plays this recorded race again instead of steering: its seed, level, frame times, start and
     // steering (seed and level above are then ignored).
     std::shared_ptr<const RunRecording> replay;
+    // A scripted crash: the person's boat is wrecked this many game seconds after play.
+    std::optional<float> crashAfter;
+    // What to do with a revive offer: let it run out, decline it once the decline button wakes, or buy
+    // it with the video.
+    enum class Revive { Wait, Decline, Buy };
+    Revive revive = Revive::Wait;
 };
 
 struct AutopilotReport {
@@ -39,6 +45,8 @@ struct AutopilotReport {
     int level_number = 0;
     uint32_t seed = 0;
     std::string result;  // "win", "fail", or "timeout" when the race never ended
+    // Revives bought during the race (the race then went on).
+    int revives = 0;
     int place = 0;
     double race_time = 0;
     int frames = 0;

@@ -13,8 +13,11 @@ using namespace uikit;
 
 namespace {
 
+// Modal cards are opaque: the screen under them must not show through.
+const Color kCard = Color(0.97f, 0.98f, 1.0f, 1);
+
 // Settings panel rows.
-constexpr float kPanelWidth = 820;
+constexpr float kCardWidth = 820;
 constexpr float kHeaderHeight = 190;
 constexpr float kRowHeight = 150;
 constexpr float kFooterHeight = 210;
@@ -122,8 +125,8 @@ Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::sh
     Transform* rows = panel ? panel->Find("Rows") : nullptr;
     if (!rows) return nullptr;
     const int index = rows->childCount();
-    GameObject* row = Node(caption, rows, {0.5f, 1}, {0, -kRowHeight * (index + 0.5f)},
-                           {kPanelWidth - 80, kRowHeight - 20});
+    GameObject* row =
+        Node(caption, rows, {0.5f, 1}, {0, -kRowHeight * (index + 0.5f)}, {kCardWidth - 80, kRowHeight - 20});
     AddImage(row, UISprites::RoundedRect(32), Color(0.23f, 0.48f, 1.0f, 0.08f), true)->raycastTarget = false;
     GameObject* badge = Node("Icon", row->transform(), {0, 0.5f}, {70, 0}, {96, 96});
     AddImage(badge, UISprites::Circle(), kDone)->raycastTarget = false;
@@ -133,7 +136,7 @@ Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::sh
     GameObject* label = Node("Caption", row->transform(), {0, 0.5f}, {320, 0}, {360, 100});
     AddText(label, caption, 54, kInk, TextAnchor::MiddleLeft);
     Toggle* toggle = Switch(row->transform(), {1, 0.5f}, {-110, 0});
-    panel->set_sizeDelta({kPanelWidth, kHeaderHeight + kRowHeight * (index + 1) + kFooterHeight});
+    panel->set_sizeDelta({kCardWidth, kHeaderHeight + kRowHeight * (index + 1) + kFooterHeight});
     return toggle;
 }
 
@@ -142,18 +145,18 @@ UISettings* BuildSettings(Transform* canvas) {
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.55f));
-    GameObject* panel = Node("Panel", t, {0.5f, 0.52f}, {0, 0}, {kPanelWidth, kHeaderHeight + kFooterHeight});
+    GameObject* panel = Node("Panel", t, {0.5f, 0.52f}, {0, 0}, {kCardWidth, kHeaderHeight + kFooterHeight});
     s->panel = Rt(panel);
     GameObject* shadow = Fill("Shadow", panel->transform());
     Rt(shadow)->set_offsetMin({-20, -34});
     Rt(shadow)->set_offsetMax({20, 6});
     AddImage(shadow, UISprites::SoftShadow(), kShadow, true)->raycastTarget = false;
-    AddImage(Fill("Card", panel->transform()), UISprites::RoundedRect(48), kPanel, true);
+    AddImage(Fill("Card", panel->transform()), UISprites::RoundedRect(48), kCard, true);
     Label("Title", panel->transform(), {0.5f, 1}, {0, -95}, {600, 110}, "SETTINGS", 84, kInk);
     Button* close = BigButton("Close", panel->transform(), {1, 1}, {-20, -20}, {110, 110}, kDanger, "",
                               UISprites::GetIcon(UISprites::Icon::Close));
     close->onClick.AddListener(s, [s] { s->Close(); });
-    GameObject* rows = Node("Rows", panel->transform(), {0.5f, 1}, {0, -kHeaderHeight}, {kPanelWidth, 0});
+    GameObject* rows = Node("Rows", panel->transform(), {0.5f, 1}, {0, -kHeaderHeight}, {kCardWidth, 0});
     Rt(rows)->set_pivot({0.5f, 1});
     s->musicToggle = AddSettingsRow(s, "Music", UISprites::GetIcon(UISprites::Icon::Music));
     s->soundToggle = AddSettingsRow(s, "Sounds", UISprites::GetIcon(UISprites::Icon::Sound));
@@ -174,7 +177,7 @@ UIRateUs* BuildRateUs(Transform* canvas) {
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.55f));
-    Panel("Card", t, {0.5f, 0.52f}, {0, 0}, {880, 820}, kPanel);
+    Panel("Card", t, {0.5f, 0.52f}, {0, 0}, {880, 820}, kCard);
     Label("Title", t, {0.5f, 0.52f}, {0, 300}, {800, 110}, "ENJOYING IT?", 84, kInk);
     Label("Ask", t, {0.5f, 0.52f}, {0, 190}, {800, 80}, "Tap a star to rate us", 52, kMuted);
     Button* close = BigButton("Close", t, {0.5f, 0.52f}, {400, 370}, {110, 110}, kDanger, "",
@@ -224,9 +227,7 @@ UIReviveScreen* BuildRevive(Transform* canvas) {
     center->fillOrigin = Image::Top360;
     center->raycastTarget = false;
     s->counterProgressCenter = center;
-    AddImage(Node("Video", disc->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200}),
-             UISprites::GetIcon(UISprites::Icon::Video), kWhite)
-        ->raycastTarget = false;
+    s->counterText = Label("Seconds", disc->transform(), {0.5f, 0.5f}, {0, 0}, {300, 260}, "6", 200, kWhite);
     UIPerfectButton* revive = CtaButton("Revive", t, {0.5f, 0.25f}, {0, 0}, {640, 190}, kPlay, "REVIVE",
                                         UISprites::GetIcon(UISprites::Icon::Video));
     revive->playOnAwake = false;

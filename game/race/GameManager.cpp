@@ -41,9 +41,10 @@ void GameManager::FindBoats() {
     for (Boat* b : FindObjectsOfType<Boat>())
         allBoats.emplace_back(b);
     allBoatsPlaces = allBoats;
-    // The person's boat remembers where it rode safely, for a revive.
-    if (auto* user = dynamic_cast<Boat*>(Player::user.get()); user && !user->GetComponent<SafePoints>())
-        user->gameObject()->AddComponent<SafePoints>();
+    // The person's boat remembers where it rode safely, for a revive (the boats have not started yet,
+    // so Player::user may still be unset: the builder's bot flag tells).
+    for (const Ref<Boat>& b : allBoats)
+        if (!b->isBot && !b->GetComponent<SafePoints>()) b->gameObject()->AddComponent<SafePoints>();
     std::stable_sort(allBoatsPlaces.begin(), allBoatsPlaces.end(),
                      [](const Ref<Boat>& a, const Ref<Boat>& b) {
                          return a->transform()->position().z > b->transform()->position().z;

@@ -1,5 +1,8 @@
 #include "game/ui/UIReviveScreen.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/Application.hpp"
@@ -31,6 +34,15 @@ Button* UIReviveScreen::DeclineButton() const {
 
 float UIReviveScreen::OpenFor() const {
     return open_ ? Time::unscaledTime() - openedAt_ : -1.0f;
+}
+
+int UIReviveScreen::SecondsLeft() const {
+    const float drained = std::clamp(OpenFor() - kCountdownDelay, 0.0f, kCountdown);
+    return static_cast<int>(std::ceil(kCountdown - drained));
+}
+
+void UIReviveScreen::Update() {
+    if (Text* t = counterText.get(); t && open_) t->text = std::to_string(SecondsLeft());
 }
 
 void UIReviveScreen::Show() {

@@ -32,6 +32,8 @@ public:
     engine::Ref<engine::ui::Image> counterProgressLine;
     engine::Ref<engine::ui::Image> counterProgressCenter;
     engine::Ref<engine::ui::Text> header;
+    // Optional: the seconds left, counted down over the drain.
+    engine::Ref<engine::ui::Text> counterText;
     // The decline button's text; the button is found on the same object or above it.
     engine::Ref<engine::ui::Text> noThanks;
     engine::Ref<UIPerfectButton> reviveButton;
@@ -57,6 +59,9 @@ public:
 
     // Seconds the offer has been open (unscaled), -1 when closed.
     float OpenFor() const;
+    // Whole seconds left on the countdown (6 until it starts draining, 0 at its end).
+    int SecondsLeft() const;
+    void Update() override;
 
 private:
     void ShowReviveScreen();

@@ -1,0 +1,123 @@
+// offershots: pictures of the screens around a race for checking them by eye: the start screen with
+// the tutorial hand, the settings panel, the revive offer mid-countdown after a crash and the rating
+// request with three stars chosen. Offscreen, 720x1280.
+//
+//   SDL_VIDEODRIVER=offscreen offershots docs/screenshots/
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/ScriptedInput.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/platform/SystemServices.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/GraphicsContext.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/User.hpp"
+#include "game/levels/StageManager.hpp"
+#include "game/race/Boat.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIRateUs.hpp"
+#include "game/ui/UIReviveScreen.hpp"
+#include "game/ui/UISettings.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i)
+        AppLoop::Frame(kFrame);
+}
+
+// Runs frames until `ready` holds (at most `limit` seconds).
+bool RunUntil(const std::function<bool()>& ready, double limit) {
+    for (double t = 0; t < limit; t += kFrame) {
+        if (ready()) return true;
+        AppLoop::Frame(kFrame);
+    }
+    return ready();
+}
+
+bool Save(const std::string& dir, const char* name) {
+    const std::string path = dir + "/" + name;
+    const bool ok = Graphics::SaveScreenshot(path);
+    std::printf("offershots: %s %s\n", ok ? "wrote" : "could not write", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: offershots OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::filesystem::create_directories(dir);
+    const std::string data = (std::filesystem::temp_directory_path() / "offershots").string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlayerPrefs::Open(data + "/prefs.db");
+    SystemServices::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Screen::SetSize(720, 1280);
+    GraphicsContext::Options g = GraphicsContext::Options::Offscreen(720, 1280);
+    std::string error;
+    if (!GraphicsContext::Create(g, &error)) {
+        std::fprintf(stderr, "offershots: cannot render offscreen: %s\n", error.c_str());
+        return 1;
+    }
+    ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
+    RegisterGameScenes();
+    SceneManager::LoadSceneImmediate(0);
+    int failures = 0;
+    auto session = [] { return HC::Core::User::instance.get(); };
+    if (!RunUntil([&] { return session() && session()->dataLoaded && UIManager::instance; }, 20)) {
+        std::fprintf(stderr, "offershots: the game scene never came up\n");
+        return 1;
+    }
+    Run(1.6);  // the start fade and the hand's first sway
+    failures += !Save(dir, "start-tutorial.png");
+
+    if (auto* settings = UIManager::GetModule<UISettings>()) {
+        settings->Show();
+        Run(0.6);
+        failures += !Save(dir, "settings.png");
+        settings->Close();
+        Run(0.5);
+    }
+
+    session()->RunGame();
+    Run(6);
+    if (auto* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get())) boat->Dead();
+    // The slow motion, the offer's entrance and half the countdown.
+    auto* revive = UIManager::GetModule<UIReviveScreen>();
+    RunUntil([&] { return revive && revive->OpenFor() >= 3.5f; }, 10);
+    failures += !Save(dir, "revive-offer.png");
+
+    // The request as after a second win of the session, three stars chosen.
+    HC::Core::StageManager::sessionLevelsPassedCount = 2;
+    if (revive) revive->CloseReviveScreen(true);
+    Run(0.5);
+    if (auto* failed = UIManager::GetModule<HC::Core::UIFailed>()) failed->Hide();
+    if (auto* finish = UIManager::GetModule<HC::Core::UIFinish>()) finish->Show();
+    Run(0.5);
+    if (auto* rateUs = UIManager::GetModule<UIRateUs>()) {
+        rateUs->Show();
+        Run(0.5);
+        rateUs->SetStar(3);
+        Run(0.2);
+        failures += !Save(dir, "rate-us.png");
+    }
+    GraphicsContext::Destroy();
+    PlayerPrefs::Close();
+    return failures == 0 ? 0 : 1;
+}
