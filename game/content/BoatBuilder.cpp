@@ -18,6 +18,8 @@
 #include "game/content/RaceLayers.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/RiderBuilder.hpp"
+#include "game/content/FlightTrails.hpp"
+#include "game/content/RiderVoxels.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GhostBoat.hpp"
 #include "game/race/Ragdoll.hpp"
@@ -228,6 +230,8 @@ Boat* BoatBuilder::Build(const Options& o) {
     boat->waterLand = land;
     boat->idleFX = idle;
     if (o.isBot) NamePlate(boat, root->transform());
+    RiderVoxels::Attach(boat, rider.copyBody);
+    FlightTrails::Attach(boat);
 
     // The boat's layer for all but the ragdoll copy, the hull's wreck shape and the rider's collider.
     const int boatLayer = RaceLayers::Boat();

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/math/Vector2.hpp"
@@ -64,6 +65,8 @@ public:
     engine::Sequence speedUpSeque;
     bool ragdollDrowned = false;
     bool boatDrowned = false;
+    // After the boat died on a deadly obstacle: the first contact point (world). For effects only.
+    engine::Event<engine::Vector3> onDeadlyHit;
 
     // Bots farther than this from the person's boat are not drawn; their plates fade beyond kNameDistance.
     static constexpr float kCullDistance = 250;

@@ -113,7 +113,9 @@ void Boat::OnCollisionEnter(const engine::Collision& collision) {
         float k = static_cast<float>(Random::Range(-10, 10));
         rg->AddForce(graphic->forward() * -30.0f + Vector3::right() * k, ForceMode::VelocityChange);
     } else if (layer == kDeadlyLayer) {
-        if (!isDead()) Dead();
+        if (isDead()) return;
+        Dead();
+        onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position() : collision.contacts[0].point);
     }
 }
 

@@ -1,6 +1,8 @@
 // effectshots: pictures of the race's graphics effects from one autopilot race, for checking them by
-// eye: the blurred race behind the pause menu (opened a few seconds in, then resumed), and the finish
-// or failure screen the autopilot saves over the blurred race.
+// eye: the blurred race behind the pause menu (opened a few seconds in, then resumed), the rider
+// bursting into voxels (once the pause picture is taken, the nearest rival is put on course for the
+// next deadly block with the player just behind it), the streak behind the player's boat in flight,
+// and the finish or failure screen the autopilot saves over the blurred race.
 //
 //   SDL_VIDEODRIVER=offscreen effectshots "Stages/Stage 6" 1 docs/screenshots/
 #include <cstdio>
@@ -9,12 +11,15 @@
 #include <string>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/core/User.hpp"
+#include "game/race/Boat.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 
@@ -42,8 +47,42 @@ int main(int argc, char** argv) {
     o.level = level;
     o.screenshotDir = dir;
     int running = 0, paused = -1;
-    bool pauseShot = false;
+    bool pauseShot = false, aimed = false;
+    int sinceBurst = -1, burstShots = 0, airborne = 0;
+    bool trailShot = false;
     o.onFrame = [&](int) {
+        auto* me = dynamic_cast<Boat*>(HC::Core::Player::user.get());
+        if (sinceBurst >= 0 && ++sinceBurst % 5 == 0 && burstShots < 4)
+            Graphics::SaveScreenshot(dir + "/voxel-burst-" + std::to_string(++burstShots) + ".png");
+        // The streak behind the player's boat well into a flight.
+        if (me && !me->isDead() && !trailShot) {
+            airborne = me->_isGrounded ? 0 : airborne + 1;
+            if (airborne == 40) trailShot = Graphics::SaveScreenshot(dir + "/flight-trail.png");
+        }
+        // After the pause picture: put the nearest rival ahead of the player on course for the next deadly
+        // block, so the player's camera sees its rider burst.
+        if (pauseShot && !aimed && me && !me->isDead()) {
+            const Vector3 at = me->transform()->position();
+            engine::Collider* next = nullptr;
+            for (engine::Collider* c : FindObjectsOfType<engine::Collider>())
+                if (c->gameObject()->layer() == 18 && c->transform()->position().z > at.z + 30 &&
+                    (!next || c->transform()->position().z < next->transform()->position().z))
+                    next = c;
+            Boat* rival = nullptr;
+            for (Boat* b : FindObjectsOfType<Boat>())
+                if (b != me && !b->isDead() && b->rg &&
+                    (!rival || (b->transform()->position() - at).magnitude() <
+                                   (rival->transform()->position() - at).magnitude()))
+                    rival = b;
+            if (next && rival) {
+                Transform* block = next->transform();
+                rival->rg->set_position(block->position() - block->forward() * 5.0f + block->up() * 0.3f);
+                me->rg->set_position(block->position() - block->forward() * 11.0f - block->right() * 2.6f +
+                                     block->up() * 0.3f);
+                aimed = true;
+                rival->onDeadlyHit.Add([&](Vector3) { sinceBurst = 0; });
+            }
+        }
         HC::Core::User* session = HC::Core::User::instance.get();
         UIHome* home = UIManager::GetModule<UIHome>();
         if (!session || !home) return;
@@ -57,7 +96,8 @@ int main(int argc, char** argv) {
     };
     AutopilotReport r = RunAutopilot(o);
     std::printf("%s\n", r.Summary().c_str());
-    std::printf("effectshots: pause %s\n", pauseShot ? "saved" : "not seen");
+    std::printf("effectshots: pause %s, burst %d pictures, trail %s\n", pauseShot ? "saved" : "not seen",
+                burstShots, trailShot ? "saved" : "not seen");
     GraphicsContext::Destroy();
     PlayerPrefs::Close();
     return 0;
