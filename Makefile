@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # the single-level autopilot races still run sanitized.
 ASAN_SKIP ?= ^PackRaceTest\.
 
-.PHONY: play test bench asan deps build clean format sounds
+.PHONY: play test bench asan deps build clean format format-check sounds
 
 deps:
 	@scripts/install-deps
@@ -42,8 +42,17 @@ sounds: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target sfxgen
 	$(BUILD)/tools/sfxgen assets/sounds
 
+# Debian 12's clang-format 14, installed by scripts/install-deps; other versions format differently.
+CLANG_FORMAT ?= clang-format-14
+# The include check's deliberately wrong tree keeps its line numbers: its tests name them.
+FORMAT_FILES = find app engine game tests bench tools -name '*.[ch]pp' -not -path 'tests/tools/includecheck/bad/*' 2>/dev/null
+
 format:
-	find app engine game tests bench tools -name '*.[ch]pp' 2>/dev/null | xargs -r clang-format -i
+	$(FORMAT_FILES) | xargs -r $(CLANG_FORMAT) -i
+
+# Fails, listing each file and line, where the tree differs from what `make format` would write.
+format-check:
+	$(FORMAT_FILES) | xargs -r $(CLANG_FORMAT) --dry-run --Werror
 
 clean:
 	rm -rf build

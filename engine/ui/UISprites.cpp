@@ -22,11 +22,7 @@ constexpr int kIcon = 128;
 const Color kWhite = Color::white();
 
 void PaintLock(Painter& p) {
-    p.Fill(
-        [](V q) {
-            return std::max(SdRing(q, {0.5f, 0.58f}, 0.2f, 0.085f), 0.56f - q.y);
-        },
-        Hex("#AEB8C2"));
+    p.Fill([](V q) { return std::max(SdRing(q, {0.5f, 0.58f}, 0.2f, 0.085f), 0.56f - q.y); }, Hex("#AEB8C2"));
     p.Fill(
         [](V q) {
             return std::min(SdBox(q, {0.3f, 0.52f}, {0.0425f, 0.07f}, 0),
@@ -72,8 +68,7 @@ void PaintSpeaker(Painter& p, bool on) {
     p.Fill(
         [](V q) {
             float body = SdBox(q, {0.22f, 0.5f}, {0.09f, 0.13f}, 0.03f);
-            float cone =
-                SdPolygon(q, {{0.26f, 0.63f}, {0.5f, 0.84f}, {0.5f, 0.16f}, {0.26f, 0.37f}}) - 0.02f;
+            float cone = SdPolygon(q, {{0.26f, 0.63f}, {0.5f, 0.84f}, {0.5f, 0.16f}, {0.26f, 0.37f}}) - 0.02f;
             return std::min(body, cone);
         },
         kWhite);
@@ -82,8 +77,8 @@ void PaintSpeaker(Painter& p, bool on) {
             [](V q) {
                 V d = q - V(0.5f, 0.5f);
                 float wedge = std::fabs(std::atan2(d.y, d.x)) * Mathf::Rad2Deg - 48.0f;
-                float waves = std::min(SdRing(q, {0.5f, 0.5f}, 0.16f, 0.07f),
-                                       SdRing(q, {0.5f, 0.5f}, 0.31f, 0.07f));
+                float waves =
+                    std::min(SdRing(q, {0.5f, 0.5f}, 0.16f, 0.07f), SdRing(q, {0.5f, 0.5f}, 0.31f, 0.07f));
                 return std::max(waves, wedge * 0.01f);
             },
             kWhite);
@@ -103,19 +98,14 @@ void PaintMusic(Painter& p) {
             float h1 = SdCircle(q, {0.3f, 0.24f}, 0.12f), h2 = SdCircle(q, {0.74f, 0.32f}, 0.12f);
             float s1 = SdBox(q, {0.395f, 0.52f}, {0.03f, 0.28f}, 0),
                   s2 = SdBox(q, {0.835f, 0.6f}, {0.03f, 0.28f}, 0);
-            float beam =
-                SdPolygon(q, {{0.365f, 0.8f}, {0.865f, 0.88f}, {0.865f, 0.74f}, {0.365f, 0.66f}});
+            float beam = SdPolygon(q, {{0.365f, 0.8f}, {0.865f, 0.88f}, {0.865f, 0.74f}, {0.365f, 0.66f}});
             return std::min({h1, h2, s1, s2, beam});
         },
         kWhite);
 }
 
 void PaintVibration(Painter& p) {
-    p.Fill(
-        [](V q) {
-            return std::fabs(SdBox(q, {0.5f, 0.5f}, {0.19f, 0.33f}, 0.07f)) - 0.035f;
-        },
-        kWhite);
+    p.Fill([](V q) { return std::fabs(SdBox(q, {0.5f, 0.5f}, {0.19f, 0.33f}, 0.07f)) - 0.035f; }, kWhite);
     p.Fill([](V q) { return SdBox(q, {0.5f, 0.24f}, {0.05f, 0.015f}, 0.015f); }, kWhite);
     p.Fill(
         [](V q) {
@@ -127,11 +117,7 @@ void PaintVibration(Painter& p) {
 }
 
 void PaintPlay(Painter& p) {
-    p.Fill(
-        [](V q) {
-            return SdPolygon(q, {{0.34f, 0.2f}, {0.34f, 0.8f}, {0.82f, 0.5f}}) - 0.04f;
-        },
-        kWhite);
+    p.Fill([](V q) { return SdPolygon(q, {{0.34f, 0.2f}, {0.34f, 0.8f}, {0.82f, 0.5f}}) - 0.04f; }, kWhite);
 }
 
 void PaintHome(Painter& p) {

@@ -31,8 +31,7 @@ void PaintCoin(Painter& p) {
 }
 
 void PaintGem(Painter& p) {
-    const std::vector<V> body{
-        {0.28f, 0.82f}, {0.72f, 0.82f}, {0.94f, 0.6f}, {0.5f, 0.08f}, {0.06f, 0.6f}};
+    const std::vector<V> body{{0.28f, 0.82f}, {0.72f, 0.82f}, {0.94f, 0.6f}, {0.5f, 0.08f}, {0.06f, 0.6f}};
     p.Fill([&](V q) { return SdPolygon(q, body) - 0.015f; }, Hex("#2F8FE0"));
     const std::vector<V> table{{0.36f, 0.82f}, {0.64f, 0.82f}, {0.72f, 0.6f}, {0.28f, 0.6f}};
     p.Fill([&](V q) { return SdPolygon(q, table); }, Hex("#8FD6FF"));
@@ -40,11 +39,7 @@ void PaintGem(Painter& p) {
     p.Fill([&](V q) { return SdPolygon(q, left); }, Hex("#2479C4"));
     const std::vector<V> mid{{0.28f, 0.6f}, {0.72f, 0.6f}, {0.5f, 0.08f}};
     p.Fill([&](V q) { return SdPolygon(q, mid); }, Hex("#45AEF5"));
-    p.Fill(
-        [](V q) {
-            return SdSegment(q, {0.38f, 0.76f}, {0.46f, 0.76f}, 0.025f);
-        },
-        Color(1, 1, 1, 0.8f));
+    p.Fill([](V q) { return SdSegment(q, {0.38f, 0.76f}, {0.46f, 0.76f}, 0.025f); }, Color(1, 1, 1, 0.8f));
 }
 
 void PaintKey(Painter& p) {
@@ -66,8 +61,7 @@ void PaintGift(Painter& p) {
     p.Fill([](V q) { return SdBox(q, {0.5f, 0.44f}, {0.075f, 0.36f}, 0.01f); }, Hex("#FFD23F"));
     p.Fill(
         [](V q) {
-            return std::min(SdRing(q, {0.38f, 0.82f}, 0.09f, 0.06f),
-                            SdRing(q, {0.62f, 0.82f}, 0.09f, 0.06f));
+            return std::min(SdRing(q, {0.38f, 0.82f}, 0.09f, 0.06f), SdRing(q, {0.62f, 0.82f}, 0.09f, 0.06f));
         },
         Hex("#FFD23F"));
     p.Fill([](V q) { return SdCircle(q, {0.5f, 0.76f}, 0.06f); }, Hex("#F5B82E"));

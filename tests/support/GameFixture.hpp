@@ -49,7 +49,8 @@ protected:
     // A screen module of type T under the canvas, inactive until shown, registered with the registry.
     template <class T>
     T* Screen(const std::string& name) {
-        engine::GameObject* go = engine::GameObject::Create<engine::ui::RectTransform>(name, canvasGo->transform());
+        engine::GameObject* go =
+            engine::GameObject::Create<engine::ui::RectTransform>(name, canvasGo->transform());
         go->SetActive(false);
         auto* group = go->AddComponent<engine::ui::CanvasGroup>();
         T* s = go->AddComponent<T>();

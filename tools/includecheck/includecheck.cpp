@@ -1,5 +1,5 @@
-// includecheck ROOT [--used]: reads every #include of ROOT/engine, ROOT/game and ROOT/app and fails, naming the
-// file and line, on an include that climbs the ladder of folders, crosses into a library the folder's
+// includecheck ROOT [--used]: reads every #include of ROOT/engine, ROOT/game and ROOT/app and fails, naming
+// the file and line, on an include that climbs the ladder of folders, crosses into a library the folder's
 // CMakeLists.txt does not declare, reaches into another library's detail/ folder, or names a
 // third-party header outside engine/ (or in a public engine header). It also checks the declared
 // dependencies themselves: each one lower on the ladder, none repeated, none unused.
@@ -27,18 +27,18 @@ namespace {
 
 // Rank of each library folder; engine below game. Adding a folder means giving it a row here.
 const std::map<std::string, int> kRanks = {
-    {"engine/math", 0},       {"engine/core", 1},       {"engine/platform", 2},   {"engine/anim", 3},
-    {"engine/audio", 3},      {"engine/input", 3},      {"engine/navigation", 3}, {"engine/physics", 3},
-    {"engine/render", 3},     {"engine/tween", 4},      {"engine/ui", 5},         {"game/core", 10},
-    {"game/levels", 11},      {"game/camera", 11},      {"game/race", 12},        {"game/graphics", 12},
-    {"game/ai", 13},          {"game/services", 13},    {"game/ui", 14},          {"game/content", 15},
+    {"engine/math", 0},   {"engine/core", 1},    {"engine/platform", 2},   {"engine/anim", 3},
+    {"engine/audio", 3},  {"engine/input", 3},   {"engine/navigation", 3}, {"engine/physics", 3},
+    {"engine/render", 3}, {"engine/tween", 4},   {"engine/ui", 5},         {"game/core", 10},
+    {"game/levels", 11},  {"game/camera", 11},   {"game/race", 12},        {"game/graphics", 12},
+    {"game/ai", 13},      {"game/services", 13}, {"game/ui", 14},          {"game/content", 15},
 };
 
 // Headers of the libraries the engine wraps; the game and the app see engine types only.
 const std::vector<std::string> kThirdPartyPrefixes = {
-    "SDL",          "bt",       "Bullet",    "LinearMath/", "GL/",      "epoxy/",   "EGL/", "KHR/",
-    "sqlite3",      "recastnavigation/", "Recast", "Detour", "glm/", "stb_", "stb/", "ft2build", "freetype",
-    "FT_",
+    "SDL",  "bt",   "Bullet",  "LinearMath/",       "GL/",      "epoxy/",
+    "EGL/", "KHR/", "sqlite3", "recastnavigation/", "Recast",   "Detour",
+    "glm/", "stb_", "stb/",    "ft2build",          "freetype", "FT_",
 };
 
 struct Library {
@@ -139,14 +139,15 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (!kRanks.count(folder)) {
-                problems.push_back({lib.cmakeFile + ":" + std::to_string(lib.depsLine),
-                                    folder + " has no row on the ladder (tools/includecheck/includecheck.cpp)"});
+                problems.push_back(
+                    {lib.cmakeFile + ":" + std::to_string(lib.depsLine),
+                     folder + " has no row on the ladder (tools/includecheck/includecheck.cpp)"});
                 continue;
             }
             if (lib.target != TargetOf(folder))
-                problems.push_back({lib.cmakeFile + ":" + std::to_string(lib.depsLine),
-                                    "library of " + folder + " is named " + lib.target + ", expected " +
-                                        TargetOf(folder)});
+                problems.push_back(
+                    {lib.cmakeFile + ":" + std::to_string(lib.depsLine),
+                     "library of " + folder + " is named " + lib.target + ", expected " + TargetOf(folder)});
             libs[folder] = lib;
         }
     }
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
             if (folder.rfind("engine/", 0) == 0 && it->second.rfind("game/", 0) == 0)
                 problems.push_back({at, lib.target + " (engine) depends on the game library " + dep});
             else if (kRanks.at(it->second) >= kRanks.at(folder))
-                problems.push_back({at, lib.target + " depends on " + dep + ", which is not below it on the ladder"});
+                problems.push_back(
+                    {at, lib.target + " depends on " + dep + ", which is not below it on the ladder"});
         }
     }
 
@@ -212,7 +214,8 @@ int main(int argc, char** argv) {
                 const std::string target = FolderOf(header);
                 if (target.empty()) {
                     if (m[1].str() == "\"" && header.find("..") != std::string::npos)
-                        problems.push_back({where, "relative include \"" + header + "\" climbs out of its folder"});
+                        problems.push_back(
+                            {where, "relative include \"" + header + "\" climbs out of its folder"});
                     continue;
                 }
                 if (target == own) continue;
@@ -230,18 +233,19 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 if (kRanks.at(target) >= kRanks.at(own)) {
-                    problems.push_back({where, own + " includes " + header + ": " + target + " is " +
-                                                   (kRanks.at(target) == kRanks.at(own) ? "on the same row as "
-                                                                                        : "above ") +
-                                                   own + " on the ladder"});
+                    problems.push_back(
+                        {where, own + " includes " + header + ": " + target + " is " +
+                                    (kRanks.at(target) == kRanks.at(own) ? "on the same row as " : "above ") +
+                                    own + " on the ladder"});
                     continue;
                 }
                 const std::string dep = TargetOf(target);
                 used[own].insert(dep);
-                if (libIt != libs.end() &&
-                    std::find(libIt->second.deps.begin(), libIt->second.deps.end(), dep) == libIt->second.deps.end())
-                    problems.push_back({where, own + " includes " + header + " but " + libIt->second.cmakeFile +
-                                                   " does not list " + dep + " in its DEPS"});
+                if (libIt != libs.end() && std::find(libIt->second.deps.begin(), libIt->second.deps.end(),
+                                                     dep) == libIt->second.deps.end())
+                    problems.push_back({where, own + " includes " + header + " but " +
+                                                   libIt->second.cmakeFile + " does not list " + dep +
+                                                   " in its DEPS"});
             }
         }
     }
@@ -250,8 +254,9 @@ int main(int argc, char** argv) {
     for (const auto& [folder, lib] : libs)
         for (const std::string& dep : lib.deps)
             if (folderOfTarget.count(dep) && !used[folder].count(dep))
-                problems.push_back({lib.cmakeFile + ":" + std::to_string(lib.depsLine),
-                                    lib.target + " lists " + dep + " in its DEPS but includes none of its headers"});
+                problems.push_back(
+                    {lib.cmakeFile + ":" + std::to_string(lib.depsLine),
+                     lib.target + " lists " + dep + " in its DEPS but includes none of its headers"});
 
     if (printUsed)
         for (const auto& [folder, targets] : used) {

@@ -23,7 +23,8 @@ TEST(GameIcons, EveryIconIsPaintedInItsColours) {
         const engine::Rect r = sprite->rect();
         for (int y = 0; y < static_cast<int>(r.height) && !coloured; y += 4)
             for (int x = 0; x < static_cast<int>(r.width) && !coloured; x += 4) {
-                const Color c = sprite->texture()->GetPixel(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y);
+                const Color c =
+                    sprite->texture()->GetPixel(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y);
                 coloured = c.a > 0.9f && (c.r < 0.8f || c.g < 0.8f || c.b < 0.8f);
             }
         EXPECT_TRUE(coloured);
