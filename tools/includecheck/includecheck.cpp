@@ -2,7 +2,9 @@
 // the file and line, on an include that climbs the ladder of folders, crosses into a library the folder's
 // CMakeLists.txt does not declare, reaches into another library's detail/ folder, or names a
 // third-party header outside engine/ (or in a public engine header). It also checks the declared
-// dependencies themselves: each one lower on the ladder, none repeated, none unused.
+// dependencies themselves: each one lower on the ladder, none repeated, none unused. And it keeps one
+// singleton idiom: a static instance handle is an engine::Ref, which reads null once its object is gone,
+// never a raw pointer that someone must remember to clear.
 //
 // The ladder, lowest first (a folder may include only folders on lower rows; folders on one row do not
 // include each other):
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
 
     // Every include of every source file.
     const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
+    const std::regex rawInstance(R"(^\s*static\s+(inline\s+)?[\w:]+\s*\*\s*(\w*[Ii]nstance)\b(?!\s*\())");
     std::map<std::string, std::set<std::string>> used;  // folder -> targets its files include
     size_t files = 0, includes = 0;
     for (const char* layer : {"engine", "game", "app"}) {
@@ -199,6 +202,12 @@ int main(int argc, char** argv) {
             while (std::getline(in, line)) {
                 ++number;
                 std::smatch m;
+                if (std::regex_search(line, m, rawInstance)) {
+                    problems.push_back(
+                        {file + ":" + std::to_string(number),
+                         "static " + m[2].str() + " is a raw pointer; make it an engine::Ref"});
+                    continue;
+                }
                 if (!std::regex_search(line, m, includeLine)) continue;
                 ++includes;
                 const std::string header = m[2].str();

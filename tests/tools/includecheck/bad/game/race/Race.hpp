@@ -1,0 +1,7 @@
+#pragma once
+#include "game/core/Session.hpp"
+
+class Race {
+public:
+    static inline Race* instance = nullptr;
+};
