@@ -156,6 +156,7 @@ UISettings* BuildSettings(Transform* canvas) {
     Button* close = BigButton("Close", panel->transform(), {1, 1}, {-20, -20}, {110, 110}, kDanger, "",
                               UISprites::GetIcon(UISprites::Icon::Close));
     close->onClick.AddListener(s, [s] { s->Close(); });
+    s->callToAction = close;
     GameObject* rows = Node("Rows", panel->transform(), {0.5f, 1}, {0, -kHeaderHeight}, {kCardWidth, 0});
     Rt(rows)->set_pivot({0.5f, 1});
     s->musicToggle = AddSettingsRow(s, "Music", UISprites::GetIcon(UISprites::Icon::Music));
@@ -199,6 +200,7 @@ UIRateUs* BuildRateUs(Transform* canvas) {
     rate->interactable = false;
     rate->onClick.AddListener(s, [s] { s->RateUs(); });
     s->rateUsButton = rate;
+    s->callToAction = rate;
     return s;
 }
 
@@ -233,6 +235,7 @@ UIReviveScreen* BuildRevive(Transform* canvas) {
     revive->playOnAwake = false;
     revive->button->onClick.AddListener(s, [s] { s->Revive_Watch(); });
     s->reviveButton = revive;
+    s->callToAction = revive->button;
     GameObject* decline = Node("No Thanks", t, {0.5f, 0.13f}, {0, 0}, {500, 100});
     AddImage(decline, UISprites::Square(), Color(1, 1, 1, 0));
     s->noThanks = AddText(decline, "No, thanks", 54, Color(1, 1, 1, 0));
