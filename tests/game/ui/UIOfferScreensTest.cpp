@@ -32,7 +32,7 @@
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UISettings.hpp"
 #include "game/ui/UITutorial.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameFixture.hpp"
 
 using namespace engine;
 using engine::ui::RectTransform;
@@ -41,21 +41,13 @@ using HC::Core::User;
 
 namespace {
 
-class OfferScreensTest : public testing_support::EngineTest {
+class OfferScreensTest : public testing_support::GameTest {
 protected:
-    GameObject* canvasGo = nullptr;
-    User* session = nullptr;
-
     void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        HC::Core::TimeManager::ResetForTests();
+        GameTest::SetUp();
         Haptics::ResetForTests();
-        AudioHandler::ResetForTests();
         AdMediation::Reset();
         Analytics::ClearSession();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
         HC::Core::StageManager::ResetSessionState();
         HC::Core::UITutorial::ResetForTests();
         SystemServices::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -63,13 +55,6 @@ protected:
             opened.push_back(url);
             return true;
         });
-        auto* go = GameObject::Create("Session");
-        go->SetActive(false);
-        session = go->AddComponent<User>();
-        go->SetActive(true);
-        canvasGo = GameObject::Create<RectTransform>("Canvas");
-        canvasGo->AddComponent<ui::Canvas>();
-        canvasGo->AddComponent<UIManager>();
     }
     void TearDown() override {
         SystemServices::SetReachabilityOverride(std::nullopt);
@@ -78,23 +63,10 @@ protected:
         ADManager::instance = nullptr;
         AdMediation::Reset();
         Haptics::ResetForTests();
-        AudioHandler::ResetForTests();
-        HC::Core::TimeManager::ResetForTests();
-        Tweens::Reset();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     GameObject* Rect(const std::string& name, Transform* parent) {
         return GameObject::Create<RectTransform>(name, parent);
-    }
-    template <class T>
-    T* Screen(const std::string& name) {
-        GameObject* go = Rect(name, canvasGo->transform());
-        go->SetActive(false);
-        auto* group = go->AddComponent<ui::CanvasGroup>();
-        T* s = go->AddComponent<T>();
-        s->canvas = group;
-        UIManager::instance->modules.emplace_back(s);
-        return s;
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 100 + 0.5), 0.01); }
     std::vector<std::string> opened;
@@ -159,10 +131,6 @@ TEST_F(OfferScreensTest, RunningTheRaceHidesTheTutorial) {
 
 namespace {
 
-std::shared_ptr<AudioClip> Beep(const std::string& name, float seconds) {
-    return AudioClip::Create(name, std::vector<float>(static_cast<size_t>(44100 * seconds), 0.1f), 1, 44100);
-}
-
 class SettingsTest : public OfferScreensTest {
 protected:
     UISettings* settings = nullptr;
@@ -180,23 +148,10 @@ protected:
         s->panel = Rect("Panel", s->transform())->transformAs<RectTransform>();
         return s;
     }
+    // The game's own audio service; it subscribes to the session at its first frame.
     void MakeAudio() {
-        auto* go = GameObject::Create("Audio");
-        go->SetActive(false);
-        auto* music = go->AddComponent<AudioSource>();
-        auto* sound = go->AddComponent<AudioSource>();
-        auto* loop = go->AddComponent<AudioSource>();
-        for (AudioSource* s : {music, sound, loop})
-            s->playOnAwake = false;
-        music->loop = loop->loop = true;
-        music->clip = Beep("track", 2.0f);
-        audio = go->AddComponent<AudioHandler>();
-        audio->musicSource = music;
-        audio->soundSource = sound;
-        audio->soundLoopSource = loop;
-        audio->clips = {{"click", Beep("click", 0.1f)}};
-        go->SetActive(true);
-        Frames(1);  // the service subscribes to the session at its first frame
+        audio = BuildAudioRig();
+        Frames(1);
     }
 };
 
@@ -240,8 +195,10 @@ TEST_F(SettingsTest, MusicAndSoundsOffStaySilentThroughPauseAndResume) {
     Frames(2);
     session->ResumeGame();
     Frames(2);
-    audio->PlayClip("click");
-    audio->PlayClipLoop("click");
+    ASSERT_FALSE(audio->clips.empty());
+    const std::string clip = audio->clips.begin()->first;
+    audio->PlayClip(clip);
+    audio->PlayClipLoop(clip);
     Frames(2);
     EXPECT_FALSE(audio->musicSource->isPlaying());
     EXPECT_FALSE(audio->soundSource->isPlaying());
