@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/GameObject.hpp"
@@ -172,18 +174,24 @@ bool Utilities::ParseNumber(std::string_view text, double& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    // from_chars also reads "nan" and "inf", which are no moment in time.
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
 float Utilities::SecondsPassedFromTimestamp(const std::optional<std::string>& _timestamp) {
     double now = GetTimestamp();
     if (!_timestamp) return static_cast<float>(now);
+    // A stored moment so far off that the seconds to it overflow a float is as unreadable as no number.
+    auto passed = [now](double stamp) {
+        const double seconds = now - stamp;
+        return std::fabs(seconds) <= FLT_MAX ? static_cast<float>(seconds) : -1.0f;
+    };
     double stamp = 0.0;
-    if (ParseNumber(*_timestamp, stamp)) return static_cast<float>(now - stamp);
+    if (ParseNumber(*_timestamp, stamp)) return passed(stamp);
     // The text may have been written with the other decimal separator (a comma): read it with ours.
     std::string other = *_timestamp;
     std::replace(other.begin(), other.end(), ',', '.');
-    if (ParseNumber(other, stamp)) return static_cast<float>(now - stamp);
+    if (ParseNumber(other, stamp)) return passed(stamp);
     return -1.0f;
 }
 
