@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         if (r.ended()) {
             ++ended;
         } else {
-            std::fprintf(stderr, "bench_soak: race %d (%s, seed %u) did not end: %s %s\n", i + 1, o.level.c_str(),
-                         *o.seed, r.result.c_str(), r.error.c_str());
+            std::fprintf(stderr, "bench_soak: race %d (%s, seed %u) did not end: %s %s\n", i + 1,
+                         o.level.c_str(), *o.seed, r.result.c_str(), r.error.c_str());
         }
         wins += r.result == "win" ? 1 : 0;
         raceSeconds += r.race_time;
@@ -74,13 +74,15 @@ int main(int argc, char** argv) {
             const double rss = ResidentMegabytes();
             if (firstReport == 0) firstReport = rss;
             lastReport = rss;
-            std::printf("%5d  %6.1f  %5d  %3d  %6.0f  %6.0f\n", i + 1, rss, ended, wins, raceSeconds, wallSeconds);
+            std::printf("%5d  %6.1f  %5d  %3d  %6.0f  %6.0f\n", i + 1, rss, ended, wins, raceSeconds,
+                        wallSeconds);
             std::fflush(stdout);
         }
     }
     AppLoop::Shutdown();
     SceneManager::UnloadAll();
-    std::printf("soak: %d races, %d ended, %d won; resident %.1f MB after the first %d races, %.1f MB at the end\n",
-                races, ended, wins, firstReport, every, lastReport);
+    std::printf(
+        "soak: %d races, %d ended, %d won; resident %.1f MB after the first %d races, %.1f MB at the end\n",
+        races, ended, wins, firstReport, every, lastReport);
     return ended == races ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 #include "game/core/Utilities.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <chrono>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 

@@ -27,12 +27,16 @@ public:
 
 private:
     void Edit(std::string& s, const std::vector<std::string>& seeds) {
-        static const char* const kNumbers[] = {
-            "1e999",  "-1e999", "1e308",          "3.5e38", "-3.5e38",  "1e-320", "NaN",      "Infinity", "-0",
-            "0",      "-1",     "2147483647",     "2147483648", "-2147483649", "18446744073709551616",
-            "1e9",    "0.001",  "99999999999999999999999999", "4294967295", "-2147483648"};
-        static const char* const kTokens[] = {"{", "}", "[", "]", ",", ":", "\"", "null", "true", "\\u0000",
-                                              "\xff", "\xc3", "&", "&&", ",,", "\n", " "};
+        static const char* const kNumbers[] = {"1e999",      "-1e999",      "1e308",
+                                               "3.5e38",     "-3.5e38",     "1e-320",
+                                               "NaN",        "Infinity",    "-0",
+                                               "0",          "-1",          "2147483647",
+                                               "2147483648", "-2147483649", "18446744073709551616",
+                                               "1e9",        "0.001",       "99999999999999999999999999",
+                                               "4294967295", "-2147483648"};
+        static const char* const kTokens[] = {"{",  "}",    "[",    "]",       ",",    ":",
+                                              "\"", "null", "true", "\\u0000", "\xff", "\xc3",
+                                              "&",  "&&",   ",,",   "\n",      " "};
         const size_t at = Below(s.size() + 1);
         switch (Below(9)) {
             case 0:  // truncate
@@ -47,7 +51,8 @@ private:
                 if (p == std::string::npos) p = s.find_first_of("0123456789");
                 if (p == std::string::npos) break;
                 size_t e = s.find_first_not_of("0123456789.eE+-", p);
-                s.replace(p, (e == std::string::npos ? s.size() : e) - p, kNumbers[Below(std::size(kNumbers))]);
+                s.replace(p, (e == std::string::npos ? s.size() : e) - p,
+                          kNumbers[Below(std::size(kNumbers))]);
                 break;
             }
             case 3: {  // deep nesting

@@ -155,10 +155,19 @@ TEST_F(Timestamps, SecondsPassedReadsEitherSeparator) {
         std::optional<std::string> text;
         float expected;
     } cases[] = {
-        {"400.25", 600.25f}, {"400,25", 600.25f}, {"1000.5", 0.0f}, {" 400 ", 600.5f},
-        {"", -1.0f},         {"abc", -1.0f},      {"1.2.3", -1.0f}, {std::nullopt, 1000.5f},
+        {"400.25", 600.25f},
+        {"400,25", 600.25f},
+        {"1000.5", 0.0f},
+        {" 400 ", 600.5f},
+        {"", -1.0f},
+        {"abc", -1.0f},
+        {"1.2.3", -1.0f},
+        {std::nullopt, 1000.5f},
         // Stored text that parses as no moment: not a number, infinite, or too far for a float.
-        {"NaN", -1.0f},      {"inf", -1.0f},      {"-infinity", -1.0f}, {"1e300", -1.0f},
+        {"NaN", -1.0f},
+        {"inf", -1.0f},
+        {"-infinity", -1.0f},
+        {"1e300", -1.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(Utilities::SecondsPassedFromTimestamp(c.text), c.expected)
