@@ -5,23 +5,20 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameFixture.hpp"
 
 using namespace engine;
 using engine::ui::RectTransform;
 
 namespace {
 
-class PopupsTest : public testing_support::EngineTest {
+class PopupsTest : public testing_support::GameTest {
 protected:
     HC::Core::UIPopups* popups = nullptr;
     ui::Text* pickupText = nullptr;
     void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
-        canvas->AddComponent<ui::Canvas>();
-        GameObject* go = GameObject::Create<RectTransform>("UIPopups", canvas->transform());
+        GameTest::SetUp();
+        GameObject* go = GameObject::Create<RectTransform>("UIPopups", canvasGo->transform());
         popups = go->AddComponent<HC::Core::UIPopups>();
         GameObject* pickup = GameObject::Create<RectTransform>("Pickup", go->transform());
         popups->coinsPickup = pickup->AddComponent<ui::CanvasGroup>();
@@ -31,10 +28,6 @@ protected:
         button->AddComponent<ui::Image>();
         popups->popupButton = button->AddComponent<ui::Button>();
         button->SetActive(false);
-    }
-    void TearDown() override {
-        Tweens::Reset();
-        EngineTest::TearDown();
     }
 };
 
