@@ -2,6 +2,7 @@
 
 #include "engine/math/Mathf.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "game/core/ComfortSettings.hpp"
 #include "game/core/Settings.hpp"
 
 namespace HC::Core {
@@ -29,13 +30,19 @@ void CameraManager::LateUpdate() {
     TransformFollower* follower = userCamera;
     if (!follower) return;
     const float limit = Settings::GetSettings()->limitZRotate;
-    follower->eulerOffset.z = engine::Mathf::Clamp(rotateZ, -limit, limit);
+    // Reduced motion keeps the horizon level.
+    follower->eulerOffset.z = ComfortSettings::reducedMotion() ? 0.0f : engine::Mathf::Clamp(rotateZ, -limit, limit);
 }
 
 void CameraManager::SetFOV(float value, float duration, bool pingPong) {
     // The newest request wins: dropping it would leave the boost's view on after a boost cut short.
     Camera* camera = mainCamera;
     if (!camera) return;
+    // Reduced motion: no field-of-view kick; every request only brings the view back to normal.
+    if (ComfortSettings::reducedMotion()) {
+        value = kNormalFieldOfView;
+        pingPong = false;
+    }
     fovTween.Kill();
     const float previous = camera->fieldOfView;
     fovTween = FieldOfView(camera, value, duration);
@@ -51,7 +58,7 @@ void CameraManager::SetFOV(float value, float duration, bool pingPong) {
 void CameraManager::Damping(Vector3 position, Vector3 euler, const engine::AnimationCurve& curve,
                             float time) {
     TransformFollower* follower = userCamera;
-    if (!follower) return;
+    if (!follower || ComfortSettings::reducedMotion()) return;
     // From the offsets of this moment (not of the tween's first step), so the jolt settles exactly
     // back on them when the curve returns to 0.
     const Vector3 startPosition = follower->positionOffset;

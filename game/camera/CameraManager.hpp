@@ -14,6 +14,8 @@ namespace HC::Core {
 
 class CameraManager : public engine::Behaviour {
 public:
+    // The view's usual field of view, which every boost kick returns to.
+    static constexpr float kNormalFieldOfView = 90.0f;
     static inline engine::Ref<CameraManager> instance;
 
     engine::Ref<TransformFollower> userCamera;

@@ -5,6 +5,7 @@
 
 #include "engine/math/Mathf.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "game/core/ComfortSettings.hpp"
 #include "game/core/Utilities.hpp"
 
 namespace HC::Core {
@@ -240,6 +241,7 @@ void TransformFollower::ForceUpdateAnimated(float time, engine::Ease ease, Anima
 void TransformFollower::Shake(float strength) {
     shakeTween.Kill(false);
     shakeVector = Vector3::zero();
+    if (ComfortSettings::reducedMotion()) return;
     // Strength on x and y only: the camera never shakes along its travel.
     shakeTween = Tweens::Shake(
         this, [this] { return shakeVector; }, [this](Vector3 v) { shakeVector = v; }, 0.5f,

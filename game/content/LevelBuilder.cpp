@@ -18,6 +18,7 @@
 #include "game/content/MeshAssembler.hpp"
 #include "game/content/RaceLayers.hpp"
 #include "game/content/RaceMaterials.hpp"
+#include "game/core/ComfortSettings.hpp"
 #include "game/content/WaterChannel.hpp"
 #include "game/content/WaterLook.hpp"
 #include "game/levels/DynamicObjectsEditor.hpp"
@@ -427,7 +428,21 @@ private:
                          Matrix4x4::Translate(
                              Vector3(-size.x * 0.5f + size.x / stripes * (i + 0.5f), size.y * 0.5f, 0)),
                          i % 2);
-            Draw(obstacle, mesh.Build("Deadly"), Materials({"Deadly", "Deadly Stripe"}));
+            if (ComfortSettings::colourBlindSafe()) {
+                // Not by colour alone: black and white stripes under a row of white saw teeth.
+                Draw(obstacle, mesh.Build("Deadly"), Materials({"Deadly Safe", "Deadly Safe Stripe"}));
+                MeshAssembler teeth(1);
+                for (int i = 0; i < stripes; ++i)
+                    teeth.Add(*engine::MeshBuilder::Box(Vector3(0.26f, 0.26f, size.z * 0.9f)),
+                              Matrix4x4::TRS(Vector3(-size.x * 0.5f + size.x / stripes * (i + 0.5f), size.y, 0),
+                                             Quaternion::Euler(0, 0, 45), Vector3::one()),
+                              0);
+                Transform* o = obstacle->transform();
+                Draw(Child("Teeth", o, o->position(), o->rotation()), teeth.Build("Deadly Teeth"),
+                     Materials({"Deadly Safe Stripe"}));
+            } else {
+                Draw(obstacle, mesh.Build("Deadly"), Materials({"Deadly", "Deadly Stripe"}));
+            }
         } else {
             auto mesh = engine::MeshBuilder::Capsule(size.y * 0.5f, size.x, 12);
             GameObject* body = Child("Body", obstacle->transform());
@@ -435,6 +450,17 @@ private:
             body->transform()->set_localRotation(Quaternion::Euler(0, 0, 90));
             body->transform()->set_localScale(Vector3(1, 1, size.z / size.y));
             Draw(body, mesh, Materials({"Bouncer"}));
+            if (ComfortSettings::colourBlindSafe()) {
+                // Rubber rings round the bumper: a pattern that no deadly block has.
+                MeshAssembler rings(1);
+                for (float along : {-0.3f, 0.0f, 0.3f})
+                    rings.Add(*engine::MeshBuilder::Cylinder(size.y * 0.5f + 0.04f, 0.12f, 16),
+                              Matrix4x4::Translate(Vector3(0, along * size.x, 0)), 0);
+                GameObject* ringsGo = Child("Rings", body->transform());
+                ringsGo->transform()->set_localPosition(Vector3());
+                ringsGo->transform()->set_localRotation(Quaternion::identity());
+                Draw(ringsGo, rings.Build("Bouncer Rings"), Materials({"Bouncer Ring"}));
+            }
         }
     }
 

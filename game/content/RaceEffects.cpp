@@ -1,9 +1,12 @@
 #include "game/content/RaceEffects.hpp"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/content/RaceMaterials.hpp"
+#include "game/core/ComfortSettings.hpp"
 
 using engine::Color;
 using engine::ParticleSystem;
@@ -27,6 +30,7 @@ void RaceEffects::Wake(ParticleSystem* fx) {
     fx->sizeOverLifetime.enabled = true;
     fx->sizeOverLifetime.end = 2.0f;
     fx->colorOverLifetime.enabled = true;
+    ForComfort(fx);
 }
 
 void RaceEffects::Splash(ParticleSystem* fx) {
@@ -44,6 +48,7 @@ void RaceEffects::Splash(ParticleSystem* fx) {
     fx->shape.shapeType = ParticleSystem::ShapeType::Hemisphere;
     fx->shape.radius = 0.6f;
     fx->colorOverLifetime.enabled = true;
+    ForComfort(fx);
 }
 
 void RaceEffects::Idle(ParticleSystem* fx) {
@@ -57,6 +62,20 @@ void RaceEffects::Idle(ParticleSystem* fx) {
     fx->shape.scale = Vector3(1.2f, 0.05f, 2.2f);
     fx->shape.rotation = Vector3(-90, 0, 0);
     fx->colorOverLifetime.enabled = true;
+    ForComfort(fx);
+}
+
+void RaceEffects::ForComfort(ParticleSystem* fx) {
+    if (!fx || !ComfortSettings::reducedMotion()) return;
+    const float k = ComfortSettings::kReducedParticleShare;
+    auto scale = [k](ParticleSystem::MinMaxCurve& c) {
+        c.constantMin *= k;
+        c.constantMax *= k;
+    };
+    scale(fx->emission.rateOverTime);
+    scale(fx->emission.rateOverDistance);
+    for (ParticleSystem::Burst& b : fx->emission.bursts) scale(b.count);
+    fx->main.maxParticles = std::max(1, static_cast<int>(static_cast<float>(fx->main.maxParticles) * k));
 }
 
 void RaceEffects::Register() {

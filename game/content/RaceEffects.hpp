@@ -10,5 +10,7 @@ public:
     static void Wake(engine::ParticleSystem* fx);
     static void Splash(engine::ParticleSystem* fx);
     static void Idle(engine::ParticleSystem* fx);
+    // With reduced motion on, thins an effect out to a share of its particles (at build time).
+    static void ForComfort(engine::ParticleSystem* fx);
     static void Register();
 };

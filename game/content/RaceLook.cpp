@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Shader.hpp"
 #include "game/camera/CameraManager.hpp"
+#include "game/content/RaceEffects.hpp"
 #include "game/content/RaceMaterials.hpp"
 
 using engine::Color;
@@ -65,6 +66,7 @@ engine::ParticleSystem* SpeedLines(engine::Camera* camera) {
     ps->shape.shapeType = engine::ParticleSystem::ShapeType::Cone;
     ps->shape.radius = 5;
     ps->shape.angle = 6;
+    RaceEffects::ForComfort(ps);
     return ps;
 }
 

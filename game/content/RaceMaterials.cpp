@@ -66,6 +66,10 @@ void RaceMaterials::Register() {
     Add(Lit("Deadly", Hex("#D7263D"), 0.3f));
     Add(Lit("Deadly Stripe", Hex("#1C1C1C"), 0.3f));
     Add(Lit("Bouncer", Hex("#FF7A1A"), 0.6f));
+    // The colour-blind-safe look tells danger by pattern and shape: black and white, and white rings.
+    Add(Lit("Deadly Safe", Hex("#151515"), 0.3f));
+    Add(Lit("Deadly Safe Stripe", Color(1, 1, 1), 0.3f));
+    Add(Lit("Bouncer Ring", Color(1, 1, 1), 0.6f));
     Add(Lit("Ramp", Hex("#FFD23F"), 0.4f));
     Add(Lit("Buoy Red", Hex("#F2504B"), 0.6f));
     Add(Lit("Buoy White", Color(1, 1, 1), 0.6f));

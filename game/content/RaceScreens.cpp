@@ -17,6 +17,7 @@
 #include "game/content/GameIcons.hpp"
 #include "game/content/OfferScreens.hpp"
 #include "game/content/UiKit.hpp"
+#include "game/core/ComfortSettings.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/graphics/BlurredBackdrop.hpp"
@@ -40,6 +41,32 @@ namespace {
 
 // Set once the keys have been shown on a start screen.
 constexpr const char* kKeysHintKey = "KeysHintShown";
+
+// The comfort switches under the panel's own: each one reads and writes the store at once.
+void AddComfortRows(UISettings* settings) {
+    const struct {
+        ComfortSettings::Switch which;
+        const char* caption;
+        UISprites::Icon icon;
+    } rows[] = {{ComfortSettings::Switch::Ghost, "Ghost", UISprites::Icon::Star},
+                {ComfortSettings::Switch::ReducedMotion, "Reduced motion", UISprites::Icon::Pause},
+                {ComfortSettings::Switch::ColourBlindSafe, "Colour-blind", UISprites::Icon::Check}};
+    for (const auto& r : rows) {
+        Toggle* toggle = AddSettingsRow(settings, r.caption, UISprites::GetIcon(r.icon));
+        if (!toggle) continue;
+        // Only the comfort captions a size down, so the longer ones clear the switch.
+        if (Transform* rowObject = toggle->transform()->parent())
+            for (Text* caption : rowObject->GetComponentsInChildren<Text>(true))
+                if (caption->gameObject()->name == "Caption" && caption->text == r.caption) caption->fontSize = 44;
+        const ComfortSettings::Switch which = r.which;
+        UISettings::Row row;
+        row.name = ComfortSettings::KeyOf(which);
+        row.toggle = toggle;
+        row.read = [which] { return ComfortSettings::Get(which); };
+        row.write = [which](bool on) { ComfortSettings::Set(which, on); };
+        settings->AddRow(std::move(row));
+    }
+}
 
 HC::Core::User* Session() {
     return HC::Core::User::instance.get();
@@ -68,8 +95,8 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
     s->callToAction = play;
     // On a desktop, the first start screen says which keys play the game.
     if (!engine::Input::touchSupported() && PlayerPrefs::GetInt(kKeysHintKey, 0) == 0) {
-        Label("Keys", t, {0.5f, 0.2f}, {0, 170}, {1000, 70}, "Steer \u2190 \u2192 or A D   \u00b7   Space: go   \u00b7   Esc: pause",
-              40, kInk);
+        Label("Keys", t, {0.5f, 0.78f}, {0, -215}, {1000, 70},
+              "\u2190 \u2192 / A D steer  \u00b7  Space plays  \u00b7  Esc pauses", 36, kInk);
         PlayerPrefs::SetInt(kKeysHintKey, 1);
     }
     return s;
@@ -286,6 +313,7 @@ UIManager* BuildRaceScreens() {
     auto* rateUs = BuildRateUs(t);
     auto* home = BuildHome(t);
     auto* settings = BuildSettings(t);
+    AddComfortRows(settings);
     auto* debug = BuildDebug(t);
     auto* moneys = BuildMoneys(t);
     BuildEffects(t);
