@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Simulate.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -235,8 +236,19 @@ int main(int argc, char** argv) {
         "validate",
         "Check level files for anything that would break a race (all shipped levels when none given)");
     validate->add_option("paths", validatePaths, "Level files (.json)");
+    SimulateOptions sim;
+    CLI::App* simulate = cli.add_subcommand(
+        "simulate",
+        "Race levels for a range of seeds with the autopilot and sum them up per level, for balancing");
+    simulate->add_option("--levels", sim.levels, "all, or level names (\"Stage 3\" or \"Stages/Stage 3\")")
+        ->expected(1, -1);
+    simulate->add_option("--seeds", sim.seeds, "Seeds to race, A-B or one seed (default 1-10)");
+    simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")
+        ->check(CLI::NonNegativeNumber);
+    simulate->add_option("--out", sim.out, "Write one JSON line per race (its report) to this file");
     CLI11_PARSE(cli, argc, argv);
     if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
+    if (*simulate) return RunSimulate(sim, stdout);
     int width = 0, height = 0;
     if (!ParseSize(opt.size, width, height)) {
         std::fprintf(stderr, "flume: --size wants WxH between 16 and 8192, got '%s'\n", opt.size.c_str());

@@ -228,7 +228,9 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
         const BoatEntry& b = boats[i];
         s << (i ? ", " : "") << "{\"name\": \"" << Escape(b.name)
           << "\", \"bot\": " << (b.bot ? "true" : "false") << ", \"z\": " << Number(b.z)
-          << ", \"alive\": " << (b.alive ? "true" : "false") << "}";
+          << ", \"alive\": " << (b.alive ? "true" : "false")
+          << ", \"finished\": " << (b.finished ? "true" : "false") << ", \"cause\": \"" << Escape(b.cause)
+          << "\"}";
     }
     s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after
       << ", \"analytics\": [";
@@ -308,13 +310,24 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     Pilot pilot;
     // The field as last seen: dead bots are removed from the scene a while after they crash.
     std::vector<Ref<Boat>> field;
-    auto watchField = [&] {
+    TrackPath course;
+    float finishAt = 0;
+    // At the end (`last`) also who is past the finish line.
+    auto watchField = [&](bool last) {
         for (size_t i = 0; i < field.size(); ++i)
-            if (Boat* b = field[i].get())
-                report.boats[i] = {b->gameObject()->name, b->isBot, b->transform()->position().z,
-                                   !b->isDead()};
-            else
+            if (Boat* b = field[i].get()) {
+                const Vector3 p = b->transform()->position();
+                const bool past = last && !course.frames().empty() && course.NearestDistance(p) >= finishAt;
+                report.boats[i] = {b->gameObject()->name,
+                                   b->isBot,
+                                   p.z,
+                                   !b->isDead(),
+                                   report.boats[i].finished || (past && !b->isDead()),
+                                   b->isDead() ? (b->deathCause.empty() ? "other" : b->deathCause) : ""};
+            } else {
                 report.boats[i].alive = false;
+                if (report.boats[i].cause.empty()) report.boats[i].cause = "other";
+            }
     };
     const User* raceSession = nullptr;
     double playTime = 0;
@@ -359,9 +372,13 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     if (const RunRecorder* recorder = RunRecorder::instance.get(); recorder && !seed)
                         report.seed = recorder->recording().seed;
                     report.boats.resize(field.size());
-                    watchField();
+                    watchField(false);
                     if (auto data = Resources::Load(report.level))
-                        if (auto level = LevelData::Read(*data, report.level)) pilot.Begin(*level);
+                        if (auto level = LevelData::Read(*data, report.level)) {
+                            pilot.Begin(*level);
+                            course = level->path;
+                            finishAt = level->finish.at;
+                        }
                     break;
                 }
                 const UIManager* ui = UIManager::instance;
@@ -382,12 +399,12 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     report.race_time = Time::timeAsDouble() - playTime;
                     report.result = !session || stuck ? "timeout" : session->gameWinned ? "win" : "fail";
                     if (GameManager* race = GameManager::instance) report.place = race->userPlace;
-                    watchField();
+                    watchField(true);
                     pilot.Lift(input, input.frame());
                     phase = report.result == "timeout" ? Phase::Over : Phase::WaitDone;
                     break;
                 }
-                watchField();
+                watchField(false);
                 if (options.crashAfter && !crashed && boat &&
                     Time::timeAsDouble() - playTime > *options.crashAfter) {
                     crashed = true;

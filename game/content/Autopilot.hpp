@@ -3,14 +3,14 @@
 // button, steers the person's boat with finger drags through the real touch path (the same path a
 // player's finger takes), and taps the done button on the finish or failure screen. Headless, with
 // the fixed frame time, so one seed always gives the same race.
-#include "engine/platform/AnalyticsSdk.hpp"
-#include "game/race/RunRecording.hpp"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/platform/AnalyticsSdk.hpp"
+#include "game/race/RunRecording.hpp"
 
 struct AutopilotOptions {
     std::optional<uint32_t> seed;
@@ -40,6 +40,8 @@ struct AutopilotReport {
         bool bot = false;
         float z = 0;
         bool alive = true;
+        bool finished = false;  // past the finish line when the race ended
+        std::string cause;      // what crashed it ("punched", "deadly", "sea"), empty while alive
     };
     std::string level;
     int level_number = 0;

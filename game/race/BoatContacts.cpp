@@ -74,6 +74,7 @@ void Boat::Punch(Boat* bot) {
     const float boost = isBoosted ? 1.3f : 1.0f;
     if (bot->nameHolder) bot->nameHolder->gameObject()->SetActive(false);
     engine::Haptics::Medium();
+    if (!bot->isDead()) bot->deathCause = "punched";
     bot->Dead();
 
     if (Rigidbody* wreck = bot->rg.get()) {
@@ -114,6 +115,7 @@ void Boat::OnCollisionEnter(const engine::Collision& collision) {
         rg->AddForce(graphic->forward() * -30.0f + Vector3::right() * k, ForceMode::VelocityChange);
     } else if (layer == kDeadlyLayer) {
         if (isDead()) return;
+        deathCause = "deadly";
         Dead();
         onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position() : collision.contacts[0].point);
     }
@@ -136,7 +138,9 @@ void Boat::RotationLimit(bool state) {
 }
 
 void Boat::DeadFromGround() {
-    if (!isDead()) Dead();
+    if (isDead()) return;
+    deathCause = "sea";
+    Dead();
 }
 
 void Boat::OnJumpReaction() {

@@ -85,6 +85,9 @@ public:
     // Once per physics step: counts time off the ground and raises onJump / onLand.
     virtual float FlyTime();
     void Dead() override;
+    // What ended the racer, for race reports and balancing ("punched", "deadly", "sea"); empty while alive
+    // or when nothing named it.
+    std::string deathCause;
     // Makes this racer Player::user and points the user camera at it.
     virtual void AssignPlayer(bool enableCamera);
     // False when dead or stopped; otherwise true, or, when asked to consider the game, whether the race runs.

@@ -1,0 +1,325 @@
+#include "Simulate.hpp"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
+#include "game/content/Autopilot.hpp"
+#include "game/levels/StageManager.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct Race {
+    std::string level;
+    uint32_t seed = 0;
+};
+
+// What the table needs of one race, sent by a worker ahead of the race's report line.
+struct Outcome {
+    bool done = false;
+    std::string result;
+    int place = 0;
+    double raceTime = 0;
+    int bots = 0;
+    int botsFinished = 0;
+    std::map<std::string, int> crashes;
+    std::string json;
+};
+
+std::vector<std::string> PackLevels() {
+    std::vector<std::string> names;
+    if (auto packs = Resources::LoadAsset("stages.json"))
+        for (const DataReader& pack : packs->Items("stagesPacks"))
+            for (const DataReader& stage : pack.Items("stageData"))
+                names.push_back(HC::Core::StageManager::ResourceName(stage.GetString("path", "")));
+    return names;
+}
+
+bool ParseSeeds(const std::string& text, uint32_t& first, uint32_t& last) {
+    unsigned long a = 0, b = 0;
+    char dash = 0;
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%lu%n", &a, &n) == 1 && n == static_cast<int>(text.size())) {
+        b = a;
+    } else if (std::sscanf(text.c_str(), "%lu%c%lu%n", &a, &dash, &b, &n) != 3 || dash != '-' ||
+               n != static_cast<int>(text.size())) {
+        return false;
+    }
+    if (a > b || b > 0xFFFFFFFFul || b - a >= 1000000) return false;
+    first = static_cast<uint32_t>(a);
+    last = static_cast<uint32_t>(b);
+    return true;
+}
+
+// One line per race: index, result, place, race time, bots, bots finished, crashes ("cause:n,..."), then
+// the report itself; tabs never occur in the report.
+std::string Line(size_t index, const AutopilotReport& r) {
+    std::map<std::string, int> crashes;
+    int bots = 0, finished = 0;
+    for (const AutopilotReport::BoatEntry& b : r.boats) {
+        if (b.bot) {
+            ++bots;
+            finished += b.finished ? 1 : 0;
+        }
+        if (!b.alive) ++crashes[b.cause.empty() ? "other" : b.cause];
+    }
+    std::ostringstream s;
+    s << index << '\t' << r.result << '\t' << r.place << '\t' << r.race_time << '\t' << bots << '\t'
+      << finished << '\t';
+    bool first = true;
+    for (const auto& [cause, n] : crashes) {
+        s << (first ? "" : ",") << cause << ':' << n;
+        first = false;
+    }
+    s << '\t' << r.ToJson(false) << '\n';
+    return s.str();
+}
+
+std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (int k = 0; k < 7; ++k) {
+        size_t tab = line.find('\t', start);
+        if (tab == std::string::npos) return std::nullopt;
+        f.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    Outcome o;
+    o.done = true;
+    o.result = f[1];
+    o.place = std::atoi(f[2].c_str());
+    o.raceTime = std::atof(f[3].c_str());
+    o.bots = std::atoi(f[4].c_str());
+    o.botsFinished = std::atoi(f[5].c_str());
+    std::stringstream causes(f[6]);
+    for (std::string item; std::getline(causes, item, ',');)
+        if (size_t colon = item.find(':'); colon != std::string::npos)
+            o.crashes[item.substr(0, colon)] += std::atoi(item.c_str() + colon + 1);
+    o.json = line.substr(start);
+    return std::make_pair(static_cast<size_t>(std::strtoul(f[0].c_str(), nullptr, 10)), std::move(o));
+}
+
+// A worker: races every `stride`-th race from `first`, each in a fresh engine with an empty store, and
+// writes its lines to `fd`.
+[[noreturn]] void Work(const std::vector<Race>& races, size_t first, size_t stride, int fd) {
+    Log::SetLevel(Log::Level::Off);
+    Audio::UseSilent();
+    PlayerPrefs::Close();  // in memory: a batch never touches the player's store
+    for (size_t i = first; i < races.size(); i += stride) {
+        PlayerPrefs::DeleteAll();
+        AutopilotOptions o;
+        o.seed = races[i].seed;
+        o.level = races[i].level;
+        const std::string line = Line(i, RunAutopilot(o));
+        for (size_t sent = 0; sent < line.size();) {
+            ssize_t n = write(fd, line.data() + sent, line.size() - sent);
+            if (n <= 0) _exit(1);
+            sent += static_cast<size_t>(n);
+        }
+    }
+    AppLoop::Shutdown();
+    SceneManager::UnloadAll();
+    close(fd);
+    _exit(0);
+}
+
+void Progress(size_t done, size_t total, double seconds) {
+    const int width = 30;
+    const int filled = total ? static_cast<int>(width * done / total) : width;
+    std::fprintf(stderr, "\r[%s%s] %zu/%zu races, %.0f s",
+                 std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), '.').c_str(), done, total, seconds);
+    std::fflush(stderr);
+}
+
+std::string Shorter(const std::string& level) {
+    size_t slash = level.find_last_of('/');
+    return slash == std::string::npos ? level : level.substr(slash + 1);
+}
+
+}  // namespace
+
+int RunSimulate(const SimulateOptions& options, FILE* out) {
+    const std::vector<std::string> pack = PackLevels();
+    if (pack.empty()) {
+        std::fprintf(stderr, "flume simulate: no levels in %s/stages.json\n", Resources::Root().c_str());
+        return 2;
+    }
+    std::vector<std::string> levels;
+    const bool all = options.levels.empty() ||
+                     std::find(options.levels.begin(), options.levels.end(), "all") != options.levels.end();
+    if (all) {
+        levels = pack;
+    } else {
+        for (const std::string& name : options.levels) {
+            std::string full = name.rfind("Stages/", 0) == 0 ? name : "Stages/" + name;
+            if (std::find(pack.begin(), pack.end(), full) == pack.end()) {
+                std::fprintf(stderr, "flume simulate: --levels: no level named '%s' in stages.json\n",
+                             name.c_str());
+                return 2;
+            }
+            levels.push_back(full);
+        }
+    }
+    uint32_t firstSeed = 0, lastSeed = 0;
+    if (!ParseSeeds(options.seeds, firstSeed, lastSeed)) {
+        std::fprintf(
+            stderr,
+            "flume simulate: --seeds wants A-B (A <= B, fewer than a million) or one seed, got '%s'\n",
+            options.seeds.c_str());
+        return 2;
+    }
+    std::vector<Race> races;
+    for (const std::string& level : levels)
+        for (uint32_t seed = firstSeed;; ++seed) {
+            races.push_back({level, seed});
+            if (seed == lastSeed) break;
+        }
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs = std::clamp(options.jobs > 0 ? options.jobs : cores, 1, static_cast<int>(races.size()));
+    FILE* file = nullptr;
+    if (!options.out.empty() && !(file = std::fopen(options.out.c_str(), "w"))) {
+        std::fprintf(stderr, "flume simulate: cannot write %s\n", options.out.c_str());
+        return 2;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    std::fflush(nullptr);  // nothing buffered is written twice by the workers
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string buffer;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(jobs));
+    for (int w = 0; w < jobs; ++w) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::fprintf(stderr, "flume simulate: cannot start a worker\n");
+            break;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            for (int k = 0; k < w; ++k)
+                if (workers[static_cast<size_t>(k)].fd >= 0) close(workers[static_cast<size_t>(k)].fd);
+            Work(races, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            std::fprintf(stderr, "flume simulate: cannot start a worker\n");
+            break;
+        }
+        workers[static_cast<size_t>(w)] = {pid, fds[0], {}};
+    }
+
+    std::vector<Outcome> outcomes(races.size());
+    size_t done = 0;
+    const bool terminal = isatty(fileno(stderr));
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (;;) {
+        std::vector<pollfd> open;
+        for (const Worker& w : workers)
+            if (w.fd >= 0) open.push_back({w.fd, POLLIN, 0});
+        if (open.empty()) break;
+        if (poll(open.data(), open.size(), 500) < 0) continue;
+        for (const pollfd& p : open) {
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& w =
+                *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
+            char chunk[65536];
+            ssize_t n = read(w.fd, chunk, sizeof chunk);
+            if (n <= 0) {
+                close(w.fd);
+                w.fd = -1;
+                continue;
+            }
+            w.buffer.append(chunk, static_cast<size_t>(n));
+            for (size_t nl; (nl = w.buffer.find('\n')) != std::string::npos;) {
+                if (auto parsed = ParseLine(w.buffer.substr(0, nl));
+                    parsed && parsed->first < outcomes.size()) {
+                    outcomes[parsed->first] = std::move(parsed->second);
+                    ++done;
+                }
+                w.buffer.erase(0, nl + 1);
+            }
+        }
+        if (terminal) Progress(done, races.size(), elapsed());
+    }
+    bool workersOk = true;
+    for (const Worker& w : workers) {
+        int status = 0;
+        if (w.pid > 0 && (waitpid(w.pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
+            workersOk = false;
+    }
+    const double wall = elapsed();
+    if (terminal) std::fprintf(stderr, "\n");
+
+    if (file) {
+        for (const Outcome& o : outcomes)
+            if (o.done) std::fprintf(file, "%s\n", o.json.c_str());
+        if (std::fclose(file) != 0)
+            std::fprintf(stderr, "flume simulate: cannot write %s\n", options.out.c_str());
+    }
+
+    std::fprintf(out, "%-10s %6s %6s %6s %9s %8s  %s\n", "level", "races", "win %", "place", "bots fin",
+                 "time s", "crashes by cause (all boats)");
+    for (const std::string& level : levels) {
+        int n = 0, wins = 0, placed = 0, placeSum = 0, bots = 0, finished = 0;
+        double time = 0;
+        std::map<std::string, int> crashes;
+        for (size_t i = 0; i < races.size(); ++i) {
+            const Outcome& o = outcomes[i];
+            if (races[i].level != level || !o.done) continue;
+            ++n;
+            wins += o.result == "win" ? 1 : 0;
+            if (o.place > 0) {
+                ++placed;
+                placeSum += o.place;
+            }
+            bots += o.bots;
+            finished += o.botsFinished;
+            time += o.raceTime;
+            for (const auto& [cause, k] : o.crashes)
+                crashes[cause] += k;
+        }
+        std::string causes;
+        for (const auto& [cause, k] : crashes)
+            causes += (causes.empty() ? "" : ", ") + cause + " " + std::to_string(k);
+        if (n == 0) {
+            std::fprintf(out, "%-10s %6d  (no race finished)\n", Shorter(level).c_str(), 0);
+            continue;
+        }
+        char botsText[32];
+        std::snprintf(botsText, sizeof botsText, "%d/%d", finished, bots);
+        std::fprintf(out, "%-10s %6d %6.0f %6.2f %9s %8.1f  %s\n", Shorter(level).c_str(), n,
+                     100.0 * wins / n, placed ? static_cast<double>(placeSum) / placed : 0.0, botsText,
+                     time / n, causes.empty() ? "none" : causes.c_str());
+    }
+    std::fprintf(out, "%zu of %zu races in %.1f s with %d worker%s\n", done, races.size(), wall, jobs,
+                 jobs == 1 ? "" : "s");
+    if (done < races.size() || !workersOk) {
+        std::fprintf(stderr, "flume simulate: %zu races did not run (a worker stopped early)\n",
+                     races.size() - done);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# flume simulate races every asked level for every seed in worker processes: one report line per race
+# in level and seed order, a table row per level, the same lines with one worker as with three, and a
+# clear refusal of bad options.
+set -euo pipefail
+flume="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"$flume" simulate --levels "Stage 1" "Stages/Stage 2" --seeds 3-5 --jobs 3 --out "$dir/three.jsonl" > "$dir/table.txt"
+"$flume" simulate --levels "Stage 1" "Stages/Stage 2" --seeds 3-5 --jobs 1 --out "$dir/one.jsonl" > /dev/null
+[ "$(wc -l < "$dir/three.jsonl")" = 6 ] || { echo "want 6 report lines:"; cat "$dir/three.jsonl"; exit 1; }
+cmp -s "$dir/three.jsonl" "$dir/one.jsonl" || { echo "three workers raced differently from one"; exit 1; }
+for i in 1 2 3; do
+  sed -n "${i}p" "$dir/three.jsonl" | grep -q "\"level\": \"Stages/Stage 1\", \"level_number\": 1, \"seed\": $((i + 2))," \
+    || { echo "line $i is not Stage 1 seed $((i + 2)): $(sed -n "${i}p" "$dir/three.jsonl")"; exit 1; }
+done
+grep -q '^Stage 1 *3 ' "$dir/table.txt" || { echo "no Stage 1 row:"; cat "$dir/table.txt"; exit 1; }
+grep -q '^Stage 2 *3 ' "$dir/table.txt" || { echo "no Stage 2 row:"; cat "$dir/table.txt"; exit 1; }
+grep -q '^6 of 6 races' "$dir/table.txt" || { echo "not every race ran:"; cat "$dir/table.txt"; exit 1; }
+for bad in "--seeds 5-3" "--seeds x" "--levels NoSuchLevel"; do
+  set +e
+  "$flume" simulate $bad > /dev/null 2> "$dir/err.txt"
+  rc=$?
+  set -e
+  [ "$rc" = 2 ] || { echo "simulate $bad: exit $rc, want 2"; exit 1; }
+  grep -q "flume simulate:" "$dir/err.txt" || { echo "simulate $bad: no message"; exit 1; }
+done
+echo ok
