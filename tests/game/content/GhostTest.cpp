@@ -3,7 +3,10 @@
 // gap at the finish; the setting turns it off.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
@@ -27,7 +30,8 @@ class GhostTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        folder = testing::TempDir() + "/ghost-test";
+        // Of this process alone: other test programs (other builds too) share the temporary folder.
+        folder = testing::TempDir() + "/ghost-test-" + std::to_string(::getpid());
         std::filesystem::remove_all(folder);
         RunRecorder::SetFolder(folder);
     }

@@ -2,7 +2,10 @@
 // short, from another version, damaged or for a level the game lacks is refused with a reason.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Random.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
@@ -163,7 +166,8 @@ TEST_F(RecordedRunTest, BadFilesAreRefusedWithAReason) {
 }
 
 TEST_F(RecordedRunTest, FilesOnDiskNameThemselvesInTheirErrors) {
-    const std::string dir = testing::TempDir() + "/recorded-run-test";
+    // Of this process alone: other test programs (other builds too) share the temporary folder.
+    const std::string dir = testing::TempDir() + "/recorded-run-test-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/run.run";
     std::string error;
