@@ -321,8 +321,9 @@ UIManager* BuildRaceScreens() {
     Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, -150}, {110, 110},
                              Color(0, 0, 0, 0.3f), "", UISprites::GetIcon(UISprites::Icon::Settings));
     gear->onClick.AddListener(settings, [settings] { settings->Show(); });
-    Button* homeSettings = BigButton("Settings", home->transform(), {0.5f, 0.45f}, {0, -440}, {600, 170},
-                                     kWarm, "SETTINGS", UISprites::GetIcon(UISprites::Icon::Settings));
+    // The longest caption of the menu: no icon beside it, so it fits the button.
+    Button* homeSettings =
+        BigButton("Settings", home->transform(), {0.5f, 0.45f}, {0, -440}, {600, 170}, kWarm, "SETTINGS");
     homeSettings->onClick.AddListener(settings, [settings] { settings->Show(); });
     // A pause button on the HUD opens the home screen.
     Button* pause = BigButton("Pause", hud->transform(), {0, 1}, {90, -150}, {110, 110}, Color(0, 0, 0, 0.3f),

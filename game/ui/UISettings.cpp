@@ -54,13 +54,14 @@ void UISettings::Show() {
     GameObject* go = gameObject();
     if (go->activeSelf()) return;
     go->SetActive(true);
+    // On the unscaled clock: the panel also opens from the pause menu, where the game clock stands still.
     if (CanvasGroup* g = canvas.get()) {
         g->interactable = true;
         fade_.Kill();
-        fade_ = UITweens::Fade(g, 1, 0.1f).FromValue(0.0f);
+        fade_ = UITweens::Fade(g, 1, 0.1f).FromValue(0.0f).SetUpdate(true);
     }
     if (RectTransform* p = panel.get())
-        Tweens::Scale(p, 1.0f, 0.4f).FromValue(Vector3::zero()).SetEase(Ease::OutBack);
+        Tweens::Scale(p, 1.0f, 0.4f).FromValue(Vector3::zero()).SetEase(Ease::OutBack).SetUpdate(true);
 }
 
 void UISettings::SetSound(bool check) {

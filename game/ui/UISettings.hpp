@@ -43,7 +43,7 @@ public:
     // Binds a row's switch to its write; InitializeSettings shows its value, Close saves it.
     void AddRow(Row row);
 
-    // Its own quicker entrance: 0.1 s fade on the game clock and the panel popping in.
+    // Its own quicker entrance: a 0.1 s fade and the panel popping in (unscaled clock).
     void Show() override;
     void SetSound(bool check);
     void SetMusic(bool check);

@@ -1,5 +1,5 @@
 // offershots: pictures of the screens around a race for checking them by eye: the start screen with
-// the tutorial hand, the settings panel, the revive offer mid-countdown after a crash and the rating
+// the tutorial hand, the settings panel (from the start screen and from the pause menu), the revive offer mid-countdown after a crash and the rating
 // request with three stars chosen. Offscreen, 720x1280.
 //
 //   SDL_VIDEODRIVER=offscreen offershots docs/screenshots/
@@ -96,7 +96,21 @@ int main(int argc, char** argv) {
     }
 
     session()->RunGame();
-    Run(6);
+    Run(3);
+    // The same panel from the pause menu, over the stopped race.
+    auto* home = UIManager::GetModule<UIHome>();
+    if (auto* settings = UIManager::GetModule<UISettings>(); home && settings) {
+        home->Show();
+        Run(0.5);
+        settings->Show();
+        Run(0.6);
+        failures += !Save(dir, "settings-paused.png");
+        settings->Close();
+        Run(0.4);
+        home->ClickResume();
+        Run(0.4);
+    }
+    Run(3);
     if (auto* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get())) boat->Dead();
     // The slow motion, the offer's entrance and half the countdown.
     auto* revive = UIManager::GetModule<UIReviveScreen>();

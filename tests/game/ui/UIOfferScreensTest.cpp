@@ -205,6 +205,16 @@ TEST_F(SettingsTest, MusicAndSoundsOffStaySilentThroughPauseAndResume) {
     EXPECT_FALSE(audio->soundLoopSource->isPlaying());
 }
 
+TEST_F(SettingsTest, OpensOverThePausedGame) {
+    session->PauseGame();
+    Time::set_timeScale(0);
+    settings->Show();
+    Seconds(0.5);
+    EXPECT_NEAR(settings->canvas->alpha, 1.0f, 1e-3f);
+    EXPECT_NEAR(settings->panel->localScale().x, 1.0f, 1e-3f);
+    Time::set_timeScale(1);
+}
+
 TEST_F(SettingsTest, PrivacyLinkAndExtraRows) {
     settings->Policy();
     ASSERT_EQ(opened.size(), 1u);
