@@ -83,4 +83,14 @@ std::shared_ptr<Texture2D> ShapePainter::Texture(const std::string& name) const 
     return t;
 }
 
+std::vector<SpriteAtlas::Source> PaintIcons(std::span<const IconPainter> icons, int size) {
+    std::vector<SpriteAtlas::Source> sources;
+    for (const IconPainter& icon : icons) {
+        ShapePainter p(size, size);
+        icon.paint(p);
+        sources.push_back({icon.name, p.Texture(icon.name), {}});
+    }
+    return sources;
+}
+
 }  // namespace engine::ui

@@ -4,15 +4,13 @@
 // longer side with y up, (0, 0) the bottom-left corner; distances are negative inside a shape.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/math/Color.hpp"
 #include "engine/math/Vector2.hpp"
-
-namespace engine {
-class Texture2D;
-}
+#include "engine/ui/Sprite.hpp"
 
 namespace engine::ui {
 
@@ -43,5 +41,14 @@ private:
     int w_, h_;
     std::vector<Color> px_;
 };
+
+// An icon painted in code: its look-up name and the small painter that draws it.
+struct IconPainter {
+    const char* name;
+    void (*paint)(ShapePainter&);
+};
+
+// Each icon painted on a square of `size` pixels, as atlas sources named after the icons.
+std::vector<SpriteAtlas::Source> PaintIcons(std::span<const IconPainter> icons, int size = 128);
 
 }  // namespace engine::ui

@@ -181,35 +181,25 @@ void PaintSettings(Painter& p) {
         kWhite);
 }
 
-// One small painter per icon, in the atlas's order; the name is the icon's look-up name.
-struct IconPainter {
-    const char* name;
-    UISprites::Icon icon;
-    void (*paint)(Painter&);
-};
+// One small painter per icon, in the order of UISprites::Icon; the name is the icon's look-up name.
 const IconPainter kIcons[] = {
-    {"lock", UISprites::Icon::Lock, PaintLock},
-    {"star", UISprites::Icon::Star, PaintStar},
-    {"arrow_left", UISprites::Icon::ArrowLeft, [](Painter& p) { PaintArrow(p, true); }},
-    {"arrow_right", UISprites::Icon::ArrowRight, [](Painter& p) { PaintArrow(p, false); }},
-    {"sound", UISprites::Icon::Sound, [](Painter& p) { PaintSpeaker(p, true); }},
-    {"sound_off", UISprites::Icon::SoundOff, [](Painter& p) { PaintSpeaker(p, false); }},
-    {"music", UISprites::Icon::Music, PaintMusic},
-    {"vibration", UISprites::Icon::Vibration, PaintVibration},
-    {"play", UISprites::Icon::Play, PaintPlay},
-    {"home", UISprites::Icon::Home, PaintHome},
-    {"pause", UISprites::Icon::Pause, PaintPause},
-    {"video", UISprites::Icon::Video, PaintVideo},
-    {"check", UISprites::Icon::Check, PaintCheck},
-    {"close", UISprites::Icon::Close, PaintClose},
-    {"settings", UISprites::Icon::Settings, PaintSettings},
+    {"lock", PaintLock},
+    {"star", PaintStar},
+    {"arrow_left", [](Painter& p) { PaintArrow(p, true); }},
+    {"arrow_right", [](Painter& p) { PaintArrow(p, false); }},
+    {"sound", [](Painter& p) { PaintSpeaker(p, true); }},
+    {"sound_off", [](Painter& p) { PaintSpeaker(p, false); }},
+    {"music", PaintMusic},
+    {"vibration", PaintVibration},
+    {"play", PaintPlay},
+    {"home", PaintHome},
+    {"pause", PaintPause},
+    {"video", PaintVideo},
+    {"check", PaintCheck},
+    {"close", PaintClose},
+    {"settings", PaintSettings},
 };
-
-std::shared_ptr<Texture2D> DrawIcon(const IconPainter& icon) {
-    Painter p(kIcon, kIcon);
-    icon.paint(p);
-    return p.Texture("icon");
-}
+static_assert(std::size(kIcons) == static_cast<size_t>(UISprites::Icon::Settings) + 1);
 
 std::shared_ptr<Texture2D> RoundedTexture(int radius, int size, float softness = 0) {
     int pad = static_cast<int>(std::ceil(softness)) + 2;
@@ -225,9 +215,7 @@ std::shared_ptr<Texture2D> RoundedTexture(int radius, int size, float softness =
 
 const std::shared_ptr<SpriteAtlas>& UISprites::atlas() {
     static std::shared_ptr<SpriteAtlas> a = [] {
-        std::vector<SpriteAtlas::Source> src;
-        for (const IconPainter& n : kIcons)
-            src.push_back({n.name, DrawIcon(n), {}});
+        std::vector<SpriteAtlas::Source> src = PaintIcons(kIcons, kIcon);
         Painter circle(kIcon, kIcon);
         circle.Fill([](V q) { return SdCircle(q, {0.5f, 0.5f}, 0.5f - 1.5f / kIcon); }, kWhite);
         src.push_back({"circle", circle.Texture("circle"), {}});
@@ -254,9 +242,8 @@ std::shared_ptr<Sprite> UISprites::Get(std::string_view name) {
 }
 
 std::shared_ptr<Sprite> UISprites::GetIcon(Icon icon) {
-    for (const IconPainter& n : kIcons)
-        if (n.icon == icon) return Get(n.name);
-    return nullptr;
+    const auto i = static_cast<size_t>(icon);
+    return i < std::size(kIcons) ? Get(kIcons[i].name) : nullptr;
 }
 
 std::vector<std::string> UISprites::Names() {

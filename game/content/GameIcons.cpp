@@ -67,38 +67,26 @@ void PaintGift(Painter& p) {
     p.Fill([](V q) { return SdCircle(q, {0.5f, 0.76f}, 0.06f); }, Hex("#F5B82E"));
 }
 
-// One small painter per icon; the name is the icon's look-up name.
-struct IconPainter {
-    const char* name;
-    GameIcons::Icon icon;
-    void (*paint)(Painter&);
+// One small painter per icon, in the order of GameIcons::Icon; the name is the icon's look-up name.
+const engine::ui::IconPainter kIcons[] = {
+    {"coin", PaintCoin},
+    {"gem", PaintGem},
+    {"key", PaintKey},
+    {"gift", PaintGift},
 };
-const IconPainter kIcons[] = {
-    {"coin", GameIcons::Icon::Coin, PaintCoin},
-    {"gem", GameIcons::Icon::Gem, PaintGem},
-    {"key", GameIcons::Icon::Key, PaintKey},
-    {"gift", GameIcons::Icon::Gift, PaintGift},
-};
+static_assert(std::size(kIcons) == static_cast<size_t>(GameIcons::Icon::Gift) + 1);
 
 const std::shared_ptr<engine::ui::SpriteAtlas>& Atlas() {
-    static std::shared_ptr<engine::ui::SpriteAtlas> atlas = [] {
-        std::vector<engine::ui::SpriteAtlas::Source> sources;
-        for (const IconPainter& icon : kIcons) {
-            Painter p(kIcon, kIcon);
-            icon.paint(p);
-            sources.push_back({icon.name, p.Texture(icon.name), {}});
-        }
-        return engine::ui::SpriteAtlas::Pack(sources);
-    }();
+    static std::shared_ptr<engine::ui::SpriteAtlas> atlas =
+        engine::ui::SpriteAtlas::Pack(engine::ui::PaintIcons(kIcons, kIcon));
     return atlas;
 }
 
 }  // namespace
 
 std::shared_ptr<engine::ui::Sprite> GameIcons::Get(Icon icon) {
-    for (const IconPainter& n : kIcons)
-        if (n.icon == icon) return Get(n.name);
-    return nullptr;
+    const auto i = static_cast<size_t>(icon);
+    return i < std::size(kIcons) ? Get(kIcons[i].name) : nullptr;
 }
 
 std::shared_ptr<engine::ui::Sprite> GameIcons::Get(std::string_view name) {
@@ -107,7 +95,7 @@ std::shared_ptr<engine::ui::Sprite> GameIcons::Get(std::string_view name) {
 
 std::vector<std::string> GameIcons::Names() {
     std::vector<std::string> out;
-    for (const IconPainter& n : kIcons)
+    for (const engine::ui::IconPainter& n : kIcons)
         out.push_back(n.name);
     return out;
 }
