@@ -16,6 +16,7 @@
 #include "game/content/BoatBuilder.hpp"
 #include "game/content/GameIcons.hpp"
 #include "game/content/OfferScreens.hpp"
+#include "game/content/RewardScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/User.hpp"
@@ -330,9 +331,12 @@ UIManager* BuildRaceScreens() {
                               "", UISprites::GetIcon(UISprites::Icon::Pause));
     pause->onClick.AddListener(home, [home] { home->Show(); });
 
+    // Reward screens go over the race screens and under the black fade.
+    BuildRewardScreens(manager, t, start->transform());
     // The fade covers every screen.
     manager->cameraBlackFade->transform()->SetAsLastSibling();
-    manager->modules = {start, tutorial, hud, finish, failed, revive, rateUs, home, settings, debug, moneys};
+    manager->modules.insert(manager->modules.begin(),
+                            {start, tutorial, hud, finish, failed, revive, rateUs, home, settings, debug, moneys});
     canvasGo->AddComponent<UIKeyboard>();
     GhostBoat* ghost = BoatBuilder::BuildGhost();
     for (Text* text : finish->GetComponentsInChildren<Text>(true))

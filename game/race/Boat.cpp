@@ -95,6 +95,7 @@ void Boat::Initialize(bool isPlayer) {
         if (session && session->userInput)
             session->userInput->onDrag.Add(this, [this](bool isHold, Vector2 d) { OnDrag(isHold, d); });
         StartCoroutine(TileAnchorRoutine());
+        upgrades = UpgradeEffects::FromStore();
     }
     SetSpeed(settings->maxMoveSpeed);
     if (rg) rg->set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
@@ -121,6 +122,9 @@ void Boat::OnRaceStart() {
     if (waterTrail) waterTrail->Play();
     if (idleFX) idleFX->Stop();
     if (!isBot) SetCamera(true);
+    // The bought start-speed upgrade: a short boost off the line.
+    if (!isBot && upgrades.startSpeedBonus > 0)
+        SpeedUp(UpgradeEffects::kStartBoostSeconds, 1 + upgrades.startSpeedBonus);
     idleAction = true;
     onJump().Add(this, [this] { OnJumpReaction(); });
     onLand().Add(this, [this] { OnLandReaction(); });

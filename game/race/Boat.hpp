@@ -14,6 +14,7 @@
 #include "engine/math/Vector2Int.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/tween/Tween.hpp"
+#include "game/core/Upgrade.hpp"
 #include "game/race/Player.hpp"
 
 namespace engine {
@@ -76,6 +77,10 @@ public:
     static constexpr float kResetTime = 0.35f;
     // The steering range of a ramp flight, degrees.
     static constexpr int kFlightRotationLimit = 30;
+
+    // What the player's bought upgrades do in this race (all zero for bots).
+    UpgradeEffects upgrades;
+    static constexpr float kLandingBoostSeconds = 3;
 
     void SpeedUp(float duration, float speedMultiplier);
     void StopSpeedUp();

@@ -163,7 +163,8 @@ void Boat::OnLandReaction() {
             if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
                 cameras->Damping(Vector3(0, -0.06f, 0), Vector3(5, 0, 0), settings->landDampingCurve,
                                  settings->landDampingDuration);
-        SpeedUp(3, 1.25f);
+        // The boost-time upgrade lengthens the player's landing boost.
+        SpeedUp(kLandingBoostSeconds + (isBot ? 0 : upgrades.rampBoostSeconds), 1.25f);
     }
     if (waterLand) waterLand->Play();
     if (waterTrail) waterTrail->Play();

@@ -1,0 +1,397 @@
+#include "game/content/RewardScreens.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/platform/DataReader.hpp"
+#include "engine/platform/Resources.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UISprites.hpp"
+#include "game/content/UiKit.hpp"
+#include "game/content/WidgetKit.hpp"
+#include "game/core/UserData.hpp"
+#include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIRoulette.hpp"
+#include "game/ui/UpgradesUI.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+using namespace uikit;
+
+namespace {
+
+constexpr int kSectors = 8;
+constexpr float kWheelRadius = 400;
+constexpr float kPegRadius = 372;
+
+const Color kRed(0.95f, 0.31f, 0.29f, 1);
+const Color kPurple(0.61f, 0.36f, 0.9f, 1);
+const Color kTeal(0.1f, 0.76f, 0.85f, 1);
+const Color kPink(1.0f, 0.44f, 0.71f, 1);
+
+// Rays turning behind a prize: thin soft spokes round a centre.
+RectTransform* Rays(Transform* parent, Vector2 anchor, Vector2 pos, float length, Color color) {
+    GameObject* rays = Node("Rays", parent, anchor, pos, {length, length});
+    for (int i = 0; i < 16; ++i) {
+        GameObject* ray = Node("Ray", rays->transform(), {0.5f, 0.5f}, {0, 0}, {length * 0.035f, length});
+        AddImage(ray, UISprites::RoundedRect(16), color, true)->raycastTarget = false;
+        ray->transform()->set_localRotation(Quaternion::Euler(0, 0, i * 11.25f));
+    }
+    return Rt(rays);
+}
+
+std::shared_ptr<Sprite> IconFor(const std::string& prize) {
+    if (prize.find("Gold") != std::string::npos) return UISprites::GetIcon(UISprites::Icon::Coin);
+    if (prize.find("Ruby") != std::string::npos || prize == "Gems") return UISprites::GetIcon(UISprites::Icon::Gem);
+    if (prize == "Character" || prize == "Board" || prize == "New Skin") return UISprites::GetIcon(UISprites::Icon::Star);
+    return UISprites::GetIcon(UISprites::Icon::Gift);
+}
+
+// ---- the prizes ------------------------------------------------------------------------------
+
+std::vector<UIFortuneWheel::WheelTreasure> WheelPrizes() {
+    std::vector<UIFortuneWheel::WheelTreasure> out;
+    if (std::optional<DataReader> data = Resources::LoadAsset("wheel.json")) {
+        int i = 0;
+        for (const DataReader& item : data->Items("sectors")) {
+            if (i >= kSectors) {
+                item.Report("", "the wheel has eight sectors; this one is left out");
+                break;
+            }
+            UIFortuneWheel::WheelTreasure t;
+            t.treasureName = item.GetString("name", "Gold50");
+            t.chance = item.GetFloat("chance", 1);
+            t.count = std::max(0, item.GetInt("count", 0, DataReader::Optional));
+            // Sector i covers wheel angles counter-clockwise from i*45 to (i+1)*45; under the pointer at
+            // the top it shows when the wheel has turned by minus that, so the stop range is its mirror,
+            // kept 5 degrees clear of the pegs.
+            const float step = 360.0f / kSectors;
+            t.angle = Vector2(360 - (i + 1) * step + 5, 360 - i * step - 5);
+            t.icon = IconFor(t.treasureName);
+            out.push_back(t);
+            ++i;
+        }
+    }
+    if (out.size() != static_cast<size_t>(kSectors)) {
+        if (!out.empty()) Log::Warning("wheel.json: \"sectors\" should list eight prizes, using the defaults");
+        out.clear();
+        const char* names[kSectors] = {"Gold100", "Ruby5", "Gold250", "Character", "Gold50", "Ruby10", "Gold500", "Board"};
+        const float chances[kSectors] = {3, 1.5f, 2, 0.5f, 3, 0.5f, 1, 0.5f};
+        const int counts[kSectors] = {100, 5, 250, 0, 50, 10, 500, 0};
+        for (int i = 0; i < kSectors; ++i) {
+            UIFortuneWheel::WheelTreasure t;
+            t.treasureName = names[i];
+            t.chance = chances[i];
+            t.count = counts[i];
+            const float step = 360.0f / kSectors;
+            t.angle = Vector2(360 - (i + 1) * step + 5, 360 - i * step - 5);
+            t.icon = IconFor(t.treasureName);
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+std::vector<Treasure> RoulettePrizes() {
+    std::vector<Treasure> out;
+    if (std::optional<DataReader> data = Resources::LoadAsset("treasures.json")) {
+        for (const DataReader& item : data->Items("treasures")) {
+            Treasure t;
+            t.name = item.GetString("name", "");
+            if (t.name.empty()) continue;
+            t.description = item.GetString("description", "", DataReader::Optional);
+            t.chance = item.GetFloat("chance", 1);
+            t.count = item.GetVector2("count", {0, 0}, DataReader::Optional);
+            t.raysColor = item.GetColor("raysColor", kGold, DataReader::Optional);
+            t.icon = IconFor(t.name);
+            out.push_back(t);
+        }
+    }
+    if (out.empty()) {
+        Treasure coins{"Gold Coins", "", IconFor("Gold"), nullptr, kGold, 4, {100, 301}};
+        Treasure gems{"Gems", "", IconFor("Gems"), nullptr, kPurple, 1, {3, 9}};
+        out = {coins, gems};
+    }
+    return out;
+}
+
+void GrantCoins(int amount, MoneyType type) {
+    if (amount <= 0) return;
+    if (UserData* wallet = UserData::instance) wallet->AddMoneys(amount, type, 0.8f);
+}
+
+// ---- the upgrades screen ---------------------------------------------------------------------
+
+UpgradesUI* BuildUpgrades(Transform* canvas) {
+    auto* s = Screen<UpgradesUI>("UpgradesUI", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.85f));
+    Label("Title", t, {0.5f, 0.86f}, {0, 0}, {900, 160}, "UPGRADES", 120, kWhite);
+    const std::vector<Upgrade>& table = Upgrade::All();
+    const Color tints[UpgradesUI::kSlots] = {kPlay, kDone, kWarm};
+    const UISprites::Icon icons[UpgradesUI::kSlots] = {UISprites::Icon::Play, UISprites::Icon::Star,
+                                                        UISprites::Icon::Coin};
+    for (int i = 0; i < UpgradesUI::kSlots; ++i) {
+        const float y = 0.66f - 0.2f * i;
+        Image* card = Panel("Slot " + std::to_string(i), t, {0.5f, y}, {0, 0}, {940, 330}, kPanel);
+        Transform* c = card->transform();
+        auto* slot = card->gameObject()->AddComponent<UIUpgradeSlot>();
+        GameObject* badgeBack = Node("Icon Back", c, {0, 0.5f}, {150, 20}, {200, 200});
+        AddImage(badgeBack, UISprites::Circle(), tints[i]);
+        AddImage(Node("Icon", badgeBack->transform(), {0.5f, 0.5f}, {0, 0}, {120, 120}), UISprites::GetIcon(icons[i]),
+                 kWhite);
+        const std::string name = i < static_cast<int>(table.size()) ? table[i].name : "Upgrade";
+        const std::string about = i < static_cast<int>(table.size()) ? table[i].description : "";
+        AddText(Node("Name", c, {0, 1}, {470, -70}, {440, 70}), name, 56, kInk, TextAnchor::MiddleLeft);
+        AddText(Node("About", c, {0, 1}, {470, -140}, {440, 60}), about, 36, Color(0.35f, 0.4f, 0.5f, 1),
+                TextAnchor::MiddleLeft);
+        AddText(Node("Level", c, {0, 0}, {310, 90}, {120, 60}), "LVL", 40, kMuted, TextAnchor::MiddleLeft);
+        slot->levelText = AddText(Node("Level Value", c, {0, 0}, {400, 90}, {100, 60}), "1", 48, kInk,
+                                  TextAnchor::MiddleLeft);
+
+        UIPerfectButton* pb = CtaButton("Buy", c, {1, 0}, {-190, 90}, {320, 130}, kPlay, "");
+        pb->playOnAwake = false;
+        pb->normalButton = UISprites::RoundedRect(48);
+        Button* buy = pb->button.get();
+        slot->perfectButton = pb;
+        GameObject* coins = Fill("Coins", buy->transform());
+        AddImage(Node("Coin", coins->transform(), {0, 0.5f}, {60, 0}, {70, 70}), UISprites::GetIcon(UISprites::Icon::Coin),
+                 kWhite);
+        slot->upgradeValue = AddText(Node("Price", coins->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "0", 54, kWhite);
+        GameObject* video = Fill("Video", buy->transform());
+        AddImage(Node("Video Icon", video->transform(), {0, 0.5f}, {60, 0}, {76, 76}),
+                 UISprites::GetIcon(UISprites::Icon::Video), kWhite);
+        AddText(Node("Free", video->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "FREE", 54, kWhite);
+        video->SetActive(false);
+        slot->normalGroup = Rt(coins);
+        slot->adGroup = Rt(video);
+        GameObject* badge = Node("Badge", c, {1, 1}, {-30, -30}, {70, 70});
+        AddImage(badge, UISprites::Circle(), kRed);
+        AddText(Fill("Mark", badge->transform()), "!", 50, kWhite);
+        slot->notifications = Rt(badge);
+        s->slots[i] = slot;
+        buy->onClick.AddListener(s, [s, i] { s->PurchaseUpgrade(i); });
+    }
+    Button* back = BigButton("Back", t, {0.5f, 0.1f}, {0, 0}, {480, 150}, kDone, "BACK");
+    back->onClick.AddListener(s, [s] { s->Hide(); });
+    return s;
+}
+
+// ---- the fortune wheel -----------------------------------------------------------------------
+
+UIFortuneWheel* BuildWheel(Transform* canvas) {
+    GameObject* root = Fill("UIFortuneWheel", canvas);
+    auto* w = root->AddComponent<UIFortuneWheel>();
+    GameObject* overlay = Fill("Overlay", root->transform());
+    w->fortuneWheelGroup = overlay->AddComponent<CanvasGroup>();
+    Transform* o = overlay->transform();
+    AddImage(Fill("Dim", o), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.9f));
+    w->rays = Rays(o, {0.5f, 0.55f}, {0, 0}, 1500, Color(1, 0.95f, 0.6f, 0.16f));
+    w->wheelText = Rt(Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY WHEEL", 112, kWhite)->gameObject());
+
+    GameObject* frame = Node("Frame", o, {0.5f, 0.55f}, {0, 0}, {kWheelRadius * 2 + 60, kWheelRadius * 2 + 60});
+    AddImage(frame, UISprites::Circle(), kGold);
+    w->wheelRect = Rt(frame);
+    GameObject* disc = Node("Wheel", frame->transform(), {0.5f, 0.5f}, {0, 0}, {kWheelRadius * 2, kWheelRadius * 2});
+    w->wheel = Rt(disc);
+    w->treasures = WheelPrizes();
+    const Color sectorColors[4] = {kRed, kDone, kPlay, kPurple};
+    const float step = 360.0f / kSectors;
+    for (int i = 0; i < kSectors; ++i) {
+        GameObject* sector = Fill("Sector " + std::to_string(i), disc->transform());
+        Image* img = AddImage(sector, UISprites::Circle(), sectorColors[i % 4]);
+        img->type = Image::Type::Filled;
+        img->fillMethod = Image::FillMethod::Radial360;
+        img->fillOrigin = Image::Top360;
+        img->fillClockwise = true;
+        img->fillAmount = 1.0f / kSectors;
+        // Filled clockwise from the top by one sector, then turned so it covers i*45 .. (i+1)*45.
+        sector->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 1) * step));
+        const float centre = (i + 0.5f) * step * Mathf::Deg2Rad;
+        const Vector2 dir(-std::sin(centre), std::cos(centre));
+        GameObject* icon = Node("Prize " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 200, {100, 100});
+        AddImage(icon, w->treasures[i].icon, kWhite);
+        icon->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 0.5f) * step));
+        const UIFortuneWheel::WheelTreasure& prize = w->treasures[i];
+        std::string caption = prize.count > 0 ? std::to_string(prize.count) : (prize.treasureName == "Board" ? "BOAT" : "SKIN");
+        Text* label = AddText(Node("Amount " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 305, {200, 70}),
+                              caption, 48, kWhite);
+        label->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 0.5f) * step));
+        // The pegs sit on the sector borders, on the rim.
+        const float border = i * step * Mathf::Deg2Rad;
+        GameObject* peg = Node("Peg " + std::to_string(i), disc->transform(), {0.5f, 0.5f},
+                               Vector2(-std::sin(border), std::cos(border)) * kPegRadius, {30, 30});
+        AddImage(peg, UISprites::Circle(), kWhite);
+        w->arrowTargets.emplace_back(peg->transform());
+    }
+    GameObject* hub = Node("Hub", frame->transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
+    AddImage(hub, UISprites::Circle(), kWhite);
+    AddImage(Node("Star", hub->transform(), {0.5f, 0.5f}, {0, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Star),
+             kGold);
+    // The pointer hangs over the top of the rim; it turns about its mount, just above the pegs.
+    GameObject* arrow = Node("Pointer", frame->transform(), {0.5f, 0.5f}, {0, kPegRadius + 40}, {90, 150});
+    Rt(arrow)->set_pivot({0.5f, 0.75f});
+    GameObject* tip = Node("Tip", arrow->transform(), {0.5f, 0}, {0, 40}, {70, 70});
+    AddImage(tip, UISprites::RoundedRect(16), kRed, true);
+    tip->transform()->set_localRotation(Quaternion::Euler(0, 0, 45));
+    AddImage(Node("Mount", arrow->transform(), {0.5f, 0.75f}, {0, 0}, {90, 90}), UISprites::Circle(), kRed);
+    w->arrow = Rt(arrow);
+    w->pegReach = 70;
+
+    w->spinButton = CtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN");
+    w->spinButton->playOnAwake = false;
+    w->spinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
+    w->freeSpinButton = CtaButton("Free Spin", o, {0.5f, 0.2f}, {0, 0}, {560, 170}, kPlay, "FREE SPIN");
+    w->freeSpinButton->playOnAwake = false;
+    w->freeSpinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
+    Text* noThanks = Label("No Thanks", o, {0.5f, 0.1f}, {0, 0}, {500, 90}, "No thanks", 54, kWhite);
+    noThanks->gameObject()->AddComponent<Button>()->onClick.AddListener(w, [w] { w->CloseWheel(); });
+    noThanks->gameObject()->SetActive(false);
+    w->noThanksButton = noThanks;
+    w->spinsCount = 5;
+    w->spinDuration = 4.5f;
+    w->spinWheelCurve = AnimationCurve({{0, 0, 0, 2.6f}, {0.55f, 0.9f, 0.55f, 0.55f}, {1, 1, 0, 0}});
+
+    // The prize card.
+    GameObject* card = Fill("Prize Card", o);
+    w->treasureGroup = card->AddComponent<CanvasGroup>();
+    AddImage(Fill("Dim", card->transform()), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.85f));
+    w->treasureRays = Rays(card->transform(), {0.5f, 0.55f}, {0, 0}, 1100, Color(1, 0.9f, 0.4f, 0.3f));
+    GameObject* cardFrame = Node("Card", card->transform(), {0.5f, 0.55f}, {0, 0}, {380, 380});
+    w->treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
+    w->treasureRect = Rt(cardFrame);
+    w->treasureIcon = AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 20}, {220, 220}), nullptr, kWhite);
+    GameObject* info = Node("Info", card->transform(), {0.5f, 0.3f}, {0, 0}, {900, 160});
+    w->treasureInfo = Rt(info);
+    Text* caption = Label("Caption", info->transform(), {0.5f, 0.5f}, {0, 0}, {900, 140}, "", 90, kWhite);
+    AddImage(Node("Gold", caption->transform(), {0.5f, 0.5f}, {150, 0}, {100, 100}),
+             UISprites::GetIcon(UISprites::Icon::Coin), kWhite);
+    AddImage(Node("Ruby", caption->transform(), {0.5f, 0.5f}, {150, 0}, {100, 100}),
+             UISprites::GetIcon(UISprites::Icon::Gem), kWhite);
+    for (int i = 0; i < 2; ++i) caption->transform()->GetChild(i)->gameObject()->SetActive(false);
+    w->treasureText = caption;
+    card->SetActive(false);
+    overlay->SetActive(false);
+
+    w->onTreasureGiven.Add(w, [](const UIFortuneWheel::WheelTreasure& prize) {
+        if (prize.treasureName.find("Gold") != std::string::npos)
+            GrantCoins(prize.count, MoneyType::MainCurrency);
+        else if (prize.treasureName.find("Ruby") != std::string::npos)
+            GrantCoins(prize.count, MoneyType::SecondoryCurrency);
+    });
+    return w;
+}
+
+// ---- the roulette ----------------------------------------------------------------------------
+
+UIRoulette* BuildRoulette(Transform* canvas) {
+    GameObject* root = Fill("UIRoulette", canvas);
+    root->SetActive(false);
+    auto* r = root->AddComponent<UIRoulette>();
+    Transform* o = root->transform();
+    AddImage(Fill("Dim", o), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.9f));
+    Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY BOX", 112, kWhite);
+    r->treasures = RoulettePrizes();
+
+    // The box stage: a gift box that shakes, and the flash that bursts out of it.
+    GameObject* boxStage = Fill("Lucky Box", o);
+    r->luckyBoxGroup = boxStage;
+    GameObject* box = Node("Box", boxStage->transform(), {0.5f, 0.55f}, {0, 0}, {440, 440});
+    AddImage(box, UISprites::GetIcon(UISprites::Icon::Gift), kWhite);
+    r->luckyBox3D = box->transform();
+    GameObject* flash = Node("Flash", boxStage->transform(), {0.5f, 0.55f}, {0, 0}, {300, 300});
+    r->flash = AddImage(flash, UISprites::GetIcon(UISprites::Icon::Star), Color(1, 1, 1, 0.9f));
+    r->flash->raycastTarget = false;
+    flash->transform()->set_localScale(Vector3::one() * 0.2f);
+    Button* tap = BigButton("Tap To Open", boxStage->transform(), {0.5f, 0.2f}, {0, 0}, {620, 170}, kWarm, "TAP TO OPEN");
+    r->tapToOpen = tap;
+
+    // The reel stage: a frame three slots tall over a strip that grows downwards.
+    GameObject* reelStage = Fill("Reel", o);
+    reelStage->SetActive(false);
+    r->rouleteGroup = reelStage;
+    GameObject* frame = Node("Reel Frame", reelStage->transform(), {0.5f, 0.55f}, {0, 0}, {340, 460});
+    AddImage(frame, UISprites::RoundedRect(48), kPanel, true);
+    r->Wheel = frame->AddComponent<CanvasGroup>();
+    // The window shows the top three places of the strip; the strip runs on beneath it.
+    GameObject* window = Node("Window", frame->transform(), {0.5f, 1}, {0, -230}, {300, 420});
+    window->AddComponent<RectMask2D>();
+    GameObject* strip = Node("Strip", window->transform(), {0.5f, 1}, {0, 0}, {240, 700});
+    Rt(strip)->set_pivot({0.5f, 1});
+    r->Roulette = Rt(strip);
+    for (int i = 0; i < 5; ++i) {
+        GameObject* slot = Node("Slot", strip->transform(), {0.5f, 0}, {0, 630.0f - UIRoulette::kSlotPitch * i}, {220, 128});
+        Image* face = AddImage(slot, UISprites::RoundedRect(32), Color(0.9f, 0.95f, 1, 1), true);
+        AddImage(Node("Picture", slot->transform(), {0.5f, 0.5f}, {0, 0}, {104, 104}), nullptr, kWhite);
+        r->slots.emplace_back(face);
+    }
+    // Marks on both sides of the middle place, where the prize stops.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* mark = Node("Mark", frame->transform(), {0.5f, 1}, {side * 190, -230}, {50, 50});
+        AddImage(mark, UISprites::RoundedRect(16), kRed, true);
+        mark->transform()->set_localRotation(Quaternion::Euler(0, 0, 45));
+    }
+
+    // The prize card.
+    GameObject* card = Fill("Treasure", o);
+    r->treasureFrame = card->AddComponent<CanvasGroup>();
+    r->treasureFrame->alpha = 0;
+    // A soft glow in the prize's colour, with spokes turning in it.
+    GameObject* glow = Node("Glow", card->transform(), {0.5f, 0.55f}, {0, 0}, {640, 640});
+    r->treasureEffect = AddImage(glow, UISprites::Circle(), Color(1, 0.9f, 0.4f, 0));
+    r->treasureEffect->raycastTarget = false;
+    Rays(glow->transform(), {0.5f, 0.5f}, {0, 0}, 1100, Color(1, 1, 1, 0.14f));
+    GameObject* cardFrame = Node("Frame", card->transform(), {0.5f, 0.55f}, {0, 0}, {380, 380});
+    r->treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
+    r->treasureIcon = AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
+    GameObject* nameBlock = Node("Name Block", card->transform(), {0.5f, 0.76f}, {0, 0}, {900, 150});
+    Label("Name", nameBlock->transform(), {0.5f, 0.5f}, {0, 0}, {900, 150}, "", 96, kWhite);
+    GameObject* valueBlock = Node("Value Block", card->transform(), {0.5f, 0.3f}, {0, 0}, {900, 150});
+    Label("Description", valueBlock->transform(), {0.5f, 0.5f}, {0, 0}, {900, 120}, "", 56, kWhite);
+    Text* amount = Label("Amount", valueBlock->transform(), {0.5f, 0.5f}, {-50, 0}, {240, 130}, "", 100, kWhite);
+    AddImage(Node("Coin", amount->transform(), {1, 0.5f}, {40, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Coin),
+             kWhite);
+    AddImage(Node("Gem", amount->transform(), {1, 0.5f}, {40, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Gem),
+             kWhite);
+    amount->gameObject()->SetActive(false);
+    Button* claim = BigButton("Claim", card->transform(), {0.5f, 0.16f}, {0, 0}, {520, 160}, kPlay, "CLAIM",
+                              UISprites::GetIcon(UISprites::Icon::Check));
+    r->treasureElements = {Rt(cardFrame), Rt(nameBlock), Rt(valueBlock), Rt(claim->gameObject())};
+    for (const Ref<RectTransform>& e : r->treasureElements) e->set_localScale(Vector3::zero());
+    card->SetActive(false);
+    claim->onClick.AddListener(r, [r] {
+        r->GiveTreasure();
+        r->Close();
+    });
+    r->onDrop.Add(r, [r](const std::string& name) {
+        if (name == "Gold Coins") GrantCoins(r->treasureValue, MoneyType::MainCurrency);
+        if (name == "Gems") GrantCoins(r->treasureValue, MoneyType::SecondoryCurrency);
+    });
+    UIRoulette::instance = r;
+    return r;
+}
+
+}  // namespace
+
+void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startScreen) {
+    UpgradesUI* upgrades = BuildUpgrades(canvas);
+    BuildWheel(canvas);
+    BuildRoulette(canvas);
+    if (manager) manager->modules.emplace_back(upgrades);
+    if (startScreen) {
+        Button* open = BigButton("Upgrades", startScreen, {1, 0.2f}, {-150, 260}, {220, 200}, kWarm, "",
+                                 UISprites::GetIcon(UISprites::Icon::Star));
+        AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "UPGRADES", 40, kWhite);
+        open->onClick.AddListener(upgrades, [upgrades] { upgrades->Show(); });
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The lucky box: a 3D box shakes and flashes, then a reel of prize pictures runs and stops on the prize
+// drawn beforehand by weighted lot; the prize card shows its name and its description or an amount.
+// Closing the card raises onDrop with the prize's name; the roulette itself grants nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationCurve.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
+
+// One prize of the roulette; its name is the prize's name.
+struct Treasure {
+    std::string name;
+    // Shown on the card; when empty the card shows the amount instead.
+    std::string description;
+    std::shared_ptr<engine::ui::Sprite> icon;
+    std::shared_ptr<engine::ui::Sprite> backgroundImage;
+    engine::Color raysColor = engine::Color(1, 1, 1, 1);
+    float chance = 0;
+    // The amount is a whole number from trunc(x) (included) to trunc(y) (excluded).
+    engine::Vector2 count;
+};
+
+class UIRoulette : public engine::Behaviour {
+public:
+    enum class RouletteWindow { Ready = 0, LuckyBox = 1, Roulette = 2, Treasure = 3 };
+    static constexpr float kSlotPitch = 140;
+
+    // The roulette of the live game scene; its object stays inactive until Open.
+    static inline engine::Ref<UIRoulette> instance;
+
+    RouletteWindow window = RouletteWindow::Ready;
+    std::vector<Treasure> treasures;
+    // Top to bottom; child 0 of each slot is the prize picture.
+    std::vector<engine::Ref<engine::ui::Image>> slots;
+    // 0 frame, 1 name block (child 0: name text), 2 value block (child 0: description text; child 1:
+    // the amount group, whose children 0 and 1 are the coin and gem icons), 3 closing control.
+    std::vector<engine::Ref<engine::ui::RectTransform>> treasureElements;
+    engine::Ref<engine::ui::RectTransform> Roulette;
+    engine::Ref<engine::ui::CanvasGroup> Wheel;
+    engine::Ref<engine::ui::Image> treasureIcon;
+    engine::Ref<engine::ui::Image> treasureBackground;
+    engine::Ref<engine::ui::CanvasGroup> treasureFrame;
+    engine::Ref<engine::ui::Image> treasureEffect;
+    engine::Ref<engine::GameObject> rouleteGroup;
+    engine::Ref<engine::GameObject> luckyBoxGroup;
+    engine::Ref<engine::Transform> luckyBox3D;
+    engine::Ref<engine::ui::Image> flash;
+    engine::Ref<engine::ui::Button> tapToOpen;
+    engine::AnimationCurve flashCurve;
+    engine::AnimationCurve spinCurve;
+    std::string bannedTreasures;
+    engine::Event<const std::string&> onDrop;
+    // Raised once the roulette has closed after its prize was taken.
+    engine::Event<> onClosed;
+
+    float lastSpin = 0;
+    int lastItem = 0;
+    // Index into treasures of the prize drawn; -1 before the draw.
+    int treasureWin = -1;
+    int treasureValue = 0;
+    std::vector<int> treasuresForLoot;
+
+    // Shows the lucky box of the live roulette (a fresh draw each time); false when there is none.
+    static bool Open();
+    bool isOpen() const;
+    // Hides the roulette and raises onClosed.
+    void Close();
+
+    void Initialize();
+    void Spin(float spinTime, float spinElements);
+    void SpinRoulete(float spinTime, float spinElements);
+    void ShowTreasure();
+    void GiveTreasure();
+    void ElementsMovement();
+    void ActivateWindow();
+
+    const Treasure* winner() const;
+
+    void OnEnable() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void SetRandom();
+    static engine::ui::Image* Picture(engine::ui::Image* slot);
+    engine::ui::Text* ChildText(int element, int child) const;
+};

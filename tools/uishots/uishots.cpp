@@ -1,0 +1,94 @@
+// uishots: offscreen pictures of the reward screens in the real game scene, for checking them by eye.
+// It boots the game scene as the game does, gives the player some coins, opens each screen through the
+// same entry point the game uses and saves a picture after a chosen time.
+//
+//   SDL_VIDEODRIVER=offscreen uishots docs/screenshots/
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/GraphicsContext.hpp"
+#include "engine/core/Random.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/User.hpp"
+#include "game/core/UserData.hpp"
+#include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIRoulette.hpp"
+#include "game/ui/UpgradesUI.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct Shot {
+    const char* file;
+    std::function<void()> open;  // may be empty: keep what the previous shot opened
+    float seconds;               // game time to run before the picture
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: uishots OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::filesystem::create_directories(dir);
+    const std::string data = (std::filesystem::temp_directory_path() / "uishots").string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlayerPrefs::Open(data + "/prefs.db");
+    Random::PinSeeds(5u);
+    Audio::UseSilent();
+    Screen::SetSize(720, 1280);
+    std::string error;
+    if (!GraphicsContext::Create(GraphicsContext::Options::Offscreen(720, 1280), &error)) {
+        std::fprintf(stderr, "uishots: cannot render offscreen: %s\n", error.c_str());
+        return 1;
+    }
+    RegisterGameScenes();
+    SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
+    HeadlessDriver driver;
+    driver.Run(90);
+    if (UserData* wallet = UserData::instance) wallet->AddMoneys(480, MoneyType::MainCurrency, 0);
+
+    const std::vector<Shot> shots = {
+        {"upgrades.png", [] { if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Show(); }, 1.5f},
+        {"", [] { if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Hide(); }, 0.5f},
+        {"wheel-spin.png", [] { if (auto* w = UIFortuneWheel::instance.get()) w->OpenWheelNotInstant(); }, 1.0f},
+        {"", [] { if (auto* w = UIFortuneWheel::instance.get()) w->SpinWheel(); }, 1.6f},
+        {"wheel-prize.png", {}, 4.0f},
+        {"", [] { if (auto* w = UIFortuneWheel::instance.get()) w->CloseWheel(); }, 1.0f},
+        {"roulette-box.png", [] { UIRoulette::Open(); }, 1.0f},
+        {"roulette-reel.png", [] {
+             if (auto* r = UIRoulette::instance.get()) r->SpinRoulete(7, 50);
+         }, 4.0f},
+        {"roulette-prize.png", {}, 6.5f},
+    };
+    int failed = 0;
+    for (const Shot& shot : shots) {
+        if (shot.open) shot.open();
+        driver.Run(static_cast<int>(shot.seconds * 60));
+        if (!*shot.file) continue;
+        const std::string path = dir + "/" + shot.file;
+        if (Graphics::SaveScreenshot(path))
+            std::printf("uishots: %s\n", path.c_str());
+        else
+            ++failed;
+    }
+    AppLoop::Shutdown();
+    SceneManager::UnloadAll();
+    GraphicsContext::Destroy();
+    PlayerPrefs::Close();
+    return failed ? 1 : 0;
+}
