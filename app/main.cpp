@@ -1,6 +1,7 @@
 // flume: the game. Starts in a window, or headless for tests, simulation and servers.
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/render/WindowDriver.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/content/Scenes.hpp"
+#include "game/core/Utilities.hpp"
 #include "game/levels/LevelValidator.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/race/RunRecording.hpp"
@@ -259,6 +261,20 @@ int main(int argc, char** argv) {
     Log::Level level;
     if (Log::ParseLevel(opt.logLevel, level)) Log::SetLevel(level);
     if (opt.seed) Random::PinSeeds(*opt.seed);
+    // Test seam: FLUME_CLOCK_OFFSET (seconds) moves the wall clock the game reads, so a test can come
+    // back "hours later" without waiting.
+    if (const char* offset = std::getenv("FLUME_CLOCK_OFFSET")) {
+        double seconds = 0;
+        if (HC::Core::Utilities::ParseNumber(offset, seconds) && std::isfinite(seconds)) {
+            HC::Core::Utilities::SetTimestampSource([seconds] {
+                using namespace std::chrono;
+                return duration<double>(system_clock::now().time_since_epoch()).count() + seconds;
+            });
+        } else {
+            std::fprintf(stderr, "flume: FLUME_CLOCK_OFFSET wants a number of seconds, got '%s'\n", offset);
+            return 2;
+        }
+    }
     if (!opt.dataDir.empty()) SystemServices::SetUserDataFolder(opt.dataDir);
     const std::string dataDir = SystemServices::UserDataFolder();
     // One process saves into a data folder at a time: a second one would overwrite the first one's

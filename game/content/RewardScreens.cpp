@@ -17,8 +17,13 @@
 #include "engine/ui/UISprites.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
+#include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
+#include "engine/ui/LayoutGroup.hpp"
+#include "game/ui/UICounterManager.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIOfflineEarnings.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIRoulette.hpp"
@@ -381,15 +386,121 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     return r;
 }
 
+// ---- offline earnings -----------------------------------------------------------------------
+
+UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
+    auto* s = Screen<UIOfflineEarnings>("UIOfflineEarnings", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.85f));
+    s->rays = Rays(t, {0.5f, 0.58f}, {0, 0}, 1300, Color(1, 0.95f, 0.6f, 0.14f));
+    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {880, 900}, kPanel);
+    Label("Title", t, {0.5f, 0.55f}, {0, 340}, {860, 130}, "WELCOME BACK!", 86, kInk);
+    Label("About", t, {0.5f, 0.55f}, {0, 245}, {860, 80}, "Your boat earned while you were away", 38,
+          Color(0.35f, 0.4f, 0.5f, 1));
+    GameObject* coin = Node("Coin", t, {0.5f, 0.55f}, {-150, 80}, {150, 150});
+    Image* coinImage = AddImage(coin, UISprites::GetIcon(UISprites::Icon::Coin), kWhite);
+    auto* fly = coin->AddComponent<UIFlyCoin>();
+    fly->image = coinImage;
+    s->flyCoin = fly;
+    s->earningsText = AddText(Node("Earnings", t, {0.5f, 0.55f}, {100, 80}, {300, 140}), "0", 110, kInk,
+                              TextAnchor::MiddleLeft);
+    UIPerfectButton* video = CtaButton("Video", t, {0.5f, 0.55f}, {0, -120}, {640, 180}, kPlay, "",
+                                       UISprites::GetIcon(UISprites::Icon::Video));
+    s->earningsForVideoText = AddText(Node("Boosted", video->transform(), {0.5f, 0.5f}, {40, 0}, {440, 150}), "0", 70,
+                                      kWhite);
+    video->playOnAwake = false;
+    s->videoButton = video;
+    video->button->onClick.AddListener(s, [s] { s->Give(true); });
+    Button* plain = BigButton("Claim", t, {0.5f, 0.55f}, {0, -330}, {440, 140}, kDone, "CLAIM");
+    plain->onClick.AddListener(s, [s] { s->Give(false); });
+    s->Subscribe(HC::Core::User::instance.get());
+    return s;
+}
+
+// ---- timers and the free spin ------------------------------------------------------------------
+
+constexpr const char* kFreeSpinTimer = "Free Spin";
+constexpr float kFreeSpinSeconds = 30 * 60;
+
+UICounterManager* BuildTimers(Transform* canvas, Transform* startScreen) {
+    // Counting goes on whatever screen is up: the manager is not a modal screen, only its rows are
+    // on the start screen.
+    GameObject* root = Fill("UICounterManager", canvas);
+    auto* group = root->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    auto* m = root->AddComponent<UICounterManager>();
+    m->canvas = group;
+    Transform* host = startScreen ? startScreen : root->transform();
+    // Over the start screen's wheel button, whose wait they show.
+    GameObject* rows = Node("Timer Rows", host, {0, 0.2f}, {190, 560}, {340, 110});
+    auto* layout = rows->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 14;
+    layout->childAlignment = TextAnchor::UpperCenter;
+    layout->childControlHeight = false;
+    layout->childControlWidth = false;
+    m->timersLayout = rows->transform();
+    GameObject* row = Node("Timer", root->transform(), {0.5f, 0.5f}, {0, 0}, {320, 96});
+    auto* counter = row->AddComponent<UICounter>();
+    counter->timerBackground = AddImage(row, UISprites::RoundedRect(32), Color(0, 0, 0, 0.35f), true);
+    counter->timerIcon = AddImage(Node("Icon", row->transform(), {0, 0.5f}, {50, 0}, {70, 70}), nullptr, kWhite);
+    counter->timerNameText = AddText(Node("Name", row->transform(), {0, 1}, {190, -26}, {220, 40}), "", 30, kWhite,
+                                     TextAnchor::MiddleLeft);
+    counter->timerTimeText = AddText(Node("Time", row->transform(), {0, 0}, {190, 32}, {220, 50}), "", 44, kGold,
+                                     TextAnchor::MiddleLeft);
+    row->SetActive(false);
+    m->timerTemplate = row;
+    UICounterManager::CounterData spin;
+    spin.timerName = kFreeSpinTimer;
+    spin.timerIcon = UISprites::GetIcon(UISprites::Icon::Star);
+    spin.timerCountType = UICounterManager::CountType::timestamp;
+    spin.timeTotal = kFreeSpinSeconds;
+    m->timersData.push_back(spin);
+    return m;
+}
+
+// The start screen's wheel button: a free spin now and then, the wait shown as a timer row.
+void BuildFreeSpinButton(Transform* startScreen, UICounterManager* timers) {
+    Button* open = BigButton("Lucky Wheel", startScreen, {0, 0.2f}, {150, 380}, {220, 200}, kPurple, "",
+                             UISprites::GetIcon(UISprites::Icon::Star));
+    AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "FREE SPIN", 40, kWhite);
+    Ref<Button> button(open);
+    auto refresh = [button, timers] {
+        if (!button || !timers) return;
+        const UICounterManager::CounterData* d = timers->Find(kFreeSpinTimer);
+        button->interactable = !d || !d->timerActivated;
+    };
+    if (UICounterManager::CounterData* d = timers->Find(kFreeSpinTimer)) d->onTimerComplete = refresh;
+    open->onClick.AddListener(timers, [timers, refresh] {
+        UIFortuneWheel* wheel = UIFortuneWheel::instance.get();
+        if (!wheel || wheel->isOpen()) return;
+        wheel->OpenWheelNotInstant();
+        timers->RunTimer(kFreeSpinTimer);
+        refresh();
+    });
+    // The saved wait comes back when the session starts.
+    if (HC::Core::User* user = HC::Core::User::instance.get())
+        user->onGameInit.Add(timers, [timers, refresh] {
+            timers->InitializeTimer();
+            refresh();
+        });
+}
+
 }  // namespace
 
 void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startScreen) {
     UpgradesUI* upgrades = BuildUpgrades(canvas);
     BuildWheel(canvas);
     BuildRoulette(canvas);
-    if (manager) manager->modules.emplace_back(upgrades);
+    UICounterManager* timers = BuildTimers(canvas, startScreen);
+    UIOfflineEarnings* offline = BuildOfflineEarnings(canvas);
+    if (manager) {
+        manager->modules.emplace_back(upgrades);
+        manager->modules.emplace_back(timers);
+        manager->modules.emplace_back(offline);
+    }
+    if (startScreen) BuildFreeSpinButton(startScreen, timers);
     if (startScreen) {
-        Button* open = BigButton("Upgrades", startScreen, {1, 0.2f}, {-150, 260}, {220, 200}, kWarm, "",
+        Button* open = BigButton("Upgrades", startScreen, {1, 0.2f}, {-150, 380}, {220, 200}, kWarm, "",
                                  UISprites::GetIcon(UISprites::Icon::Star));
         AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "UPGRADES", 40, kWhite);
         open->onClick.AddListener(upgrades, [upgrades] { upgrades->Show(); });

@@ -63,8 +63,8 @@ public:
     static float SecondsPassedFromTimestamp(const std::optional<std::string>& _timestamp);
     // The clock GetTimestamp reads; an empty function restores the system clock (tests).
     static void SetTimestampSource(std::function<double()> source);
-
-private:
+    // A whole stored number in the invariant form (point separator, surrounding blanks allowed);
+    // false for anything else.
     static bool ParseNumber(std::string_view text, double& out);
 };
 

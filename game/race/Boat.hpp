@@ -81,6 +81,8 @@ public:
     // What the player's bought upgrades do in this race (all zero for bots).
     UpgradeEffects upgrades;
     static constexpr float kLandingBoostSeconds = 3;
+    // How long the boost after a ramp landing lasts for this boat.
+    float LandingBoostSeconds() const { return kLandingBoostSeconds + (isBot ? 0 : upgrades.rampBoostSeconds); }
 
     void SpeedUp(float duration, float speedMultiplier);
     void StopSpeedUp();

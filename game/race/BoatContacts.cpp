@@ -164,7 +164,7 @@ void Boat::OnLandReaction() {
                 cameras->Damping(Vector3(0, -0.06f, 0), Vector3(5, 0, 0), settings->landDampingCurve,
                                  settings->landDampingDuration);
         // The boost-time upgrade lengthens the player's landing boost.
-        SpeedUp(kLandingBoostSeconds + (isBot ? 0 : upgrades.rampBoostSeconds), 1.25f);
+        SpeedUp(LandingBoostSeconds(), 1.25f);
     }
     if (waterLand) waterLand->Play();
     if (waterTrail) waterTrail->Play();

@@ -151,6 +151,8 @@ void UpgradesUI::PurchaseUpgrade(int i) {
     if (currencyInterface)
         currencyInterface->RemoveMoneys(static_cast<int>(std::trunc(price)), MoneyType::MainCurrency, 0.5f);
     u.currentLevel += 1;
+    // Pending in the store at once so the next race already has it; the session's save commits it.
+    u.SaveLevel();
     onUpgradePurchase.Invoke(u, i, false);
     Haptics::Light();
     UpdateUpgradesAvailability();
@@ -174,6 +176,7 @@ void UpgradesUI::GetUpgradeADCallback(bool success) {
         Upgrade& u = At(i);
         if (u.IsMax()) return;
         u.currentLevel += 1;
+        u.SaveLevel();
         Haptics::Light();
         std::erase(randomVideoUpgrades, i);
         onUpgradePurchase.Invoke(u, i, true);

@@ -20,7 +20,9 @@
 #include "game/content/Scenes.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
+#include "game/ui/UICounterManager.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIOfflineEarnings.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UpgradesUI.hpp"
@@ -74,6 +76,12 @@ int main(int argc, char** argv) {
              if (auto* r = UIRoulette::instance.get()) r->SpinRoulete(7, 50);
          }, 4.0f},
         {"roulette-prize.png", {}, 6.5f},
+        {"", [] { if (auto* r = UIRoulette::instance.get()) r->Close(); }, 0.5f},
+        {"offline-earnings.png", [] { if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->OfflineEarnings(360); }, 1.0f},
+        {"", [] { if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->Give(false); }, 3.0f},
+        {"start-timers.png", [] {
+             if (auto* t = UIManager::GetModule<UICounterManager>()) t->RunTimer("Free Spin", 1325.0f);
+         }, 1.0f},
     };
     int failed = 0;
     for (const Shot& shot : shots) {

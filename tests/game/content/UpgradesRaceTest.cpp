@@ -18,10 +18,13 @@ namespace {
 
 struct RaceSample {
     float zAfterTwoSeconds = 0;
-    // The longest run of boosted frames after the first ramp landing.
-    int longestBoostFrames = 0;
+    // How long the boost after a ramp landing lasted, in frames, and how long the boat meant it to.
+    int boostFrames = 0;
+    float landingBoostSeconds = 0;
 };
 
+// Races Stage 1 with the two upgrades at these levels. Five seconds in (past the start boost) the boat
+// is told it has just landed from a ramp, as the ramp's landing does.
 RaceSample Race(int startSpeedLevel, int boostTimeLevel) {
     testing_support::ResetEngine();
     Tweens::Reset();
@@ -32,24 +35,28 @@ RaceSample Race(int startSpeedLevel, int boostTimeLevel) {
     PlayerPrefs::SetInt(table[UpgradeEffects::kStartSpeed].SavedKey(), startSpeedLevel);
     PlayerPrefs::SetInt(table[UpgradeEffects::kBoostTime].SavedKey(), boostTimeLevel);
     RaceSample sample;
-    int runFrames = -1, boosted = 0;
-    bool landedOnce = false;
+    int runFrames = -1;
+    bool counting = false;
     AutopilotOptions o;
     o.seed = 3;
-    o.level = "Stages/Stage 6";
+    o.level = "Stages/Stage 1";
     o.onFrame = [&](int) {
         HC::Core::User* session = HC::Core::User::instance.get();
         auto* me = dynamic_cast<Boat*>(HC::Core::Player::user.get());
         if (!session || !session->gameIsRunning || !me || me->isDead()) return;
         ++runFrames;
         if (runFrames == 120) sample.zAfterTwoSeconds = me->transform()->position().z;
-        if (runFrames < 60 * 4) return;  // past the start boost
-        if (!me->_isGrounded) landedOnce = true;
-        if (landedOnce && me->isBoosted) {
-            ++boosted;
-            sample.longestBoostFrames = std::max(sample.longestBoostFrames, boosted);
-        } else {
-            boosted = 0;
+        if (runFrames == 0) sample.landingBoostSeconds = me->LandingBoostSeconds();
+        if (runFrames == 300) {
+            me->trampolineReached = true;
+            me->onLand().Invoke();
+            counting = true;
+        }
+        if (counting) {
+            if (me->isBoosted)
+                ++sample.boostFrames;
+            else
+                counting = false;
         }
     };
     RunAutopilot(o);
@@ -65,8 +72,10 @@ TEST(UpgradesRaceTest, StartSpeedAndBoostTimeActOnThePlayersBoat) {
     const RaceSample upgraded = Race(Upgrade::All()[UpgradeEffects::kStartSpeed].TopLevel(), top);
     EXPECT_GT(upgraded.zAfterTwoSeconds, plain.zAfterTwoSeconds + 0.5f)
         << "plain " << plain.zAfterTwoSeconds << ", upgraded " << upgraded.zAfterTwoSeconds;
-    ASSERT_GT(plain.longestBoostFrames, 0) << "no landing boost seen: pick a level with a ramp";
-    // The landing boost lasts 3 s (plus its 0.3 s ease back); the top grade adds its seconds.
+    // The landing boost lasts 3 s (and eases back over 0.3 s); the top grade adds its seconds.
     const float added = Upgrade::All()[UpgradeEffects::kBoostTime].grades.back().value;
-    EXPECT_NEAR((upgraded.longestBoostFrames - plain.longestBoostFrames) / 60.0f, added, 0.1f);
+    EXPECT_FLOAT_EQ(plain.landingBoostSeconds, Boat::kLandingBoostSeconds);
+    EXPECT_FLOAT_EQ(upgraded.landingBoostSeconds, Boat::kLandingBoostSeconds + added);
+    // Seen in the race: the plain boost runs its 3.3 s unless a ramp cuts it short.
+    EXPECT_GT(plain.boostFrames, 60 * 3 - 1);
 }

@@ -234,13 +234,15 @@ TEST_F(UpgradesUITest, RandomVideoOfferOnlyForUnavailableUpgradesAndCount) {
     EXPECT_EQ(ui->randomVideoUpgrades.size(), 1u);
 }
 
-TEST_F(UpgradesUITest, LevelsReachTheStoreOnTheSessionSave) {
+TEST_F(UpgradesUITest, LevelsReachTheStoreAndTheNextRace) {
     auto* session = GameObject::Create("Session");
     auto* user = session->AddComponent<HC::Core::User>();
     Build({Table({100, 200}), Table({100}, "Other"), Auto(40, 5)}, {});
     wallet.coins = 100;
     ui->PurchaseUpgrade(0);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Table grade"));
+    // The race that starts next reads it, before any save.
+    EXPECT_EQ(PlayerPrefs::GetInt("Table grade"), 1);
+    PlayerPrefs::SetInt("Table grade", 0);
     user->onApplicationSaved.Invoke();
     EXPECT_EQ(PlayerPrefs::GetInt("Table grade"), 1);
     // A new screen reads it back.
