@@ -27,6 +27,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIRoulette.hpp"
+#include "game/ui/UIShop.hpp"
 #include "game/ui/UpgradesUI.hpp"
 
 using namespace engine;
@@ -128,6 +129,30 @@ std::vector<Treasure> RoulettePrizes() {
         out = {coins, gems};
     }
     return out;
+}
+
+// The shop's categories the wheel's unlock prizes come from: riders, then boats.
+constexpr int kCharacterCategory = 0;
+constexpr int kBoardCategory = 1;
+
+bool HasLockedSkin(int category) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    if (!shop) return false;
+    for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
+        if (slot->item && !slot->item->unlocked) return true;
+    return false;
+}
+
+void GrantSkin(int category, const std::string& source) {
+    if (UIShop* shop = UIManager::GetModule<UIShop>()) shop->BuyInstantRandom(true, category, source);
+}
+
+// A prize that cannot be given (everything in its category owned, or no shop) is left out of the draw.
+std::string BannedSkinPrizes(const std::vector<std::pair<std::string, int>>& prizes) {
+    std::string banned;
+    for (const auto& [name, category] : prizes)
+        if (!HasLockedSkin(category)) banned += (banned.empty() ? "" : ",") + name;
+    return banned;
 }
 
 void GrantCoins(int amount, MoneyType type) {
@@ -288,11 +313,16 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     card->SetActive(false);
     overlay->SetActive(false);
 
+    w->onOpening.Add(w, [w] { w->banned = BannedSkinPrizes({{"Character", kCharacterCategory}, {"Board", kBoardCategory}}); });
     w->onTreasureGiven.Add(w, [](const UIFortuneWheel::WheelTreasure& prize) {
         if (prize.treasureName.find("Gold") != std::string::npos)
             GrantCoins(prize.count, MoneyType::MainCurrency);
         else if (prize.treasureName.find("Ruby") != std::string::npos)
             GrantCoins(prize.count, MoneyType::SecondoryCurrency);
+        else if (prize.treasureName == "Character")
+            GrantSkin(kCharacterCategory, "fortune_wheel");
+        else if (prize.treasureName == "Board")
+            GrantSkin(kBoardCategory, "fortune_wheel");
     });
     return w;
 }
@@ -378,9 +408,11 @@ UIRoulette* BuildRoulette(Transform* canvas) {
         r->GiveTreasure();
         r->Close();
     });
+    r->onOpening.Add(r, [r] { r->bannedTreasures = BannedSkinPrizes({{"New Skin", kCharacterCategory}}); });
     r->onDrop.Add(r, [r](const std::string& name) {
         if (name == "Gold Coins") GrantCoins(r->treasureValue, MoneyType::MainCurrency);
         if (name == "Gems") GrantCoins(r->treasureValue, MoneyType::SecondoryCurrency);
+        if (name == "New Skin") GrantSkin(kCharacterCategory, "roulette");
     });
     UIRoulette::instance = r;
     return r;

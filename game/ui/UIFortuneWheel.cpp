@@ -45,6 +45,7 @@ void UIFortuneWheel::SetWheelAngle(float z) {
 }
 
 void UIFortuneWheel::OpeningAnimation() {
+    onOpening.Invoke();
     if (rays) {
         Tweens::Kill(rays.get());
         Tweens::Rotate(rays.get(), Vector3(0, 0, 180), 12, RotateMode::FastBeyond360)

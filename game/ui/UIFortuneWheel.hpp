@@ -67,6 +67,8 @@ public:
 
     // Raised by GiveTreasure with the prize shown; the meta flow grants it.
     engine::Event<const WheelTreasure&> onTreasureGiven;
+    // Raised as the wheel opens, before anything is drawn: the place to ban prizes that cannot be given.
+    engine::Event<> onOpening;
     // Raised when the wheel has closed.
     engine::Event<> onWheelClosed;
 

@@ -35,6 +35,7 @@ ui::RectTransform* RectOf(Component* c) {
 bool UIRoulette::Open() {
     UIRoulette* r = instance.get();
     if (!r || r->isOpen()) return false;
+    r->onOpening.Invoke();
     r->window = RouletteWindow::Ready;
     r->ActivateWindow();
     if (r->Wheel) {
