@@ -1,7 +1,7 @@
 // flume: the game. Starts in a window, or headless for tests, simulation and servers.
 #include <CLI/CLI.hpp>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -13,18 +13,19 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
+#include "game/content/GameIcons.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
-#include "engine/ui/LayoutGroup.hpp"
 #include "game/ui/UICounterManager.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
 #include "game/ui/UIOfflineEarnings.hpp"
-#include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UIShop.hpp"
@@ -57,10 +58,12 @@ RectTransform* Rays(Transform* parent, Vector2 anchor, Vector2 pos, float length
 }
 
 std::shared_ptr<Sprite> IconFor(const std::string& prize) {
-    if (prize.find("Gold") != std::string::npos) return UISprites::GetIcon(UISprites::Icon::Coin);
-    if (prize.find("Ruby") != std::string::npos || prize == "Gems") return UISprites::GetIcon(UISprites::Icon::Gem);
-    if (prize == "Character" || prize == "Board" || prize == "New Skin") return UISprites::GetIcon(UISprites::Icon::Star);
-    return UISprites::GetIcon(UISprites::Icon::Gift);
+    if (prize.find("Gold") != std::string::npos) return GameIcons::Get(GameIcons::Icon::Coin);
+    if (prize.find("Ruby") != std::string::npos || prize == "Gems")
+        return GameIcons::Get(GameIcons::Icon::Gem);
+    if (prize == "Character" || prize == "Board" || prize == "New Skin")
+        return UISprites::GetIcon(UISprites::Icon::Star);
+    return GameIcons::Get(GameIcons::Icon::Gift);
 }
 
 // ---- the prizes ------------------------------------------------------------------------------
@@ -89,9 +92,11 @@ std::vector<UIFortuneWheel::WheelTreasure> WheelPrizes() {
         }
     }
     if (out.size() != static_cast<size_t>(kSectors)) {
-        if (!out.empty()) Log::Warning("wheel.json: \"sectors\" should list eight prizes, using the defaults");
+        if (!out.empty())
+            Log::Warning("wheel.json: \"sectors\" should list eight prizes, using the defaults");
         out.clear();
-        const char* names[kSectors] = {"Gold100", "Ruby5", "Gold250", "Character", "Gold50", "Ruby10", "Gold500", "Board"};
+        const char* names[kSectors] = {"Gold100", "Ruby5",  "Gold250", "Character",
+                                       "Gold50",  "Ruby10", "Gold500", "Board"};
         const float chances[kSectors] = {3, 1.5f, 2, 0.5f, 3, 0.5f, 1, 0.5f};
         const int counts[kSectors] = {100, 5, 250, 0, 50, 10, 500, 0};
         for (int i = 0; i < kSectors; ++i) {
@@ -169,8 +174,9 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
     Label("Title", t, {0.5f, 0.86f}, {0, 0}, {900, 160}, "UPGRADES", 120, kWhite);
     const std::vector<Upgrade>& table = Upgrade::All();
     const Color tints[UpgradesUI::kSlots] = {kPlay, kDone, kWarm};
-    const UISprites::Icon icons[UpgradesUI::kSlots] = {UISprites::Icon::Play, UISprites::Icon::Star,
-                                                        UISprites::Icon::Coin};
+    const std::shared_ptr<Sprite> icons[UpgradesUI::kSlots] = {UISprites::GetIcon(UISprites::Icon::Play),
+                                                               UISprites::GetIcon(UISprites::Icon::Star),
+                                                               GameIcons::Get(GameIcons::Icon::Coin)};
     for (int i = 0; i < UpgradesUI::kSlots; ++i) {
         const float y = 0.66f - 0.2f * i;
         Image* card = Panel("Slot " + std::to_string(i), t, {0.5f, y}, {0, 0}, {940, 330}, kPanel);
@@ -178,8 +184,7 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
         auto* slot = card->gameObject()->AddComponent<UIUpgradeSlot>();
         GameObject* badgeBack = Node("Icon Back", c, {0, 0.5f}, {150, 20}, {200, 200});
         AddImage(badgeBack, UISprites::Circle(), tints[i]);
-        AddImage(Node("Icon", badgeBack->transform(), {0.5f, 0.5f}, {0, 0}, {120, 120}), UISprites::GetIcon(icons[i]),
-                 kWhite);
+        AddImage(Node("Icon", badgeBack->transform(), {0.5f, 0.5f}, {0, 0}, {120, 120}), icons[i], kWhite);
         const std::string name = i < static_cast<int>(table.size()) ? table[i].name : "Upgrade";
         const std::string about = i < static_cast<int>(table.size()) ? table[i].description : "";
         AddText(Node("Name", c, {0, 1}, {470, -70}, {440, 70}), name, 56, kInk, TextAnchor::MiddleLeft);
@@ -195,9 +200,10 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
         Button* buy = pb->button.get();
         slot->perfectButton = pb;
         GameObject* coins = Fill("Coins", buy->transform());
-        AddImage(Node("Coin", coins->transform(), {0, 0.5f}, {60, 0}, {70, 70}), UISprites::GetIcon(UISprites::Icon::Coin),
-                 kWhite);
-        slot->upgradeValue = AddText(Node("Price", coins->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "0", 54, kWhite);
+        AddImage(Node("Coin", coins->transform(), {0, 0.5f}, {60, 0}, {70, 70}),
+                 GameIcons::Get(GameIcons::Icon::Coin), kWhite);
+        slot->upgradeValue =
+            AddText(Node("Price", coins->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "0", 54, kWhite);
         GameObject* video = Fill("Video", buy->transform());
         AddImage(Node("Video Icon", video->transform(), {0, 0.5f}, {60, 0}, {76, 76}),
                  UISprites::GetIcon(UISprites::Icon::Video), kWhite);
@@ -227,12 +233,15 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     Transform* o = overlay->transform();
     AddImage(Fill("Dim", o), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.9f));
     w->rays = Rays(o, {0.5f, 0.55f}, {0, 0}, 1500, Color(1, 0.95f, 0.6f, 0.16f));
-    w->wheelText = Rt(Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY WHEEL", 112, kWhite)->gameObject());
+    w->wheelText =
+        Rt(Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY WHEEL", 112, kWhite)->gameObject());
 
-    GameObject* frame = Node("Frame", o, {0.5f, 0.55f}, {0, 0}, {kWheelRadius * 2 + 60, kWheelRadius * 2 + 60});
+    GameObject* frame =
+        Node("Frame", o, {0.5f, 0.55f}, {0, 0}, {kWheelRadius * 2 + 60, kWheelRadius * 2 + 60});
     AddImage(frame, UISprites::Circle(), kGold);
     w->wheelRect = Rt(frame);
-    GameObject* disc = Node("Wheel", frame->transform(), {0.5f, 0.5f}, {0, 0}, {kWheelRadius * 2, kWheelRadius * 2});
+    GameObject* disc =
+        Node("Wheel", frame->transform(), {0.5f, 0.5f}, {0, 0}, {kWheelRadius * 2, kWheelRadius * 2});
     w->wheel = Rt(disc);
     w->treasures = WheelPrizes();
     const Color sectorColors[4] = {kRed, kDone, kPlay, kPurple};
@@ -249,13 +258,16 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
         sector->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 1) * step));
         const float centre = (i + 0.5f) * step * Mathf::Deg2Rad;
         const Vector2 dir(-std::sin(centre), std::cos(centre));
-        GameObject* icon = Node("Prize " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 200, {100, 100});
+        GameObject* icon =
+            Node("Prize " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 200, {100, 100});
         AddImage(icon, w->treasures[i].icon, kWhite);
         icon->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 0.5f) * step));
         const UIFortuneWheel::WheelTreasure& prize = w->treasures[i];
-        std::string caption = prize.count > 0 ? std::to_string(prize.count) : (prize.treasureName == "Board" ? "BOAT" : "SKIN");
-        Text* label = AddText(Node("Amount " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 305, {200, 70}),
-                              caption, 48, kWhite);
+        std::string caption =
+            prize.count > 0 ? std::to_string(prize.count) : (prize.treasureName == "Board" ? "BOAT" : "SKIN");
+        Text* label = AddText(
+            Node("Amount " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 305, {200, 70}),
+            caption, 48, kWhite);
         label->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 0.5f) * step));
         // The pegs sit on the sector borders, on the rim.
         const float border = i * step * Mathf::Deg2Rad;
@@ -266,8 +278,8 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     }
     GameObject* hub = Node("Hub", frame->transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
     AddImage(hub, UISprites::Circle(), kWhite);
-    AddImage(Node("Star", hub->transform(), {0.5f, 0.5f}, {0, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Star),
-             kGold);
+    AddImage(Node("Star", hub->transform(), {0.5f, 0.5f}, {0, 0}, {100, 100}),
+             UISprites::GetIcon(UISprites::Icon::Star), kGold);
     // The pointer hangs over the top of the rim; it turns about its mount, just above the pegs.
     GameObject* arrow = Node("Pointer", frame->transform(), {0.5f, 0.5f}, {0, kPegRadius + 40}, {90, 150});
     Rt(arrow)->set_pivot({0.5f, 0.75f});
@@ -300,20 +312,24 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     GameObject* cardFrame = Node("Card", card->transform(), {0.5f, 0.55f}, {0, 0}, {380, 380});
     w->treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
     w->treasureRect = Rt(cardFrame);
-    w->treasureIcon = AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 20}, {220, 220}), nullptr, kWhite);
+    w->treasureIcon =
+        AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 20}, {220, 220}), nullptr, kWhite);
     GameObject* info = Node("Info", card->transform(), {0.5f, 0.3f}, {0, 0}, {900, 160});
     w->treasureInfo = Rt(info);
     Text* caption = Label("Caption", info->transform(), {0.5f, 0.5f}, {0, 0}, {900, 140}, "", 90, kWhite);
     AddImage(Node("Gold", caption->transform(), {0.5f, 0.5f}, {150, 0}, {100, 100}),
-             UISprites::GetIcon(UISprites::Icon::Coin), kWhite);
+             GameIcons::Get(GameIcons::Icon::Coin), kWhite);
     AddImage(Node("Ruby", caption->transform(), {0.5f, 0.5f}, {150, 0}, {100, 100}),
-             UISprites::GetIcon(UISprites::Icon::Gem), kWhite);
-    for (int i = 0; i < 2; ++i) caption->transform()->GetChild(i)->gameObject()->SetActive(false);
+             GameIcons::Get(GameIcons::Icon::Gem), kWhite);
+    for (int i = 0; i < 2; ++i)
+        caption->transform()->GetChild(i)->gameObject()->SetActive(false);
     w->treasureText = caption;
     card->SetActive(false);
     overlay->SetActive(false);
 
-    w->onOpening.Add(w, [w] { w->banned = BannedSkinPrizes({{"Character", kCharacterCategory}, {"Board", kBoardCategory}}); });
+    w->onOpening.Add(w, [w] {
+        w->banned = BannedSkinPrizes({{"Character", kCharacterCategory}, {"Board", kBoardCategory}});
+    });
     w->onTreasureGiven.Add(w, [](const UIFortuneWheel::WheelTreasure& prize) {
         if (prize.treasureName.find("Gold") != std::string::npos)
             GrantCoins(prize.count, MoneyType::MainCurrency);
@@ -342,13 +358,14 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     GameObject* boxStage = Fill("Lucky Box", o);
     r->luckyBoxGroup = boxStage;
     GameObject* box = Node("Box", boxStage->transform(), {0.5f, 0.55f}, {0, 0}, {440, 440});
-    AddImage(box, UISprites::GetIcon(UISprites::Icon::Gift), kWhite);
+    AddImage(box, GameIcons::Get(GameIcons::Icon::Gift), kWhite);
     r->luckyBox3D = box->transform();
     GameObject* flash = Node("Flash", boxStage->transform(), {0.5f, 0.55f}, {0, 0}, {300, 300});
     r->flash = AddImage(flash, UISprites::GetIcon(UISprites::Icon::Star), Color(1, 1, 1, 0.9f));
     r->flash->raycastTarget = false;
     flash->transform()->set_localScale(Vector3::one() * 0.2f);
-    Button* tap = BigButton("Tap To Open", boxStage->transform(), {0.5f, 0.2f}, {0, 0}, {620, 170}, kWarm, "TAP TO OPEN");
+    Button* tap = BigButton("Tap To Open", boxStage->transform(), {0.5f, 0.2f}, {0, 0}, {620, 170}, kWarm,
+                            "TAP TO OPEN");
     r->tapToOpen = tap;
 
     // The reel stage: a frame three slots tall over a strip that grows downwards.
@@ -365,7 +382,8 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     Rt(strip)->set_pivot({0.5f, 1});
     r->Roulette = Rt(strip);
     for (int i = 0; i < 5; ++i) {
-        GameObject* slot = Node("Slot", strip->transform(), {0.5f, 0}, {0, 630.0f - UIRoulette::kSlotPitch * i}, {220, 128});
+        GameObject* slot =
+            Node("Slot", strip->transform(), {0.5f, 0}, {0, 630.0f - UIRoulette::kSlotPitch * i}, {220, 128});
         Image* face = AddImage(slot, UISprites::RoundedRect(32), Color(0.9f, 0.95f, 1, 1), true);
         AddImage(Node("Picture", slot->transform(), {0.5f, 0.5f}, {0, 0}, {104, 104}), nullptr, kWhite);
         r->slots.emplace_back(face);
@@ -388,21 +406,24 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     Rays(glow->transform(), {0.5f, 0.5f}, {0, 0}, 1100, Color(1, 1, 1, 0.14f));
     GameObject* cardFrame = Node("Frame", card->transform(), {0.5f, 0.55f}, {0, 0}, {380, 380});
     r->treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
-    r->treasureIcon = AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
+    r->treasureIcon =
+        AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
     GameObject* nameBlock = Node("Name Block", card->transform(), {0.5f, 0.76f}, {0, 0}, {900, 150});
     Label("Name", nameBlock->transform(), {0.5f, 0.5f}, {0, 0}, {900, 150}, "", 96, kWhite);
     GameObject* valueBlock = Node("Value Block", card->transform(), {0.5f, 0.3f}, {0, 0}, {900, 150});
     Label("Description", valueBlock->transform(), {0.5f, 0.5f}, {0, 0}, {900, 120}, "", 56, kWhite);
-    Text* amount = Label("Amount", valueBlock->transform(), {0.5f, 0.5f}, {-50, 0}, {240, 130}, "", 100, kWhite);
-    AddImage(Node("Coin", amount->transform(), {1, 0.5f}, {40, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Coin),
-             kWhite);
-    AddImage(Node("Gem", amount->transform(), {1, 0.5f}, {40, 0}, {100, 100}), UISprites::GetIcon(UISprites::Icon::Gem),
-             kWhite);
+    Text* amount =
+        Label("Amount", valueBlock->transform(), {0.5f, 0.5f}, {-50, 0}, {240, 130}, "", 100, kWhite);
+    AddImage(Node("Coin", amount->transform(), {1, 0.5f}, {40, 0}, {100, 100}),
+             GameIcons::Get(GameIcons::Icon::Coin), kWhite);
+    AddImage(Node("Gem", amount->transform(), {1, 0.5f}, {40, 0}, {100, 100}),
+             GameIcons::Get(GameIcons::Icon::Gem), kWhite);
     amount->gameObject()->SetActive(false);
     Button* claim = BigButton("Claim", card->transform(), {0.5f, 0.16f}, {0, 0}, {520, 160}, kPlay, "CLAIM",
                               UISprites::GetIcon(UISprites::Icon::Check));
     r->treasureElements = {Rt(cardFrame), Rt(nameBlock), Rt(valueBlock), Rt(claim->gameObject())};
-    for (const Ref<RectTransform>& e : r->treasureElements) e->set_localScale(Vector3::zero());
+    for (const Ref<RectTransform>& e : r->treasureElements)
+        e->set_localScale(Vector3::zero());
     card->SetActive(false);
     claim->onClick.AddListener(r, [r] {
         r->GiveTreasure();
@@ -430,7 +451,7 @@ UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
     Label("About", t, {0.5f, 0.55f}, {0, 245}, {860, 80}, "Your boat earned while you were away", 38,
           Color(0.35f, 0.4f, 0.5f, 1));
     GameObject* coin = Node("Coin", t, {0.5f, 0.55f}, {-150, 80}, {150, 150});
-    Image* coinImage = AddImage(coin, UISprites::GetIcon(UISprites::Icon::Coin), kWhite);
+    Image* coinImage = AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite);
     auto* fly = coin->AddComponent<UIFlyCoin>();
     fly->image = coinImage;
     s->flyCoin = fly;
@@ -438,8 +459,8 @@ UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
                               TextAnchor::MiddleLeft);
     UIPerfectButton* video = CtaButton("Video", t, {0.5f, 0.55f}, {0, -120}, {640, 180}, kPlay, "",
                                        UISprites::GetIcon(UISprites::Icon::Video));
-    s->earningsForVideoText = AddText(Node("Boosted", video->transform(), {0.5f, 0.5f}, {40, 0}, {440, 150}), "0", 70,
-                                      kWhite);
+    s->earningsForVideoText =
+        AddText(Node("Boosted", video->transform(), {0.5f, 0.5f}, {40, 0}, {440, 150}), "0", 70, kWhite);
     video->playOnAwake = false;
     s->videoButton = video;
     video->button->onClick.AddListener(s, [s] { s->Give(true); });
@@ -474,11 +495,12 @@ UICounterManager* BuildTimers(Transform* canvas, Transform* startScreen) {
     GameObject* row = Node("Timer", root->transform(), {0.5f, 0.5f}, {0, 0}, {320, 96});
     auto* counter = row->AddComponent<UICounter>();
     counter->timerBackground = AddImage(row, UISprites::RoundedRect(32), Color(0, 0, 0, 0.35f), true);
-    counter->timerIcon = AddImage(Node("Icon", row->transform(), {0, 0.5f}, {50, 0}, {70, 70}), nullptr, kWhite);
-    counter->timerNameText = AddText(Node("Name", row->transform(), {0, 1}, {190, -26}, {220, 40}), "", 30, kWhite,
-                                     TextAnchor::MiddleLeft);
-    counter->timerTimeText = AddText(Node("Time", row->transform(), {0, 0}, {190, 32}, {220, 50}), "", 44, kGold,
-                                     TextAnchor::MiddleLeft);
+    counter->timerIcon =
+        AddImage(Node("Icon", row->transform(), {0, 0.5f}, {50, 0}, {70, 70}), nullptr, kWhite);
+    counter->timerNameText = AddText(Node("Name", row->transform(), {0, 1}, {190, -26}, {220, 40}), "", 30,
+                                     kWhite, TextAnchor::MiddleLeft);
+    counter->timerTimeText = AddText(Node("Time", row->transform(), {0, 0}, {190, 32}, {220, 50}), "", 44,
+                                     kGold, TextAnchor::MiddleLeft);
     row->SetActive(false);
     m->timerTemplate = row;
     UICounterManager::CounterData spin;

@@ -29,7 +29,8 @@ int Upgrade::TopLevel() const {
 
 float Upgrade::NextPrice() const {
     if (autoPrice) return gradePrice * static_cast<float>(currentLevel + 1);
-    if (currentLevel >= 0 && currentLevel < static_cast<int>(grades.size())) return grades[currentLevel].price;
+    if (currentLevel >= 0 && currentLevel < static_cast<int>(grades.size()))
+        return grades[currentLevel].price;
     return 0;
 }
 
@@ -56,11 +57,13 @@ std::vector<Upgrade> Upgrade::Defaults() {
     Upgrade speed;
     speed.name = "Start Speed";
     speed.description = "Faster off the start line";
-    for (int i = 1; i <= 5; ++i) speed.grades.push_back({0.04f * i, 150.0f * i});
+    for (int i = 1; i <= 5; ++i)
+        speed.grades.push_back({0.04f * i, 150.0f * i});
     Upgrade boost;
     boost.name = "Boost Time";
     boost.description = "Longer boost after a ramp";
-    for (int i = 1; i <= 5; ++i) boost.grades.push_back({0.3f * i, 200.0f * i});
+    for (int i = 1; i <= 5; ++i)
+        boost.grades.push_back({0.3f * i, 200.0f * i});
     Upgrade offline;
     offline.name = "Offline Earnings";
     offline.description = "Coins while you are away";
@@ -105,7 +108,8 @@ std::vector<Upgrade>& Upgrade::All() {
         if (std::optional<DataReader> data = engine::Resources::LoadAsset(kFile)) read = Read(*data);
         // The screen and the race count on three slots.
         if (read.size() < 3) {
-            engine::Log::Warning(std::string(kFile) + ": \"upgrades\" should list three upgrades, using the defaults");
+            engine::Log::Warning(std::string(kFile) +
+                                 ": \"upgrades\" should list three upgrades, using the defaults");
             read = Defaults();
         }
         all = std::move(read);

@@ -82,7 +82,9 @@ public:
     UpgradeEffects upgrades;
     static constexpr float kLandingBoostSeconds = 3;
     // How long the boost after a ramp landing lasts for this boat.
-    float LandingBoostSeconds() const { return kLandingBoostSeconds + (isBot ? 0 : upgrades.rampBoostSeconds); }
+    float LandingBoostSeconds() const {
+        return kLandingBoostSeconds + (isBot ? 0 : upgrades.rampBoostSeconds);
+    }
 
     void SpeedUp(float duration, float speedMultiplier);
     void StopSpeedUp();

@@ -63,7 +63,8 @@ std::string UICounterManager::SaveText() const {
     std::string out;
     for (const CounterData& d : timersData) {
         if (!d.timerActivated) continue;
-        out += d.timerName + "+" + std::to_string(static_cast<long long>(std::trunc(d.timeEstimated))) + "+" + now + "/";
+        out += d.timerName + "+" + std::to_string(static_cast<long long>(std::trunc(d.timeEstimated))) + "+" +
+               now + "/";
     }
     return out;
 }
@@ -85,7 +86,8 @@ void UICounterManager::LoadData() {
     }
 }
 
-void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimated, const std::string& timeStamp) {
+void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimated,
+                                 const std::string& timeStamp) {
     CounterData* d = Find(timerName);
     if (!d) {
         Log::Warning("store: \"", kSaveKey, "\" names a timer the game does not have (\"",
@@ -98,7 +100,8 @@ void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimat
         float passed = Utilities::SecondsPassedFromTimestamp(timeStamp);
         if (passed < 0) {
             // Unreadable, or a clock set back: count no time away rather than adding time.
-            Log::Warning("store: timer \"", Log::Printable(timerName), "\" was saved at an unusable moment; resuming it as saved");
+            Log::Warning("store: timer \"", Log::Printable(timerName),
+                         "\" was saved at an unusable moment; resuming it as saved");
             passed = 0;
         }
         d->timeEstimated = std::max(0.0f, d->timeEstimated - passed);
@@ -199,7 +202,8 @@ void UICounter::FillTimer(UICounterManager::CounterData& data) {
     tick_ = data.onTimerTick;
     Ref<UICounter> self(this);
     token_ = data.onTimerTick->Add(this, [self](float value) {
-        if (self && self->data_ && self->timerTimeText) self->timerTimeText->text = FormatTime(*self->data_, value);
+        if (self && self->data_ && self->timerTimeText)
+            self->timerTimeText->text = FormatTime(*self->data_, value);
     });
 }
 

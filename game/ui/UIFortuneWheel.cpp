@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
-#include "engine/core/Log.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/Extensions.hpp"
 #include "game/core/Utilities.hpp"
@@ -204,7 +204,8 @@ void UIFortuneWheel::GiveTreasure(const WheelTreasure& winner) {
         UITweens::Fade(g, 1, 0.2f);
     }
     if (treasureIcon && winner.icon) treasureIcon->sprite = winner.icon;
-    if (treasureBackground && winner.treasureBackground) treasureBackground->sprite = winner.treasureBackground;
+    if (treasureBackground && winner.treasureBackground)
+        treasureBackground->sprite = winner.treasureBackground;
     Haptics::Medium();
     if (treasureRect) {
         treasureRect->set_localScale(Vector3::zero());
@@ -255,7 +256,8 @@ void UIFortuneWheel::CloseTreasure() {
     if (treasureRays) Tweens::Kill(treasureRays.get());
     if (ui::Text* text = treasureText.get()) {
         Transform* t = text->transform();
-        for (int i = 0; i < 2 && i < t->childCount(); ++i) t->GetChild(i)->gameObject()->SetActive(false);
+        for (int i = 0; i < 2 && i < t->childCount(); ++i)
+            t->GetChild(i)->gameObject()->SetActive(false);
     }
     if (spinsComplete > 1) {
         CloseWheel();

@@ -20,7 +20,8 @@ using namespace engine;
 using engine::ui::UITweens;
 using HC::Core::Utilities;
 
-std::optional<int> UIOfflineEarnings::EarningsFor(const std::string& previousTime, double now, float coinsPerMinute) {
+std::optional<int> UIOfflineEarnings::EarningsFor(const std::string& previousTime, double now,
+                                                  float coinsPerMinute) {
     double left = 0;
     if (!Utilities::ParseNumber(previousTime, left) || !std::isfinite(left)) {
         Log::Warning("store: \"", kPreviousTimeKey, "\" is not a moment (\"", Log::Printable(previousTime),
@@ -80,7 +81,8 @@ void UIOfflineEarnings::OfflineEarnings(int coins) {
     offlineEaringsCoins = coins;
     if (earningsText) earningsText->text = std::to_string(coins);
     // The button shows what the video really pays.
-    if (earningsForVideoText) earningsForVideoText->text = std::to_string(static_cast<long long>(coins) * kVideoMultiplier);
+    if (earningsForVideoText)
+        earningsForVideoText->text = std::to_string(static_cast<long long>(coins) * kVideoMultiplier);
     if (canvas) {
         canvas->interactable = true;
         canvas->blocksRaycasts = true;
@@ -122,19 +124,17 @@ void UIOfflineEarnings::Pay(bool video) {
     const long long amount = static_cast<long long>(offlineEaringsCoins) * (video ? kVideoMultiplier : 1);
     if (flyCoin) flyCoin->FlyCoins(static_cast<int>(std::min<long long>(amount, 1000000000)));
     if (currencyInterface)
-        currencyInterface->AddMoneys(static_cast<int>(std::min<long long>(amount, 1000000000)), MoneyType::MainCurrency, 0);
+        currencyInterface->AddMoneys(static_cast<int>(std::min<long long>(amount, 1000000000)),
+                                     MoneyType::MainCurrency, 0);
     offlineEaringsCoins = 0;
     Ref<UIOfflineEarnings> self(this);
     if (canvas) {
         fade_.Kill();
-        fade_ = UITweens::Fade(canvas.get(), 0, kFadeDuration)
-                    .SetDelay(2)
-                    .SetUpdate(true)
-                    .OnComplete([self] {
-                        if (!self) return;
-                        if (self->rays) Tweens::Kill(self->rays.get());
-                        self->gameObject()->SetActive(false);
-                        self->onScreenClose.Invoke();
-                    });
+        fade_ = UITweens::Fade(canvas.get(), 0, kFadeDuration).SetDelay(2).SetUpdate(true).OnComplete([self] {
+            if (!self) return;
+            if (self->rays) Tweens::Kill(self->rays.get());
+            self->gameObject()->SetActive(false);
+            self->onScreenClose.Invoke();
+        });
     }
 }

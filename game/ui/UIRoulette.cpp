@@ -59,7 +59,8 @@ void UIRoulette::Close() {
 }
 
 const Treasure* UIRoulette::winner() const {
-    return treasureWin >= 0 && treasureWin < static_cast<int>(treasures.size()) ? &treasures[treasureWin] : nullptr;
+    return treasureWin >= 0 && treasureWin < static_cast<int>(treasures.size()) ? &treasures[treasureWin]
+                                                                                : nullptr;
 }
 
 ui::Image* UIRoulette::Picture(ui::Image* slot) {
@@ -157,7 +158,8 @@ void UIRoulette::SpinRoulete(float spinTime, float spinElements) {
         true)
         .SetTarget(this);
     if (luckyBox3D)
-        Tweens::ShakePosition(luckyBox3D.get(), 2, Vector3(10, 10, 0), 15, 70, false).SetEase(Ease::InOutSine);
+        Tweens::ShakePosition(luckyBox3D.get(), 2, Vector3(10, 10, 0), 15, 70, false)
+            .SetEase(Ease::InOutSine);
     Play("giftJump");
     if (ui::RectTransform* strip = Roulette.get()) {
         const float target = strip->sizeDelta().y + spinElements * kSlotPitch;
@@ -183,8 +185,9 @@ void UIRoulette::ElementsMovement() {
     Ref<ui::Image> last = slots.back();
     slots.pop_back();
     if (ui::RectTransform* r = RectOf(last.get())) {
-        const float firstY = slots.empty() || !slots.front() ? r->anchoredPosition().y
-                                                             : RectOf(slots.front().get())->anchoredPosition().y;
+        const float firstY = slots.empty() || !slots.front()
+                                 ? r->anchoredPosition().y
+                                 : RectOf(slots.front().get())->anchoredPosition().y;
         r->set_anchoredPosition({r->anchoredPosition().x, firstY + kSlotPitch});
     }
     slots.insert(slots.begin(), last);
@@ -216,8 +219,10 @@ void UIRoulette::ShowTreasure() {
         if (treasureElements.size() > 2 && treasureElements[2] && treasureElements[2]->childCount() > 1) {
             Transform* amount = treasureElements[2]->GetChild(1);
             amount->gameObject()->SetActive(true);
-            if (auto* text = amount->gameObject()->GetComponent<ui::Text>()) text->text = std::to_string(treasureValue);
-            if (amount->childCount() > 0) amount->GetChild(0)->gameObject()->SetActive(w->name == "Gold Coins");
+            if (auto* text = amount->gameObject()->GetComponent<ui::Text>())
+                text->text = std::to_string(treasureValue);
+            if (amount->childCount() > 0)
+                amount->GetChild(0)->gameObject()->SetActive(w->name == "Gold Coins");
             if (amount->childCount() > 1) amount->GetChild(1)->gameObject()->SetActive(w->name == "Gems");
         }
     }
@@ -233,9 +238,12 @@ void UIRoulette::ShowTreasure() {
         int element;
         float scale, duration, delay;
     };
-    for (Step s : {Step{0, 1.3f, 0.45f, 0.3f}, Step{1, 1, 0.4f, 0.4f}, Step{2, 1, 0.4f, 0.5f}, Step{3, 1, 0.4f, 2}}) {
+    for (Step s :
+         {Step{0, 1.3f, 0.45f, 0.3f}, Step{1, 1, 0.4f, 0.4f}, Step{2, 1, 0.4f, 0.5f}, Step{3, 1, 0.4f, 2}}) {
         if (s.element >= static_cast<int>(treasureElements.size()) || !treasureElements[s.element]) continue;
-        Tweens::Scale(treasureElements[s.element].get(), s.scale, s.duration).SetEase(Ease::OutBack).SetDelay(s.delay);
+        Tweens::Scale(treasureElements[s.element].get(), s.scale, s.duration)
+            .SetEase(Ease::OutBack)
+            .SetDelay(s.delay);
     }
     if (ui::Image* rays = treasureEffect.get()) {
         UITweens::Fade(rays, 1, 0.25f);

@@ -24,10 +24,12 @@ std::string UpgradesUI::PriceText(float price) {
 void UpgradesUI::Awake() {
     if (!upgrades) upgrades = &Upgrade::All();
     if (!currencyInterface) currencyInterface = UserData::instance;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i) At(i).LoadLevel();
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+        At(i).LoadLevel();
     if (HC::Core::User* user = HC::Core::User::instance.get()) {
         user->onApplicationSaved.Add(this, [this] {
-            for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i) At(i).SaveLevel();
+            for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+                At(i).SaveLevel();
         });
     }
 }
@@ -46,7 +48,8 @@ void UpgradesUI::OnEnable() {
 }
 
 void UpgradesUI::OnDestroy() {
-    for (Tween& t : runButtonDelayTween) t.Kill();
+    for (Tween& t : runButtonDelayTween)
+        t.Kill();
 }
 
 int UpgradesUI::Coins() {
@@ -61,7 +64,8 @@ bool UpgradesUI::IsVideoOffer(int i) const {
 
 void UpgradesUI::UpdateUpgradesAvailability() {
     runButtonDelay = 0;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i) UpdateUpgradeAvailability(i);
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+        UpdateUpgradeAvailability(i);
 }
 
 void UpgradesUI::UpdateUpgradeAvailability(int i) {
@@ -114,7 +118,8 @@ void UpgradesUI::UpdateUpgradeAvailability(int i) {
     if (s && s->levelText) s->levelText->text = std::to_string(u.currentLevel + 1);
     // The badge says "something to take here": an affordable level or a free one for a video.
     if (s && s->notifications)
-        s->notifications->gameObject()->SetActive(!u.IsMax() && (IsVideoOffer(i) || u.NextPrice() <= Coins()));
+        s->notifications->gameObject()->SetActive(!u.IsMax() &&
+                                                  (IsVideoOffer(i) || u.NextPrice() <= Coins()));
 }
 
 bool UpgradesUI::isUpgradeAvailable(int upgradeIndex) {
@@ -126,7 +131,8 @@ bool UpgradesUI::isUpgradeAvailable(int upgradeIndex) {
 
 int UpgradesUI::GetAvailableUpgradesCount() {
     int n = 0;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i) n += isUpgradeAvailable(i) ? 1 : 0;
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+        n += isUpgradeAvailable(i) ? 1 : 0;
     return n;
 }
 

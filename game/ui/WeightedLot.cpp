@@ -39,7 +39,8 @@ std::vector<int> Build(const std::vector<std::string>& names, const std::vector<
     return lot;
 }
 
-int Draw(const std::vector<std::string>& names, const std::vector<float>& chances, const std::string& banned) {
+int Draw(const std::vector<std::string>& names, const std::vector<float>& chances,
+         const std::string& banned) {
     std::vector<int> lot = Build(names, chances, banned);
     if (lot.empty()) return -1;
     HC::Core::Extensions::Shuffle(lot, false);

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/AppLoop.hpp"
-#include "engine/audio/Audio.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
-#include "engine/core/Random.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/ui/UICounterManager.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
-#include "game/ui/UIOfflineEarnings.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIOfflineEarnings.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UpgradesUI.hpp"
 
@@ -65,23 +65,59 @@ int main(int argc, char** argv) {
     if (UserData* wallet = UserData::instance) wallet->AddMoneys(480, MoneyType::MainCurrency, 0);
 
     const std::vector<Shot> shots = {
-        {"upgrades.png", [] { if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Show(); }, 1.5f},
-        {"", [] { if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Hide(); }, 0.5f},
-        {"wheel-spin.png", [] { if (auto* w = UIFortuneWheel::instance.get()) w->OpenWheelNotInstant(); }, 1.0f},
-        {"", [] { if (auto* w = UIFortuneWheel::instance.get()) w->SpinWheel(); }, 1.6f},
+        {"upgrades.png",
+         [] {
+             if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Show();
+         },
+         1.5f},
+        {"",
+         [] {
+             if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Hide();
+         },
+         0.5f},
+        {"wheel-spin.png",
+         [] {
+             if (auto* w = UIFortuneWheel::instance.get()) w->OpenWheelNotInstant();
+         },
+         1.0f},
+        {"",
+         [] {
+             if (auto* w = UIFortuneWheel::instance.get()) w->SpinWheel();
+         },
+         1.6f},
         {"wheel-prize.png", {}, 4.0f},
-        {"", [] { if (auto* w = UIFortuneWheel::instance.get()) w->CloseWheel(); }, 1.0f},
+        {"",
+         [] {
+             if (auto* w = UIFortuneWheel::instance.get()) w->CloseWheel();
+         },
+         1.0f},
         {"roulette-box.png", [] { UIRoulette::Open(); }, 1.0f},
-        {"roulette-reel.png", [] {
+        {"roulette-reel.png",
+         [] {
              if (auto* r = UIRoulette::instance.get()) r->SpinRoulete(7, 50);
-         }, 4.0f},
+         },
+         4.0f},
         {"roulette-prize.png", {}, 6.5f},
-        {"", [] { if (auto* r = UIRoulette::instance.get()) r->Close(); }, 0.5f},
-        {"offline-earnings.png", [] { if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->OfflineEarnings(360); }, 1.0f},
-        {"", [] { if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->Give(false); }, 3.0f},
-        {"start-timers.png", [] {
+        {"",
+         [] {
+             if (auto* r = UIRoulette::instance.get()) r->Close();
+         },
+         0.5f},
+        {"offline-earnings.png",
+         [] {
+             if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->OfflineEarnings(360);
+         },
+         1.0f},
+        {"",
+         [] {
+             if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->Give(false);
+         },
+         3.0f},
+        {"start-timers.png",
+         [] {
              if (auto* t = UIManager::GetModule<UICounterManager>()) t->RunTimer("Free Spin", 1325.0f);
-         }, 1.0f},
+         },
+         1.0f},
     };
     int failed = 0;
     for (const Shot& shot : shots) {

@@ -54,8 +54,10 @@ protected:
         auto* s = go->AddComponent<UIOfflineEarnings>();
         s->canvas = go->AddComponent<ui::CanvasGroup>();
         s->currencyInterface = &wallet;
-        s->earningsText = GameObject::Create<RectTransform>("Plain", go->transform())->AddComponent<ui::Text>();
-        s->earningsForVideoText = GameObject::Create<RectTransform>("Boost", go->transform())->AddComponent<ui::Text>();
+        s->earningsText =
+            GameObject::Create<RectTransform>("Plain", go->transform())->AddComponent<ui::Text>();
+        s->earningsForVideoText =
+            GameObject::Create<RectTransform>("Boost", go->transform())->AddComponent<ui::Text>();
         return s;
     }
     UICounterManager* Timers(std::vector<UICounterManager::CounterData> data) {
@@ -66,12 +68,14 @@ protected:
         m->timersLayout = rows->transform();
         GameObject* row = GameObject::Create<RectTransform>("Row", go->transform());
         auto* counter = row->AddComponent<UICounter>();
-        counter->timerTimeText = GameObject::Create<RectTransform>("Time", row->transform())->AddComponent<ui::Text>();
+        counter->timerTimeText =
+            GameObject::Create<RectTransform>("Time", row->transform())->AddComponent<ui::Text>();
         row->SetActive(false);
         m->timerTemplate = row;
         return m;
     }
-    static UICounterManager::CounterData Timer(std::string name, UICounterManager::CountType type, float total) {
+    static UICounterManager::CounterData Timer(std::string name, UICounterManager::CountType type,
+                                               float total) {
         UICounterManager::CounterData d;
         d.timerName = std::move(name);
         d.timerCountType = type;
@@ -89,11 +93,12 @@ TEST(OfflineEarningsRules, AbsenceIsCappedAtThreeHoursAndBadMomentsPayNothing) {
         std::optional<int> coins;
     };
     const std::string tenHoursAgo = Utilities::TimestampToText(kNow - 10 * 3600);
-    for (const Case& c : {Case{tenHoursAgo, 2, 360}, Case{Utilities::TimestampToText(kNow - 300), 2, 10},
-                          Case{Utilities::TimestampToText(kNow - 330), 2, 11},
-                          Case{Utilities::TimestampToText(kNow + 3600), 2, std::nullopt},  // clock set back
-                          Case{"12,5e8", 2, std::nullopt}, Case{"soon", 2, std::nullopt}, Case{"nan", 2, std::nullopt},
-                          Case{"1e400", 2, std::nullopt}, Case{tenHoursAgo, 0, 0}})
+    for (const Case& c :
+         {Case{tenHoursAgo, 2, 360}, Case{Utilities::TimestampToText(kNow - 300), 2, 10},
+          Case{Utilities::TimestampToText(kNow - 330), 2, 11},
+          Case{Utilities::TimestampToText(kNow + 3600), 2, std::nullopt},  // clock set back
+          Case{"12,5e8", 2, std::nullopt}, Case{"soon", 2, std::nullopt}, Case{"nan", 2, std::nullopt},
+          Case{"1e400", 2, std::nullopt}, Case{tenHoursAgo, 0, 0}})
         EXPECT_EQ(UIOfflineEarnings::EarningsFor(c.stored, kNow, c.rate), c.coins) << c.stored;
 }
 
@@ -152,9 +157,10 @@ TEST(CounterFormat, MinutesAndSecondsWithinTheHourAndManualCounts) {
 TEST_F(TimeScreensTest, SavedTimersResumeAsTheirKindSays) {
     using CT = UICounterManager::CountType;
     // Saved 50 s and 200 s ago, and a real-time one that ignores the time away.
-    const std::string fifty = Utilities::TimestampToText(now - 50), longAgo = Utilities::TimestampToText(now - 200);
-    PlayerPrefs::SetString(UICounterManager::kSaveKey,
-                           "Short+120+" + fifty + "/Gone+120+" + longAgo + "/Real+90+" + longAgo + "/Nobody+5+1/junk/");
+    const std::string fifty = Utilities::TimestampToText(now - 50),
+                      longAgo = Utilities::TimestampToText(now - 200);
+    PlayerPrefs::SetString(UICounterManager::kSaveKey, "Short+120+" + fifty + "/Gone+120+" + longAgo +
+                                                           "/Real+90+" + longAgo + "/Nobody+5+1/junk/");
     UICounterManager* m = Timers({Timer("Short", CT::timestamp, 300), Timer("Gone", CT::timestamp, 300),
                                   Timer("Real", CT::realtime, 300)});
     bool goneDone = false;
@@ -179,7 +185,8 @@ TEST_F(TimeScreensTest, SaveWritesOnlyRunningTimersAndAClockSetBackAddsNoTime) {
     m->FinishAllActiveTimers();
     EXPECT_EQ(m->SaveText(), "");
 
-    PlayerPrefs::SetString(UICounterManager::kSaveKey, "A+100+" + Utilities::TimestampToText(now + 5000) + "/");
+    PlayerPrefs::SetString(UICounterManager::kSaveKey,
+                           "A+100+" + Utilities::TimestampToText(now + 5000) + "/");
     UICounterManager* next = Timers({Timer("A", CT::timestamp, 300)});
     next->InitializeTimer();
     EXPECT_FLOAT_EQ(next->Find("A")->timeEstimated, 100);

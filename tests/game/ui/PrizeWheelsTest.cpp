@@ -72,8 +72,9 @@ TEST(WeightedLotTest, TicketsPerChance) {
         float chance;
         int tickets;
     };
-    for (Case c : {Case{3, 3}, Case{2.5f, 3}, Case{0, 0}, Case{-1, 0}, Case{0.1f, 1}, Case{1, 1},
-                   Case{std::numeric_limits<float>::infinity(), 0}, Case{std::nanf(""), 0}, Case{1e30f, 10000}})
+    for (Case c :
+         {Case{3, 3}, Case{2.5f, 3}, Case{0, 0}, Case{-1, 0}, Case{0.1f, 1}, Case{1, 1},
+          Case{std::numeric_limits<float>::infinity(), 0}, Case{std::nanf(""), 0}, Case{1e30f, 10000}})
         EXPECT_EQ(WeightedLot::Tickets(c.chance), c.tickets) << c.chance;
 }
 
@@ -88,7 +89,8 @@ TEST(WeightedLotTest, BannedNamesLeaveTheLotAndSharesFollowTheTickets) {
     Random::PinSeeds(7u);
     std::map<int, int> wins;
     const int draws = 4000;
-    for (int i = 0; i < draws; ++i) ++wins[WeightedLot::Draw(names, chances, "C")];
+    for (int i = 0; i < draws; ++i)
+        ++wins[WeightedLot::Draw(names, chances, "C")];
     EXPECT_EQ(wins.count(2), 0u);
     // A holds one ticket of four: within 3 points of 25 %.
     EXPECT_NEAR(wins[0] / static_cast<double>(draws), 0.25, 0.03);

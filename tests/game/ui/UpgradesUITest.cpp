@@ -41,7 +41,8 @@ public:
 Upgrade Table(std::vector<float> prices, std::string name = "Table") {
     Upgrade u;
     u.name = std::move(name);
-    for (float p : prices) u.grades.push_back({1, p});
+    for (float p : prices)
+        u.grades.push_back({1, p});
     return u;
 }
 
@@ -93,10 +94,14 @@ protected:
             auto* pb = buttonGo->AddComponent<UIPerfectButton>();
             pb->playOnAwake = false;
             slot->perfectButton = pb;
-            slot->normalGroup = GameObject::Create<RectTransform>("Coins", buttonGo->transform())->transformAs<RectTransform>();
-            slot->adGroup = GameObject::Create<RectTransform>("Video", buttonGo->transform())->transformAs<RectTransform>();
-            slot->upgradeValue = GameObject::Create<RectTransform>("Price", slotGo->transform())->AddComponent<ui::Text>();
-            slot->levelText = GameObject::Create<RectTransform>("Level", slotGo->transform())->AddComponent<ui::Text>();
+            slot->normalGroup = GameObject::Create<RectTransform>("Coins", buttonGo->transform())
+                                    ->transformAs<RectTransform>();
+            slot->adGroup = GameObject::Create<RectTransform>("Video", buttonGo->transform())
+                                ->transformAs<RectTransform>();
+            slot->upgradeValue =
+                GameObject::Create<RectTransform>("Price", slotGo->transform())->AddComponent<ui::Text>();
+            slot->levelText =
+                GameObject::Create<RectTransform>("Level", slotGo->transform())->AddComponent<ui::Text>();
             ui->slots[i] = slot;
         }
         go->SetActive(true);
@@ -154,7 +159,8 @@ TEST(UpgradeTest, ShippedTableHasThreeUpgradesAndEffectsGrowWithTheLevel) {
 
 TEST_F(UpgradesUITest, NewPlayerSeesLevelOneEverywhere) {
     Build({Table({100, 250}), Table({100}), Auto(40, 5)}, {});
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Slot(i)->levelText->text, "1");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Slot(i)->levelText->text, "1");
 }
 
 TEST_F(UpgradesUITest, TableModeDisabledUntilAffordableThenMax) {
