@@ -12,19 +12,22 @@
 namespace engine {
 namespace {
 
-// Window coordinates (top-left origin, in window points) to screen pixels (bottom-left origin).
+// Window coordinates (top-left origin, in window points) to screen pixels of the picture (bottom-left
+// origin), through the letterbox when the window has another shape than the picture.
 Vector2 ToScreen(Uint32 windowId, int x, int y) {
-    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     int ww = 0, wh = 0;
     if (SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : nullptr) SDL_GetWindowSize(w, &ww, &wh);
-    float kx = ww > 0 ? sw / static_cast<float>(ww) : 1.0f;
-    float ky = wh > 0 ? sh / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * kx, sh - static_cast<float>(y) * ky};
+    if (ww <= 0 || wh <= 0) {
+        ww = Screen::drawableWidth();
+        wh = Screen::drawableHeight();
+    }
+    return Screen::FromWindowFraction(static_cast<float>(x) / static_cast<float>(ww),
+                                      static_cast<float>(y) / static_cast<float>(wh));
 }
 
 // Touch coordinates are 0..1 across the window, top-left origin.
 Vector2 FingerToScreen(float x, float y) {
-    return {x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height())};
+    return Screen::FromWindowFraction(x, y);
 }
 
 // Finger ids are only unique on their own touch device.

@@ -11,6 +11,9 @@ uint32_t g_nextGeneration = 1;
 StateCache g_state;
 RenderTexture* g_target = nullptr;
 int g_targetW = 0, g_targetH = 0;
+// The letterboxed picture's framebuffer and its colour and depth-stencil storage.
+Name g_screenFbo, g_screenColor, g_screenDepth;
+int g_screenW = 0, g_screenH = 0;
 Name g_fullscreenVao;
 }  // namespace
 
@@ -26,11 +29,16 @@ void OnContextCreated() {
     g_state.Reset();
     g_target = nullptr;
     g_fullscreenVao.Forget();
+    g_screenFbo.Forget();
+    g_screenColor.Forget();
+    g_screenDepth.Forget();
+    g_screenW = g_screenH = 0;
 }
 
 void OnContextDestroyed() {
     if (g_fullscreenVao.Valid()) glDeleteVertexArrays(1, &g_fullscreenVao.id);
     g_fullscreenVao.Forget();
+    SetScreenFramebuffer(0, 0);
     g_generation = 0;
     g_target = nullptr;
 }
@@ -124,8 +132,47 @@ void BindTexture(int unit, GLuint tex) {
     glBindTexture(GL_TEXTURE_2D, tex);
 }
 
+void SetScreenFramebuffer(int w, int h) {
+    if (!Available()) return;
+    if (w == g_screenW && h == g_screenH && (w == 0 || g_screenFbo.Valid())) return;
+    if (g_screenFbo.Valid()) glDeleteFramebuffers(1, &g_screenFbo.id);
+    if (g_screenColor.Valid()) glDeleteRenderbuffers(1, &g_screenColor.id);
+    if (g_screenDepth.Valid()) glDeleteRenderbuffers(1, &g_screenDepth.id);
+    g_screenFbo.Forget();
+    g_screenColor.Forget();
+    g_screenDepth.Forget();
+    g_screenW = g_screenH = 0;
+    if (w > 0 && h > 0) {
+        g_screenW = w;
+        g_screenH = h;
+        g_screenFbo.gen = g_screenColor.gen = g_screenDepth.gen = Generation();
+        glGenRenderbuffers(1, &g_screenColor.id);
+        glBindRenderbuffer(GL_RENDERBUFFER, g_screenColor.id);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &g_screenDepth.id);
+        glBindRenderbuffer(GL_RENDERBUFFER, g_screenDepth.id);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &g_screenFbo.id);
+        glBindFramebuffer(GL_FRAMEBUFFER, g_screenFbo.id);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_screenColor.id);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g_screenDepth.id);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Graphics: the letterboxed picture's framebuffer is incomplete; drawing to the window");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &g_screenFbo.id);
+            g_screenFbo.Forget();
+            g_screenW = g_screenH = 0;
+        }
+    }
+    BindTarget(g_target);
+}
+
+GLuint ScreenFramebuffer() {
+    return g_screenFbo.Valid() ? g_screenFbo.id : 0;
+}
+
 void BindTarget(RenderTexture* rt) {
-    GLuint fbo = 0;
+    GLuint fbo = ScreenFramebuffer();
     if (rt) {
         fbo = rt->NativeFramebuffer();
         if (fbo == 0) rt = nullptr;

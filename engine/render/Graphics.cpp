@@ -578,7 +578,7 @@ void CaptureCameras() {
             gs.captureTarget = RenderTexture::Create(w, h, 0);
         const GLuint fbo = gs.captureTarget->NativeFramebuffer();
         if (fbo == 0) continue;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::ScreenFramebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
         glBlitFramebuffer(0, 0, Screen::width(), Screen::height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
@@ -750,11 +750,11 @@ bool Graphics::ReadScreenPixels(std::vector<Color32>& out, int& width, int& heig
     width = Screen::width();
     height = Screen::height();
     out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::ScreenFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     RenderTexture* cur = gl::CurrentTarget();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : gl::ScreenFramebuffer());
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include <dlfcn.h>
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Screen.hpp"
@@ -19,6 +22,9 @@ struct ContextState {
     SDL_GLContext gl = nullptr;
     bool vsync = false;
     bool ownsVideo = false;
+    // A visible window keeps the shape it opened with and letterboxes the picture in any other.
+    bool letterbox = false;
+    int shapeW = 9, shapeH = 16;
 };
 ContextState& C() {
     static ContextState c;
@@ -97,6 +103,9 @@ bool GraphicsContext::Create(const Options& o, std::string* error) {
     c.vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     gl::OnContextCreated();
+    c.letterbox = !o.offscreen && o.visible && std::string(SDL_GetCurrentVideoDriver()) != "offscreen";
+    c.shapeW = std::max(1, o.width);
+    c.shapeH = std::max(1, o.height);
     SyncScreenSize();
     Graphics::OnContextCreated();
     Log::Debug("Graphics: ", SDL_GetCurrentVideoDriver(), ", ",
@@ -117,6 +126,8 @@ void GraphicsContext::Destroy() {
         SDL_DestroyWindow(c.window);
         c.window = nullptr;
     }
+    c.letterbox = false;
+    Screen::ResetPicturePlacement();
     if (c.ownsVideo) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         c.ownsVideo = false;
@@ -137,14 +148,58 @@ bool GraphicsContext::vsyncActive() {
 }
 
 void GraphicsContext::Present() {
-    if (C().window && C().gl) SDL_GL_SwapWindow(C().window);
+    auto& c = C();
+    if (!c.window || !c.gl) return;
+    if (const GLuint picture = gl::ScreenFramebuffer()) {
+        // Letterboxed: black bars, and the picture copied pixel for pixel into the middle.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, Screen::drawableWidth(), Screen::drawableHeight());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int x = Screen::pictureX(), y = Screen::pictureY();
+        glBlitFramebuffer(0, 0, Screen::width(), Screen::height(), x, y, x + Screen::width(), y + Screen::height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::BindTarget(gl::CurrentTarget());
+    }
+    SDL_GL_SwapWindow(c.window);
+}
+
+GraphicsContext::Placement GraphicsContext::Letterbox(int drawableW, int drawableH, int shapeW, int shapeH) {
+    Placement p{0, 0, drawableW, drawableH};
+    if (drawableW <= 0 || drawableH <= 0 || shapeW <= 0 || shapeH <= 0) return p;
+    // The widest picture of the phone's shape that fits; integer sizes, centred.
+    const long long wide = static_cast<long long>(drawableW) * shapeH, tall = static_cast<long long>(drawableH) * shapeW;
+    if (wide > tall)
+        p.width = std::max(1, static_cast<int>(static_cast<long long>(drawableH) * shapeW / shapeH));
+    else if (wide < tall)
+        p.height = std::max(1, static_cast<int>(static_cast<long long>(drawableW) * shapeH / shapeW));
+    p.x = (drawableW - p.width) / 2;
+    p.y = (drawableH - p.height) / 2;
+    return p;
 }
 
 void GraphicsContext::SyncScreenSize() {
-    if (!C().window) return;
+    auto& c = C();
+    if (!c.window) return;
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(C().window, &w, &h);
-    Screen::SetSize(w, h);
+    SDL_GL_GetDrawableSize(c.window, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    // An offscreen target is the picture itself, whatever its shape; a window shows the phone's.
+    const Placement p = c.letterbox ? Letterbox(w, h, c.shapeW, c.shapeH) : Placement{0, 0, w, h};
+    Screen::SetSize(p.width, p.height);
+    Screen::SetPicturePlacement(p.x, p.y, w, h);
+    gl::SetScreenFramebuffer(p.width == w && p.height == h ? 0 : p.width, p.width == w && p.height == h ? 0 : p.height);
+}
+
+void GraphicsContext::ToggleFullscreen() {
+    SDL_Window* w = C().window;
+    if (!w || !C().letterbox) return;
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("Graphics: cannot switch full screen: ", SDL_GetError());
+    SyncScreenSize();
 }
 
 void* GraphicsContext::nativeWindow() {

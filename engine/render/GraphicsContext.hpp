@@ -37,8 +37,16 @@ public:
     static bool vsyncActive();
     // Shows the frame (swaps buffers).
     static void Present();
-    // Reads the drawable size into Screen (after a resize).
+    // Reads the drawable size into Screen (after a resize). A visible window keeps the shape it was
+    // opened with (the phone's): in a window of another shape the picture is letterboxed.
     static void SyncScreenSize();
+    // Full screen on the window's display and back (F11); nothing for offscreen targets.
+    static void ToggleFullscreen();
+    // Where a picture of shapeW:shapeH sits in a drawable: the largest that fits, centred.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    static Placement Letterbox(int drawableW, int drawableH, int shapeW, int shapeH);
     // The SDL_Window, for the window driver; opaque elsewhere.
     static void* nativeWindow();
     static unsigned windowId();

@@ -329,13 +329,13 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     w = std::min(w, width_ - destX);
     h = std::min(h, height_ - destY);
     if (w <= 0 || h <= 0 || destX < 0 || destY < 0) return;
-    GLuint fbo = g_activeRT ? g_activeRT->NativeFramebuffer() : 0;
+    GLuint fbo = g_activeRT ? g_activeRT->NativeFramebuffer() : gl::ScreenFramebuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     std::vector<Color32> rows(static_cast<size_t>(w * h));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     RenderTexture* cur = gl::CurrentTarget();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : gl::ScreenFramebuffer());
     for (int y = 0; y < h; ++y)
         std::memcpy(&pixels_[static_cast<size_t>((destY + y) * width_ + destX)],
                     &rows[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
@@ -446,7 +446,7 @@ bool RenderTexture::EnsureGpu() {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | (depth_ > 0 ? GL_DEPTH_BUFFER_BIT : 0));
     RenderTexture* cur = gl::CurrentTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, cur && cur != this ? cur->fbo_ : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, cur && cur != this ? cur->fbo_ : gl::ScreenFramebuffer());
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("RenderTexture ", width_, "x", height_, ": framebuffer incomplete (", status, ")");
         return false;
@@ -474,7 +474,7 @@ bool RenderTexture::ReadPixels(std::vector<Color32>& out) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     RenderTexture* cur = gl::CurrentTarget();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : gl::ScreenFramebuffer());
     return true;
 }
 

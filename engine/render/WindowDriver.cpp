@@ -95,6 +95,10 @@ void WindowDriver::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) AppLoop::Shutdown();
+        // F11 is the window's own key, as on any desktop program: full screen and back.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat &&
+            e.key.windowID == GraphicsContext::windowId())
+            GraphicsContext::ToggleFullscreen();
         if (e.type == SDL_WINDOWEVENT) HandleWindowEvent(e.window);
         WindowEvents::Dispatch(e);
     }

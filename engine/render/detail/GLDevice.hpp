@@ -58,6 +58,12 @@ void SetDepth(Depth test, bool write);
 void BindTexture(int unit, GLuint tex);
 void InvalidateState();
 
+// Where the game's picture is drawn: the window's own framebuffer (0), or, while the window is
+// letterboxed, a framebuffer of the picture's size that GraphicsContext::Present copies into the
+// window. Sized w x h; 0 x 0 goes back to the window's own.
+void SetScreenFramebuffer(int w, int h);
+GLuint ScreenFramebuffer();
+
 // The screen's framebuffer or a render texture; viewport in pixels of that target.
 void BindTarget(RenderTexture* rt);
 int TargetWidth();

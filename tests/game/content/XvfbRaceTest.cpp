@@ -118,3 +118,34 @@ TEST_F(XvfbRace, ArrowKeysSteerAndEscapePauses) {
     EXPECT_TRUE(RunUntil([&] { return home->gameObject()->activeSelf() && !User::instance->gameIsRunning; }))
         << "Escape did not open the pause menu";
 }
+
+// The window resized to a landscape shape: the picture keeps the phone's shape between black bars,
+// a click on Play lands on Play through the bars, and F11 takes the window to full screen and back.
+TEST_F(XvfbRace, ALetterboxedWindowStillPlaysAndF11GoesFullScreen) {
+    ASSERT_TRUE(RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; })) << "no start screen";
+    SDL_Window* window = SDL_GetWindowFromID(GraphicsContext::windowId());
+    SDL_SetWindowSize(window, 900, 500);
+    ASSERT_TRUE(RunUntil([] { return Screen::height() == 500; })) << "the resize never arrived";
+    EXPECT_EQ(Screen::width(), 281);
+    EXPECT_EQ(Screen::pictureX(), 309);
+    // Play, on the picture (its centre in picture pixels), in window points past the left bar.
+    auto* start = UIManager::GetModule<HC::Core::UIStart>();
+    ASSERT_TRUE(start && start->callToAction);
+    const Vector3 play = start->callToAction->transform()->position();
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    const int px = wx + Screen::pictureX() + static_cast<int>(play.x);
+    const int py = wy + Screen::height() - static_cast<int>(play.y);
+    Xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+    EXPECT_TRUE(RunUntil([] { return User::instance && User::instance->gameIsRunning; }))
+        << "the click on Play missed";
+
+    Xdotool("key F11");
+    EXPECT_TRUE(RunUntil([window] {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    })) << "F11 did not go full screen";
+    Xdotool("key F11");
+    EXPECT_TRUE(RunUntil([window] {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    })) << "F11 did not come back";
+}
