@@ -235,6 +235,9 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
         std::memcpy(&flipped[static_cast<size_t>(y * width_)],
                     &pixels_[static_cast<size_t>((height_ - 1 - y) * width_)],
                     static_cast<size_t>(width_) * 4);
+    // Light compression: pictures are written by tools and tests at every run, where a few more bytes cost
+    // nothing and the default's search costs a tenth of a second per 720x1280 picture.
+    stbi_write_png_compression_level = 2;
     stbi_write_png_to_func(WriteToVector, &out, width_, height_, 4, flipped.data(), width_ * 4);
     return out;
 }
