@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,12 +28,19 @@ struct Totals {
     double wallSeconds = 0;
     double physicsSeconds = 0;
     double raceWallSeconds = 0;     // from play to the finish or the crash
+    double raceCpuSeconds = 0;      // the same on this thread's CPU clock (steadier on a busy machine)
     double racePhysicsSeconds = 0;  // the physics steps within it
     int races = 0;
     int wins = 0;
 } totals;
 
 Clock::time_point stepStart;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void TimePhysicsSteps() {
     static bool added = false;
@@ -61,17 +69,19 @@ void BM_WholeRace(benchmark::State& state) {
         // Times the race itself, apart from loading, the start screen and the finish screens.
         bool racing = false, raced = false;
         Clock::time_point raceStart;
-        double physicsAtStart = 0;
+        double physicsAtStart = 0, cpuAtStart = 0;
         o.onFrame = [&](int) {
             const HC::Core::User* u = HC::Core::User::instance.get();
             if (!u || raced) return;
             if (!racing && u->gameIsRunning) {
                 racing = true;
                 raceStart = Clock::now();
+                cpuAtStart = ThreadCpuSeconds();
                 physicsAtStart = totals.physicsSeconds;
             } else if (racing && (u->gameWinned || u->gameFailed)) {
                 raced = true;
                 totals.raceWallSeconds += std::chrono::duration<double>(Clock::now() - raceStart).count();
+                totals.raceCpuSeconds += ThreadCpuSeconds() - cpuAtStart;
                 totals.racePhysicsSeconds += totals.physicsSeconds - physicsAtStart;
             }
         };
@@ -107,6 +117,9 @@ int main(int argc, char** argv) {
         totals.raceSeconds / totals.wallSeconds, totals.physicsSeconds / totals.wallSeconds);
     if (totals.raceWallSeconds <= 0) return 1;
     std::printf("physics_share: %.3f\n", totals.racePhysicsSeconds / totals.raceWallSeconds);
+    if (totals.raceCpuSeconds > 0)
+        std::printf("race_cpu_speedup: %.1f (race time over the thread's CPU time)\n",
+                    totals.raceSeconds / totals.raceCpuSeconds);
     std::printf("race_speedup: %.1f\n", totals.raceSeconds / totals.raceWallSeconds);
     return 0;
 }

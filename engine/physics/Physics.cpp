@@ -124,6 +124,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
 
     OverlapQuery(const btCollisionObject* p, int m, bool t) : probe(p), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
+        if (buffer && count >= capacity) return false;  // full: the rest need no narrow phase
         return ObjectMayPass(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,

@@ -152,6 +152,9 @@ World::World() {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setGravity(ToBt(GetSettings().gravity));
     dynamics_->getDispatchInfo().m_enableSatConvex = true;
+    // Bounds of what sleeps (the static world, settled bodies) are left alone each step: everything that
+    // moves them outside the simulation (Sync, a pose set from code) updates them itself.
+    dynamics_->setForceUpdateAllAabbs(false);
     gContactAddedCallback = ContactAdded;
     gCompoundChildShapePairCallback = ChildPair;
     gCompoundCompoundChildShapePairCallback = ChildPair;
