@@ -45,6 +45,8 @@ Toggle* Switch(Transform* parent, Vector2 anchor, Vector2 pos) {
     on->raycastTarget = false;
     GameObject* knob = Node("Knob", track->transform(), {0.5f, 0.5f}, {43, 0}, {70, 70});
     AddImage(knob, UISprites::Circle(), kWhite)->raycastTarget = false;
+    // Wakes once its fill is known, so an off switch starts grey.
+    track->SetActive(false);
     Toggle* t = track->AddComponent<Toggle>();
     t->targetGraphic = back;
     t->graphic = on;
@@ -52,6 +54,7 @@ Toggle* Switch(Transform* parent, Vector2 anchor, Vector2 pos) {
     mover->toggle = t;
     mover->knob = Rt(knob);
     mover->travel = 43;
+    track->SetActive(true);
     return t;
 }
 

@@ -11,6 +11,26 @@ using namespace engine::ui;
 
 namespace uikit {
 
+namespace {
+
+// The progress widget keeps its points white and tells them apart by sprite; the disc behind each point
+// shows the state in colour: green once finished, grey before.
+class PointLook : public Behaviour {
+public:
+    Ref<Image> dot;
+    Ref<Image> disc;
+    std::shared_ptr<Sprite> complete;
+    void LateUpdate() override {
+        Image* d = dot.get();
+        Image* b = disc.get();
+        if (!d || !b) return;
+        const bool done = d->sprite == complete && d->color.a > 0.5f;
+        b->color = done ? kPlay : Color(0, 0, 0, 0.18f);
+    }
+};
+
+}  // namespace
+
 UIPerfectButton* CtaButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
                            Vector2 size, Color color, const std::string& caption,
                            std::shared_ptr<Sprite> icon) {
@@ -52,22 +72,28 @@ UIProgress* ProgressBar(const std::string& name, Transform* parent, Vector2 anch
     bar->progressSlider = slider;
     bar->progressText = Label("Percent", root->transform(), {1, 0}, {-60, 24}, {120, 60}, "0%", 40, kInk);
     const float step = points > 1 ? (width - 140) / static_cast<float>(points - 1) : 0;
+    // The current point is a pulsing white disc; a finished one a white ring round a green disc with a
+    // check; the ones to come a grey disc with a star.
+    bar->currentSprite = UISprites::Circle();
+    bar->completeSprite = UISprites::Ring();
+    bar->completeIcon = UISprites::GetIcon(UISprites::Icon::Check);
+    bar->completeScale = 0.9f;
     for (int i = 0; i < points; ++i) {
         GameObject* holder = Node("Point", root->transform(), {0, 1}, {i * step, -50}, {84, 84});
-        AddImage(holder, UISprites::Circle(), Color(0, 0, 0, 0.18f))->raycastTarget = false;
-        GameObject* dot = Fill("Dot", holder->transform());
-        Image* img = AddImage(dot, UISprites::Circle(), Color(1, 1, 1, 0));
+        Image* disc = AddImage(holder, UISprites::Circle(), Color(0, 0, 0, 0.18f));
+        disc->raycastTarget = false;
+        GameObject* dotGo = Fill("Dot", holder->transform());
+        Image* img = AddImage(dotGo, UISprites::Ring(), Color(1, 1, 1, 0));
         img->raycastTarget = false;
         GameObject* iconGo = Node("Icon", holder->transform(), {0.5f, 0.5f}, {0, 0}, {52, 52});
         Image* icon = AddImage(iconGo, UISprites::GetIcon(UISprites::Icon::Star), kWhite);
         icon->raycastTarget = false;
         bar->points.push_back({img, icon});
+        auto* look = holder->AddComponent<PointLook>();
+        look->dot = img;
+        look->disc = disc;
+        look->complete = bar->completeSprite;
     }
-    // The current point is a pulsing ring, a finished one a full disc with a check.
-    bar->currentSprite = UISprites::Ring();
-    bar->completeSprite = UISprites::Circle();
-    bar->completeIcon = UISprites::GetIcon(UISprites::Icon::Check);
-    bar->completeScale = 0.9f;
     return bar;
 }
 
@@ -118,14 +144,18 @@ UIScrollSwipe* Pager(const std::string& name, Transform* parent, Vector2 anchor,
         if (pageRoots) pageRoots->push_back(page->transform());
         GameObject* dot =
             Node("Dot", dots->transform(), {0.5f, 0.5f}, {(i - (pageCount - 1) * 0.5f) * 50, 0}, {30, 30});
-        Image* back = AddImage(dot, UISprites::Circle(), Color(0, 0, 0, 0.25f));
+        Image* back = AddImage(dot, UISprites::Circle(), kMuted);
         GameObject* mark = Fill("On", dot->transform());
-        Image* on = AddImage(mark, UISprites::Circle(), kWhite);
+        Image* on = AddImage(mark, UISprites::Circle(), kDone);
+        // Wakes once its check mark is known, so the mark starts hidden on the pages not shown.
+        dot->SetActive(false);
         Toggle* t = dot->AddComponent<Toggle>();
         t->targetGraphic = back;
         t->graphic = on;
         t->interactable = false;
+        t->transition = Selectable::Transition::None;
         t->set_group(group);
+        dot->SetActive(true);
         snap->pages.push_back({-size.x * static_cast<float>(i), t});
     }
     return snap;

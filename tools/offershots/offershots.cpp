@@ -1,6 +1,6 @@
 // offershots: pictures of the screens around a race for checking them by eye: the start screen with
-// the tutorial hand, the settings panel (from the start screen and from the pause menu), the revive offer mid-countdown after a crash and the rating
-// request with three stars chosen. Offscreen, 720x1280.
+// the tutorial hand, the settings panel (from the start screen and from the pause menu), the revive offer
+// mid-countdown after a crash and the rating request with three stars chosen. Offscreen, 720x1280.
 //
 //   SDL_VIDEODRIVER=offscreen offershots docs/screenshots/
 #include <cstdio>
@@ -17,7 +17,9 @@
 #include "engine/platform/SystemServices.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
+#include "engine/ui/UISprites.hpp"
 #include "game/content/Scenes.hpp"
+#include "game/content/WidgetKit.hpp"
 #include "game/core/User.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
@@ -130,6 +132,29 @@ int main(int argc, char** argv) {
         rateUs->SetStar(3);
         Run(0.2);
         failures += !Save(dir, "rate-us.png");
+    }
+    // The shared widgets of the reward screens, on a panel of their own.
+    if (UIManager* ui = UIManager::instance) {
+        if (auto* rateUs = UIManager::GetModule<UIRateUs>()) rateUs->Hide();
+        Transform* canvas = ui->mainCanvas->transform();
+        GameObject* sheet = uikit::Fill("Widget Sheet", canvas);
+        uikit::AddImage(sheet, engine::ui::UISprites::Square(), engine::Color(0.02f, 0.05f, 0.12f, 0.6f));
+        uikit::Panel("Card", sheet->transform(), {0.5f, 0.5f}, {0, 0}, {960, 1500}, uikit::kWhite);
+        UIToggles* tabs = uikit::Tabs("Tabs", sheet->transform(), {0.5f, 0.5f}, {0, 620}, {860, 120},
+                                      {"SKINS", "BOATS", "TOOLS"});
+        tabs->SetNotification(2, true);
+        std::vector<Transform*> pages;
+        uikit::Pager("Pages", sheet->transform(), {0.5f, 0.5f}, {0, 260}, {860, 460}, 3, &pages);
+        for (size_t i = 0; i < pages.size(); ++i)
+            uikit::Label("Page", pages[i], {0.5f, 0.5f}, {0, 0}, {600, 200}, "PAGE " + std::to_string(i + 1),
+                         90, uikit::kInk);
+        UIProgress* bar = uikit::ProgressBar("Progress", sheet->transform(), {0.5f, 0.5f}, {0, -150}, 820, 5);
+        uikit::CtaButton("Claim", sheet->transform(), {0.5f, 0.5f}, {0, -480}, {600, 180}, uikit::kPlay,
+                         "CLAIM", engine::ui::UISprites::GetIcon(engine::ui::UISprites::Icon::Video));
+        Run(0.2);
+        bar->Initialize(2, 5, nullptr);
+        Run(1.0);
+        failures += !Save(dir, "widgets.png");
     }
     GraphicsContext::Destroy();
     PlayerPrefs::Close();
