@@ -280,7 +280,10 @@ int main(int argc, char** argv) {
     // One process saves into a data folder at a time: a second one would overwrite the first one's
     // progress with its own. It plays on, saving nothing, and says so.
     DataFolderLock::Result folder = DataFolderLock::Acquire(dataDir);
-    if (folder.lock) {
+    if (!folder.heldByOther) {
+        // A folder where the lock file cannot be made (read-only, no locks on its file system) is no
+        // sign of another process: the store reports its own trouble, if any.
+        if (!folder.lock) Log::Warning("Data folder: ", folder.message, "; running without the folder lock");
         if (!Log::OpenFile(dataDir + "/flume.log"))
             Log::Warning("Cannot write the log file in '", dataDir, "'; logging to the terminal only");
         PlayerPrefs::Open(dataDir + "/prefs.db");
