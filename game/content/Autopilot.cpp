@@ -329,7 +329,9 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                 if (report.boats[i].cause.empty()) report.boats[i].cause = "other";
             }
     };
-    const User* raceSession = nullptr;
+    // A weak handle, not an address: the next level's session may be built where this one was, and
+    // must not pass for it (it would read as a revive that put the race back into play).
+    Ref<User> raceSession;
     double playTime = 0;
     bool crashed = false;
     int lastTap = -1000;
@@ -416,7 +418,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
             }
             case Phase::WaitDone: {
                 // A bought revive puts the race back into play.
-                if (session == raceSession && session && !session->gameWinned && !session->gameFailed) {
+                if (session && raceSession.get() == session && !session->gameWinned && !session->gameFailed) {
                     ++report.revives;
                     report.result.clear();
                     phase = Phase::Racing;
@@ -443,12 +445,12 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     input.Tap(input.frame(), ScreenPointOf(done));
                     lastTap = frame;
                 }
-                if (session != raceSession) phase = Phase::WaitReload;
+                if (session != raceSession.get()) phase = Phase::WaitReload;
                 break;
             }
             case Phase::WaitReload:
                 // The new scene has loaded its wallet and stage manager from the saved store.
-                if (session && session != raceSession && session->dataLoaded) phase = Phase::Over;
+                if (session && session != raceSession.get() && session->dataLoaded) phase = Phase::Over;
                 break;
             case Phase::Over:
                 break;
