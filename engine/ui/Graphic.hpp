@@ -61,6 +61,9 @@ public:
     Canvas* canvas() const;
     // What the mesh samples; the shared white texture when there is nothing else.
     virtual std::shared_ptr<Texture2D> mainTexture() const;
+    // What the canvas binds when it draws this graphic: mainTexture, unless the graphic shows another
+    // kind of texture (a render texture).
+    virtual std::shared_ptr<Texture> drawTexture() const { return mainTexture(); }
     // Fills `vh` in local space; the colours already include `color`.
     virtual void OnPopulateMesh(VertexHelper& vh);
     // A finer hit test than the rectangle (local point); true by default.

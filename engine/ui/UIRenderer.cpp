@@ -71,7 +71,7 @@ void UIRenderer::Build(const Canvas& canvas, UIDrawList& out) {
             if (auto* mod = dynamic_cast<IMeshModifier*>(c.get()))
                 if (auto* b = dynamic_cast<Behaviour*>(c.get()); !b || b->enabled()) mod->ModifyMesh(vh);
         if (vh.indices().empty()) continue;
-        std::shared_ptr<Texture2D> tex = g->mainTexture();
+        std::shared_ptr<Texture> tex = g->drawTexture();
         const Matrix4x4 m = toCanvas * g->transform()->localToWorldMatrix();
         const uint32_t firstIndex = static_cast<uint32_t>(out.indices.size());
         const auto& verts = vh.vertices();

@@ -15,7 +15,7 @@ class Canvas;
 
 struct UIDrawList {
     struct Batch {
-        std::shared_ptr<Texture2D> texture;
+        std::shared_ptr<Texture> texture;
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
     };

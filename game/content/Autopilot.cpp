@@ -24,6 +24,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/content/Scenes.hpp"
+#include "game/content/ShopScreen.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/LevelData.hpp"
@@ -232,6 +233,9 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
           << ", \"finished\": " << (b.finished ? "true" : "false") << ", \"cause\": \"" << Escape(b.cause)
           << "\"}";
     }
+    s << "], \"skins\": [";
+    for (size_t i = 0; i < skins.size(); ++i)
+        s << (i ? ", " : "") << "\"" << Escape(skins[i]) << "\"";
     s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after
       << ", \"analytics\": [";
     for (size_t i = 0; i < analytics.size(); ++i)
@@ -373,6 +377,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     // A race that seeded itself reports the seed it drew, which its replay needs.
                     if (const RunRecorder* recorder = RunRecorder::instance.get(); recorder && !seed)
                         report.seed = recorder->recording().seed;
+                    report.skins = ShopScreen::WornSkins();
                     report.boats.resize(field.size());
                     watchField(false);
                     if (auto data = Resources::Load(report.level))

@@ -54,6 +54,8 @@ struct AutopilotReport {
     int frames = 0;
     double wall_seconds = 0;
     std::vector<BoatEntry> boats;
+    // The shop skins the player's boat wore in the race, category by category.
+    std::vector<std::string> skins;
     int coins_before = 0;
     int coins_after = 0;
     // The analytics events reported during the run, in order.

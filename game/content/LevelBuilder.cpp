@@ -19,6 +19,7 @@
 #include "game/content/RaceLayers.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/core/ComfortSettings.hpp"
+#include "game/content/ShopScreen.hpp"
 #include "game/content/WaterChannel.hpp"
 #include "game/content/WaterLook.hpp"
 #include "game/levels/DynamicObjectsEditor.hpp"
@@ -237,6 +238,8 @@ public:
         player.position = start->playerPosition;
         player.parent = root_;
         Boat* boat = BoatBuilder::Build(player);
+        // The player wears the skins chosen in the shop; the bots keep their own looks.
+        ShopScreen::DressPlayer(boat);
         // The game camera waits behind the player's boat at the line until the race swings it on board.
         if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
             if (cameras->userCamera)

@@ -106,6 +106,14 @@ void RaceMaterials::Register() {
     Add(foam);
 }
 
+std::shared_ptr<Material> RaceMaterials::Colored(const std::string& name, Color color, float gloss) {
+    Register();
+    if (auto m = SkinLibrary::Find(name)) return m;
+    auto m = Lit(name, color, gloss);
+    SkinLibrary::Register(name, m);
+    return m;
+}
+
 std::shared_ptr<Material> RaceMaterials::Get(const std::string& name) {
     Register();
     if (auto m = SkinLibrary::Find(name)) return m;

@@ -17,6 +17,7 @@
 #include "game/content/GameIcons.hpp"
 #include "game/content/OfferScreens.hpp"
 #include "game/content/RewardScreens.hpp"
+#include "game/content/ShopScreen.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/User.hpp"
@@ -32,6 +33,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
 #include "game/ui/UIScreenFlow.hpp"
+#include "game/ui/UIShop.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -58,7 +60,8 @@ void AddComfortRows(UISettings* settings) {
         // Only the comfort captions a size down, so the longer ones clear the switch.
         if (Transform* rowObject = toggle->transform()->parent())
             for (Text* caption : rowObject->GetComponentsInChildren<Text>(true))
-                if (caption->gameObject()->name == "Caption" && caption->text == r.caption) caption->fontSize = 44;
+                if (caption->gameObject()->name == "Caption" && caption->text == r.caption)
+                    caption->fontSize = 44;
         const ComfortSettings::Switch which = r.which;
         UISettings::Row row;
         row.name = ComfortSettings::KeyOf(which);
@@ -316,6 +319,8 @@ UIManager* BuildRaceScreens() {
     auto* settings = BuildSettings(t);
     AddComfortRows(settings);
     auto* debug = BuildDebug(t);
+    // Under the coin counter, so the balance shows while shopping.
+    UIShop* shop = ShopScreen::Build(t, start);
     auto* moneys = BuildMoneys(t);
     BuildEffects(t);
     // The settings open from a gear on the start screen and from the home (pause) menu.
@@ -335,8 +340,8 @@ UIManager* BuildRaceScreens() {
     BuildRewardScreens(manager, t, start->transform());
     // The fade covers every screen.
     manager->cameraBlackFade->transform()->SetAsLastSibling();
-    manager->modules.insert(manager->modules.begin(),
-                            {start, tutorial, hud, finish, failed, revive, rateUs, home, settings, debug, moneys});
+    manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,
+                                                       home, settings, debug, moneys, shop});
     canvasGo->AddComponent<UIKeyboard>();
     GhostBoat* ghost = BoatBuilder::BuildGhost();
     for (Text* text : finish->GetComponentsInChildren<Text>(true))

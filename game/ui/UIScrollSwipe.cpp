@@ -70,4 +70,5 @@ void UIScrollSwipe::SwipePage(int pageID) {
     currentPage = pageID;
     swipe_ = -1;
     Log::Debug("yes2");
+    onPageChanged.Invoke(pageID);
 }

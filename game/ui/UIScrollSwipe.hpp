@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/ui/EventData.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -31,6 +32,8 @@ public:
     int currentPage = 0;
     // While set, drags are ignored.
     bool isRunning = false;
+    // Raised by every SwipePage with the page it goes to (a flick, a settle, or a call).
+    engine::Event<int> onPageChanged;
 
     void OnEnable() override;
     void OnBeginDrag(engine::ui::PointerEventData& e) override;

@@ -25,6 +25,7 @@
 #include "game/core/MoneyType.hpp"
 #include "game/ui/ISkin.hpp"
 #include "game/ui/UIScreen.hpp"
+#include "game/ui/UIScrollSwipe.hpp"
 #include "game/ui/UIShopItem.hpp"
 #include "game/ui/UIShopWidgets.hpp"
 
@@ -77,6 +78,8 @@ public:
     // Widgets.
     // Parent of the 3D preview model.
     engine::Ref<engine::Transform> previewHolder;
+    // The camera that draws the preview; it runs only while the shop shows.
+    engine::Ref<engine::Behaviour> previewCamera;
     engine::Ref<engine::ui::Text> lockedText;
     engine::Ref<engine::ui::Text> priceText;
     // The attention marker on the shop button of the start screen.
@@ -91,6 +94,8 @@ public:
     std::function<UIShopPage*(engine::Transform* strip, int slots)> pagePrefab;
     engine::Ref<engine::ui::RectTransform> pagesRect;
     engine::Ref<engine::ui::ScrollRect> scroll;
+    // Snaps the strip to a page after a drag (flick or settle); the shop follows the page it chose.
+    engine::Ref<UIScrollSwipe> pager;
     // Page dots, one per possible page.
     std::vector<engine::Ref<engine::ui::Toggle>> toggles;
     engine::Ref<engine::ui::CanvasGroup> buttonGroup;
@@ -115,9 +120,10 @@ public:
     engine::Ref<UIShopSlot> currentPreviewSlot;
     engine::Ref<UIShopSlot> currentVideoPreviewSlot;
     engine::Ref<UIShopSlot> lastPreviewItem;
-    int swipe = 0;
-    float xTemp = 0;
 
+    // The preview's pose: the holder's turn (before its endless sway) and the model's under it.
+    static constexpr engine::Vector3 kPreviewHolderEuler{-20, 0, -20};
+    static constexpr engine::Vector3 kPreviewModelEuler{0, 0, 20};
     // How the preview model is placed under previewHolder, and the render layer it is drawn on.
     float previewModelScale = 300;
     int previewLayer = 5;
@@ -163,7 +169,9 @@ public:
     UIShopItem* SelectedItem(int category) const;
 
     // --- Screen (UIShopScreen.cpp) ---
+    void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void ChangeCategory(int categoryIndex, bool firstOpen);
     void CreateCategoryTabs();
     void LoadToggles(int category);
@@ -172,9 +180,6 @@ public:
     void CreatePages(int category);
     void NextPage();
     void PreviousPage();
-    void OnFingerStartDrag();
-    void OnFingerDrag();
-    void OnFingerRelease();
     void SwipePage(int pageID);
     void UpdatePageArrows();
     void HidePageArrows();
@@ -215,13 +220,13 @@ private:
     }
     float StripX() const;
     bool StripTweening() const;
-    void TweenStripTo(int page);
+    // Follows the strip to `page`: the dots, the buttons and the arrows.
+    void OnPageChanged(int page);
     void FadeArrow(engine::ui::Button* arrow, float alpha);
     void FadeLockedText(float alpha);
     bool PageHidden() const;
     void ReadSavedSelection(int category, bool quiet);
 
-    engine::Tween stripTween_;
     bool previewAnimationStarted_ = false;
     bool customButtonShown_ = false;
 };

@@ -36,8 +36,13 @@ constexpr float kLockedTextFade = 0.35f;
 }  // namespace
 
 void UIShop::OnEnable() {
+    if (previewCamera) previewCamera->set_enabled(true);
     Haptics::Medium();
     ChangeCategory(currentCategory, true);
+}
+
+void UIShop::OnDisable() {
+    if (previewCamera) previewCamera->set_enabled(false);
 }
 
 void UIShop::OnDestroy() {
@@ -104,8 +109,19 @@ void UIShop::EnableCatergoryPages(int category) {
         ShowObject(page.pageUI.get(), true);
     currentPage = 0;
     if (pagesRect) {
-        stripTween_.Kill();
+        Tweens::Kill(pagesRect.get());
         pagesRect->set_anchoredPosition({0, pagesRect->anchoredPosition().y});
+    }
+    if (pager) {
+        pager->pages.clear();
+        const auto& pages = categories[static_cast<size_t>(category)].pages;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            UIScrollSwipe::ScrollPage page;
+            page.pagePosition = pages[i].pageUI ? pages[i].pageUI->pagePosition : 0;
+            if (i < toggles.size()) page.toggle = toggles[i];
+            pager->pages.push_back(page);
+        }
+        pager->currentPage = 0;
     }
 }
 
@@ -117,7 +133,7 @@ float UIShop::StripX() const {
 }
 
 bool UIShop::StripTweening() const {
-    return stripTween_.IsActive();
+    return pagesRect && Tweens::IsTweening(pagesRect.get());
 }
 
 void UIShop::FadeArrow(engine::ui::Button* arrow, float alpha) {
@@ -152,72 +168,50 @@ void UIShop::ShowPageArrows() {
     FadeArrow(rightPageArrow.get(), 1);
 }
 
-void UIShop::TweenStripTo(int page) {
-    const ShopPage& p = GetActualCategory().pages[static_cast<size_t>(page)];
-    if (page < static_cast<int>(toggles.size()) && toggles[static_cast<size_t>(page)])
-        for (size_t i = 0; i < toggles.size(); ++i)
-            if (toggles[i]) toggles[i]->SetIsOnWithoutNotify(static_cast<int>(i) == page);
-    const float target = p.pageUI ? p.pageUI->pagePosition : 0;
-    stripTween_.Kill();
-    if (pagesRect)
-        stripTween_ = UITweens::AnchorPosX(pagesRect.get(), target, kStripTime).OnComplete([this] {
-            UpdatePageArrows();
-        });
+void UIShop::Awake() {
+    // Drags on the strip are the pager's; whichever page it snaps to, the shop follows.
+    if (pager) pager->onPageChanged.Add(this, [this](int page) { OnPageChanged(page); });
+}
+
+void UIShop::OnPageChanged(int page) {
+    for (size_t i = 0; i < toggles.size(); ++i)
+        if (toggles[i]) toggles[i]->SetIsOnWithoutNotify(static_cast<int>(i) == page);
     currentPage = page;
     UpdateButtons();
     HidePageArrows();
+    engine::Ref<UIShop> self = this;
+    Tweens::DelayedCall(
+        UIScrollSwipe::kSnapDuration,
+        [self] {
+            if (self) self->UpdatePageArrows();
+        },
+        true);
 }
 
 void UIShop::NextPage() {
+    if (!ValidCategory(currentCategory)) return;
     if (currentPage >= static_cast<int>(GetActualCategory().pages.size()) - 1) return;
-    TweenStripTo(currentPage + 1);
+    SwipePage(currentPage + 1);
 }
 
 void UIShop::PreviousPage() {
     if (currentPage <= 0) return;
-    TweenStripTo(currentPage - 1);
-}
-
-void UIShop::OnFingerStartDrag() {
-    xTemp = StripX();
-}
-
-void UIShop::OnFingerDrag() {
-    if (isRunning || StripTweening()) return;
-    const float d = xTemp - StripX();
-    const int last = static_cast<int>(GetActualCategory().pages.size()) - 1;
-    swipe = -1;
-    if (d > 10 && currentPage < last)
-        swipe = currentPage + 1;
-    else if (d < -10 && currentPage > 0)
-        swipe = currentPage - 1;
-    xTemp = StripX();
-}
-
-void UIShop::OnFingerRelease() {
-    if (isRunning || StripTweening()) return;
-    int target = swipe;
-    if (target == -1) {
-        if (scroll) scroll->StopMovement();
-        const std::vector<ShopPage>& pages = GetActualCategory().pages;
-        float best = 0;
-        target = 0;
-        for (size_t i = 0; i < pages.size(); ++i) {
-            if (!pages[i].pageUI) continue;
-            const float distance = std::abs(pages[i].pageUI->pagePosition - StripX());
-            if (i == 0 || distance < best) {
-                best = distance;
-                target = static_cast<int>(i);
-            }
-        }
-    }
-    SwipePage(target);
+    SwipePage(currentPage - 1);
 }
 
 void UIShop::SwipePage(int pageID) {
-    if (pageID < 0 || pageID >= static_cast<int>(GetActualCategory().pages.size())) return;
-    TweenStripTo(pageID);
-    swipe = -1;
+    if (!ValidCategory(currentCategory)) return;
+    const std::vector<ShopPage>& pages = GetActualCategory().pages;
+    if (pageID < 0 || pageID >= static_cast<int>(pages.size())) return;
+    if (pager && pager->gameObject()->activeInHierarchy()) {
+        pager->SwipePage(pageID);  // answers through OnPageChanged
+        return;
+    }
+    // No pager on screen: the strip jumps.
+    if (pagesRect && pages[static_cast<size_t>(pageID)].pageUI)
+        pagesRect->set_anchoredPosition(
+            {pages[static_cast<size_t>(pageID)].pageUI->pagePosition, pagesRect->anchoredPosition().y});
+    OnPageChanged(pageID);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -266,8 +260,12 @@ void UIShop::UpdateButtons() {
         if (videoSkinButton) videoSkinButton->PlayAnimation(true);
     } else {
         if (buyButton) buyButton->PlayAnimation(true);
-        if (watchADButton) watchADButton->StopAnimation(false);
-        if (videoSkinButton) videoSkinButton->StopAnimation(false);
+        // Quiet, but still there to press.
+        for (UIPerfectButton* video : {watchADButton.get(), videoSkinButton.get()})
+            if (video) {
+                video->StopAnimation(false);
+                if (video->button) video->button->interactable = true;
+            }
     }
 }
 
@@ -298,6 +296,7 @@ void UIShop::SetInteractive(bool interactive) {
     }
     if (exitButton) exitButton->interactable = interactive;
     if (scroll) scroll->horizontal = interactive;
+    if (pager) pager->isRunning = !interactive;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -349,7 +348,7 @@ void UIShop::Previews(UIShopSlot* slot) {
     if (!copy) return;
     if (previewHolder) copy->transform()->SetParent(previewHolder.get(), false);
     copy->transform()->set_localPosition(Vector3::zero());
-    copy->transform()->set_localRotation(Quaternion::Euler(0, 0, 20));
+    copy->transform()->set_localRotation(Quaternion::Euler(kPreviewModelEuler));
     copy->transform()->set_localScale(Vector3(previewModelScale, previewModelScale, previewModelScale));
     SetLayerRecursive(copy, previewLayer);
     activePreview = copy;
@@ -360,7 +359,7 @@ void UIShop::RunPreviewAnimation() {
     previewAnimationStarted_ = true;
     if (previewHolder) {
         engine::Transform* holder = previewHolder.get();
-        holder->set_localEulerAngles(Vector3(-20, 0, -20));
+        holder->set_localEulerAngles(kPreviewHolderEuler);
         Tweens::RotateLocal(holder, Vector3(0, 0, -10), 2, engine::RotateMode::LocalAxisAdd)
             .SetRelative(true)
             .SetLoops(-1, engine::LoopType::Yoyo)
