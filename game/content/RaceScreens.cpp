@@ -60,8 +60,7 @@ void AddComfortRows(UISettings* settings) {
         // Only the comfort captions a size down, so the longer ones clear the switch.
         if (Transform* rowObject = toggle->transform()->parent())
             for (Text* caption : rowObject->GetComponentsInChildren<Text>(true))
-                if (caption->gameObject()->name == "Caption" && caption->text == r.caption)
-                    caption->fontSize = 44;
+                if (caption->gameObject()->name == "Caption" && caption->text == r.caption) caption->fontSize = 44;
         const ComfortSettings::Switch which = r.which;
         UISettings::Row row;
         row.name = ComfortSettings::KeyOf(which);

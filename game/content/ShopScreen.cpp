@@ -7,6 +7,7 @@
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UISprites.hpp"
+#include "game/content/GameIcons.hpp"
 #include "game/content/ShopCatalogue.hpp"
 #include "game/content/SkinIcons.hpp"
 #include "game/content/SkinModels.hpp"
@@ -199,7 +200,7 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     const ShopCatalogue& catalogue = ShopCatalogue::Shipped();
     auto* shop = Screen<UIShop>("UIShop", canvas);
     Transform* t = shop->transform();
-    shop->currencyInterface = UserData::instance;
+    shop->currencyInterface = UserData::instance.get();
     shop->shareCategoriesSelectedItem = catalogue.shareCategoriesSelectedItem;
     shop->categories = catalogue.categories;
 
@@ -250,7 +251,7 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     GameObject* group = Node("Buttons", t, {0.5f, 0}, {0, 200}, {1000, 200});
     shop->buttonGroup = group->AddComponent<CanvasGroup>();
     UIPerfectButton* buy = FlatCta("Buy", group->transform(), {0.5f, 0.5f}, {-240, 0}, {450, 170}, kPlay,
-                                   "100", UISprites::GetIcon(UISprites::Icon::Coin));
+                                   "100", GameIcons::Get(GameIcons::Icon::Coin));
     buy->button->onClick.AddListener(shop, [shop] { shop->Buy(); });
     shop->buyButton = buy;
     shop->priceText = buy->buttonText;
@@ -281,8 +282,8 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
 
     // The way in: a button on the start screen, with a marker while a page is worth buying from.
     if (start) {
-        Button* open = BigButton("Shop", start->transform(), {0.5f, 0.2f}, {0, 205}, {460, 140}, kWarm,
-                                 "SKINS", UISprites::GetIcon(UISprites::Icon::Star));
+        // Under the settings gear, clear of the title, the steering hints and the play button.
+        Button* open = BigButton("Shop", start->transform(), {0, 1}, {160, -290}, {250, 110}, kWarm, "SKINS");
         open->onClick.AddListener(shop, [shop] { shop->Show(); });
         GameObject* marker = Node("Shop Marker", open->transform(), {1, 1}, {-10, -10}, {64, 64});
         AddImage(marker, UISprites::Circle(), kDanger)->raycastTarget = false;
