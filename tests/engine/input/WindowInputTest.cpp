@@ -158,3 +158,45 @@ TEST_F(WindowInputTest, AnotherBackendStopsListeningToTheWindow) {
 }
 
 }  // namespace
+
+// A game controller's buttons arrive as keys and its left stick as a -1..1 vector, +y up; a pad
+// taken away leaves the stick at rest.
+TEST_F(WindowInputTest, PadButtonsAreKeysAndTheStickIsAVector) {
+    const struct {
+        Uint8 button;
+        KeyCode key;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_A, KeyCode::GamepadA},
+                   {SDL_CONTROLLER_BUTTON_START, KeyCode::GamepadStart},
+                   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::GamepadDpadLeft},
+                   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::GamepadDpadRight}};
+    for (const auto& b : buttons) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = b.button;
+        Send(e);
+        Input::Update();
+        EXPECT_TRUE(Input::GetKeyDown(b.key)) << static_cast<int>(b.button);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        Send(e);
+        Input::Update();
+        EXPECT_TRUE(Input::GetKeyUp(b.key)) << static_cast<int>(b.button);
+    }
+    auto axis = [](Uint8 which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        return e;
+    };
+    Send(axis(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    Send(axis(SDL_CONTROLLER_AXIS_LEFTY, -32768));
+    Input::Update();
+    EXPECT_FLOAT_EQ(Input::gamepadStick().x, 1.0f);
+    EXPECT_FLOAT_EQ(Input::gamepadStick().y, 1.0f) << "pushed away is up";
+    SDL_Event gone{};
+    gone.type = SDL_CONTROLLERDEVICEREMOVED;
+    gone.cdevice.which = 12345;
+    Send(gone);
+    Input::Update();
+    EXPECT_EQ(Input::gamepadStick(), Vector2());
+}

@@ -22,25 +22,14 @@
 #include "game/core/User.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UISettings.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 
 namespace {
 
-class ComfortLookTest : public testing_support::EngineTest {
+class ComfortLookTest : public testing_support::RaceRunTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Tweens::Reset();
-        PlayerPrefs::DeleteAll();
-    }
     static GameObject* Obstacles() {
         RegisterRaceContent();
         auto data = DataReader::FromString(
@@ -109,13 +98,9 @@ TEST_F(ComfortLookTest, ReducedMotionThinsTheEffectsOut) {
 }
 
 TEST_F(ComfortLookTest, TheSettingsPanelShowsAndFlipsTheSwitches) {
-    Audio::ResetForTests();
-    Audio::UseSilent();
-    HC::Core::TimeManager::ResetForTests();
-    HC::Core::AudioHandler::ResetForTests();
+    testing_support::ResetGameScenes();
     ComfortSettings::Set(ComfortSettings::Switch::ReducedMotion, true);
-    RegisterGameScenes();
-    SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
+    testing_support::LoadGameScene();
     HeadlessDriver().Run(5);
     auto* settings = UIManager::GetModule<UISettings>();
     ASSERT_TRUE(settings);
@@ -136,7 +121,5 @@ TEST_F(ComfortLookTest, TheSettingsPanelShowsAndFlipsTheSwitches) {
     EXPECT_FALSE(ComfortSettings::reducedMotion());
     EXPECT_FALSE(ComfortSettings::ghost());
     EXPECT_TRUE(ComfortSettings::colourBlindSafe());
-    SceneManager::UnloadAll();
-    HC::Core::AudioHandler::ResetForTests();
-    Audio::ResetForTests();
+    testing_support::ClearGameScenes();
 }

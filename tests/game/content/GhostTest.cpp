@@ -20,16 +20,16 @@
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
 #include "game/race/RunRecorder.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 
 namespace {
 
-class GhostTest : public testing_support::EngineTest {
+class GhostTest : public testing_support::RaceRunTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        RaceRunTest::SetUp();
         // Of this process alone: other test programs (other builds too) share the temporary folder.
         folder = testing::TempDir() + "/ghost-test-" + std::to_string(::getpid());
         std::filesystem::remove_all(folder);
@@ -38,15 +38,9 @@ protected:
     void TearDown() override {
         RunRecorder::SetFolder("");
         std::filesystem::remove_all(folder);
-        Fresh();
-        EngineTest::TearDown();
+        RaceRunTest::TearDown();
     }
-    static void Fresh() {
-        testing_support::ResetEngine();
-        Tweens::Reset();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
+    static void Fresh() { testing_support::FreshRace(); }
     struct Seen {
         bool ghostRode = false, ghostRanked = false, ghostHasPhysics = false, finished = false;
         float closest = 1e9f;

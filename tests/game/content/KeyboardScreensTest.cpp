@@ -17,7 +17,7 @@
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using HC::Core::User;
@@ -28,28 +28,17 @@ class KeyboardScreensTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Audio::ResetForTests();
-        Audio::UseSilent();
-        Tweens::Reset();
-        HC::Core::TimeManager::ResetForTests();
-        HC::Core::AudioHandler::ResetForTests();
-        User::onRestartGlobal.Clear();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        testing_support::ResetGameScenes();
         script = &ScriptedInput::Install();
-        RegisterGameScenes();
     }
     void TearDown() override {
+        testing_support::ClearGameScenes();
         EngineTest::TearDown();
         Input::SetBackend(nullptr);
-        HC::Core::AudioHandler::ResetForTests();
-        Audio::ResetForTests();
-        User::onRestartGlobal.Clear();
-        PlayerPrefs::DeleteAll();
     }
     // The race scene, its start screen faded in.
     void LoadRace() {
-        SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
+        testing_support::LoadGameScene();
         ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
     }
     void Press(KeyCode key) {

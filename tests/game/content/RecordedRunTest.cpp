@@ -13,28 +13,15 @@
 #include "game/content/Autopilot.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/race/RunRecording.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 
 namespace {
 
-class RecordedRunTest : public testing_support::EngineTest {
+class RecordedRunTest : public testing_support::RaceRunTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Fresh();
-    }
-    void TearDown() override {
-        Fresh();
-        EngineTest::TearDown();
-    }
-    static void Fresh() {
-        testing_support::ResetEngine();
-        Tweens::Reset();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
+    static void Fresh() { testing_support::FreshRace(); }
     static AutopilotReport Race(std::optional<uint32_t> seed, const std::string& level) {
         Fresh();
         if (!seed) Random::PinSeeds(std::nullopt);

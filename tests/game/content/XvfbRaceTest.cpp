@@ -27,7 +27,7 @@
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using HC::Core::User;
@@ -44,14 +44,7 @@ protected:
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xdotool is not installed";
         testing_support::ResetEngine();
-        Audio::ResetForTests();
-        Audio::UseSilent();
-        Tweens::Reset();
-        HC::Core::TimeManager::ResetForTests();
-        HC::Core::AudioHandler::ResetForTests();
-        User::onRestartGlobal.Clear();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        testing_support::ResetGameScenes();
         GraphicsContext::Options o;
         o.width = kWidth;
         o.height = kHeight;
@@ -59,18 +52,13 @@ protected:
         std::string error;
         ASSERT_TRUE(window_.Open(o, &error)) << error;
         Input::SetBackend(nullptr);
-        RegisterGameScenes();
-        SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
+        testing_support::LoadGameScene();
     }
     void TearDown() override {
-        SceneManager::UnloadAll();
+        testing_support::ClearGameScenes();
         Input::SetBackend(nullptr);
         window_.Close();
         Screen::SetSize(720, 1280);
-        HC::Core::AudioHandler::ResetForTests();
-        Audio::ResetForTests();
-        User::onRestartGlobal.Clear();
-        PlayerPrefs::DeleteAll();
         testing_support::ResetEngine();
     }
     // Frames until `done` holds after one, for at most `seconds` of wall time.

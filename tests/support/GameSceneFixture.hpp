@@ -1,0 +1,63 @@
+#pragma once
+// Whole game scenes for tests: the race scene as the game builds it (session, race, screens), and
+// whole races played by the autopilot, each from a clean engine and an empty store, silent.
+// Tests that include this link game_content.
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/TimeManager.hpp"
+#include "game/core/User.hpp"
+#include "support/EngineFixture.hpp"
+
+namespace testing_support {
+
+// Before and after a whole race of the autopilot: nothing left of the last one, the store empty.
+inline void FreshRace() {
+    ResetEngine();
+    engine::Tweens::Reset();
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::DeleteAll();
+}
+
+class RaceRunTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        FreshRace();
+    }
+    void TearDown() override {
+        FreshRace();
+        EngineTest::TearDown();
+    }
+};
+
+// The game's scenes registered over a silent audio service and an empty store; LoadGameScene loads
+// the race scene as a restart does.
+inline void ResetGameScenes() {
+    engine::Audio::ResetForTests();
+    engine::Audio::UseSilent();
+    engine::Tweens::Reset();
+    HC::Core::TimeManager::ResetForTests();
+    HC::Core::AudioHandler::ResetForTests();
+    HC::Core::User::onRestartGlobal.Clear();
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::DeleteAll();
+    RegisterGameScenes();
+}
+
+inline void ClearGameScenes() {
+    engine::SceneManager::UnloadAll();
+    HC::Core::AudioHandler::ResetForTests();
+    engine::Audio::ResetForTests();
+    HC::Core::User::onRestartGlobal.Clear();
+    engine::PlayerPrefs::DeleteAll();
+}
+
+inline void LoadGameScene() {
+    engine::SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
+}
+
+}  // namespace testing_support
