@@ -19,7 +19,6 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/content/Autopilot.hpp"
-#include "game/levels/StageManager.hpp"
 
 using namespace engine;
 
@@ -41,15 +40,6 @@ struct Outcome {
     std::map<std::string, int> crashes;
     std::string json;
 };
-
-std::vector<std::string> PackLevels() {
-    std::vector<std::string> names;
-    if (auto packs = Resources::LoadAsset("stages.json"))
-        for (const DataReader& pack : packs->Items("stagesPacks"))
-            for (const DataReader& stage : pack.Items("stageData"))
-                names.push_back(HC::Core::StageManager::ResourceName(stage.GetString("path", "")));
-    return names;
-}
 
 bool ParseSeeds(const std::string& text, uint32_t& first, uint32_t& last) {
     unsigned long a = 0, b = 0;
@@ -156,7 +146,7 @@ std::string Shorter(const std::string& level) {
 }  // namespace
 
 int RunSimulate(const SimulateOptions& options, FILE* out) {
-    const std::vector<std::string> pack = PackLevels();
+    const std::vector<std::string> pack = RaceableLevels();
     if (pack.empty()) {
         std::fprintf(stderr, "flume simulate: no levels in %s/stages.json\n", Resources::Root().c_str());
         return 2;

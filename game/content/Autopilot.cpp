@@ -217,6 +217,17 @@ std::optional<int> StageNumberOf(const std::string& level, std::string& error) {
 
 }  // namespace
 
+std::vector<std::string> RaceableLevels() {
+    std::vector<std::string> names;
+    if (std::optional<DataReader> packs = Resources::LoadAsset("stages.json")) {
+        const std::vector<DataReader> list = packs->Items("stagesPacks");
+        if (!list.empty())
+            for (const DataReader& stage : list.front().Items("stageData"))
+                names.push_back(HC::Core::StageManager::ResourceName(stage.GetString("path", "")));
+    }
+    return names;
+}
+
 std::string AutopilotReport::ToJson(bool withWallTime) const {
     std::ostringstream s;
     s << "{\"level\": \"" << Escape(level) << "\", \"level_number\": " << level_number

@@ -74,3 +74,7 @@ struct AutopilotReport {
 // Registers the game's scenes, loads them and plays one level to its done button (and the reload
 // that follows). The preference store must be open (or in memory).
 AutopilotReport RunAutopilot(const AutopilotOptions& options);
+
+// The levels the autopilot can race (the first pack of stages.json, the one the game plays), as resource
+// names in play order; empty when stages.json cannot be read.
+std::vector<std::string> RaceableLevels();

@@ -6,24 +6,13 @@
 #include <cstdio>
 
 #include "engine/platform/PlayerPrefs.hpp"
-#include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/content/Autopilot.hpp"
-#include "game/levels/StageManager.hpp"
 #include "support/EngineFixture.hpp"
 
 using namespace engine;
 
 namespace {
-
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> names;
-    if (auto packs = Resources::LoadAsset("stages.json"))
-        for (const DataReader& pack : packs->Items("stagesPacks"))
-            for (const DataReader& stage : pack.Items("stageData"))
-                names.push_back(HC::Core::StageManager::ResourceName(stage.GetString("path", "")));
-    return names;
-}
 
 // One case per level, so ctest spreads the pack over its workers and a failure names its level.
 class PackRaceTest : public testing_support::EngineTest, public testing::WithParamInterface<std::string> {
@@ -51,7 +40,7 @@ std::string CaseName(const testing::TestParamInfo<std::string>& info) {
 }  // namespace
 
 TEST(PackRaceList, ThePackHoldsTheShippedLevels) {
-    EXPECT_GE(ShippedLevels().size(), 15u);
+    EXPECT_GE(RaceableLevels().size(), 15u);
 }
 
 TEST_P(PackRaceTest, EndsWithTheAutopilot) {
@@ -62,14 +51,14 @@ TEST_P(PackRaceTest, EndsWithTheAutopilot) {
     // The longest level takes about a minute; twice that is a boat going nowhere.
     o.timeLimit = 150;
     AutopilotReport r = RunAutopilot(o);
-    std::printf("%-16s %-7s place %d of %zu, %.1f s\n", level.c_str(), r.result.c_str(), r.place, r.boats.size(),
-                r.race_time);
+    std::printf("%-16s %-7s place %d of %zu, %.1f s\n", level.c_str(), r.result.c_str(), r.place,
+                r.boats.size(), r.race_time);
     EXPECT_TRUE(r.ended()) << level << ": " << r.result << " " << r.error;
     // The pack is beatable: the autopilot, no better than a careful player, wins the opening level.
-    if (level == ShippedLevels().front()) {
+    if (level == RaceableLevels().front()) {
         EXPECT_EQ(r.result, "win") << level;
     }
 }
 
 // No prefix, so the cases read PackRaceTest.EndsWithTheAutopilot/<level> (the sanitizer run skips them).
-INSTANTIATE_TEST_SUITE_P(, PackRaceTest, testing::ValuesIn(ShippedLevels()), CaseName);
+INSTANTIATE_TEST_SUITE_P(, PackRaceTest, testing::ValuesIn(RaceableLevels()), CaseName);
