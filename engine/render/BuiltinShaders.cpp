@@ -81,6 +81,10 @@ vec3 ApplyFog(vec3 c, float f) { return mix(_FogColor.rgb, c, f); }
 
 const char* kStandardVertex = R"(
 uniform vec4 _MainTex_ST;
+#ifdef FLUME_DECALABLE
+uniform vec4 _DecalMapST;
+out vec2 v_DecalUV;
+#endif
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -93,6 +97,9 @@ void main() {
     v_WorldPos = wp;
     v_Normal = NormalMatrix() * a_Normal;
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+#ifdef FLUME_DECALABLE
+    v_DecalUV = a_UV * _DecalMapST.xy + _DecalMapST.zw;
+#endif
     v_Color = a_Color;
     gl_Position = _MatrixVP * vec4(wp, 1.0);
 }
@@ -111,8 +118,17 @@ uniform vec4 _RimColor;
 uniform float _RimPower;
 uniform float _Glossiness;
 uniform float _ToonSteps;
+#ifdef FLUME_DECALABLE
+in vec2 v_DecalUV;
+uniform sampler2D _DecalColorMap;
+#endif
 void main() {
     vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
+#ifdef FLUME_DECALABLE
+    // Paint laid over the surface in its own texture space, lit like the surface.
+    vec4 paint = texture(_DecalColorMap, v_DecalUV);
+    albedo.rgb = mix(albedo.rgb, paint.rgb, paint.a);
+#endif
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
     // Half-Lambert keeps the shadow side readable; optional bands give a toon look.
@@ -307,6 +323,44 @@ const char* FragmentPrelude() {
     return kFragmentPrelude;
 }
 
+// Decal projectors: every triangle of the painted mesh is drawn at its place in the paint texture (its
+// texture coordinates mapped to the whole target by _DecalMapST), and coloured by the decal image where
+// the triangle's world position falls inside the projector's box (the view and projection of the draw).
+const char* kDecalProjectorVertex = R"(
+uniform vec4 _DecalMapST;
+out vec4 v_Clip;
+out vec3 v_Normal;
+void main() {
+    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
+    v_Clip = _MatrixVP * vec4(wp, 1.0);
+    v_Normal = NormalMatrix() * a_Normal;
+    vec2 uv = a_UV * _DecalMapST.xy + _DecalMapST.zw;
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kDecalProjectorFragment = R"(
+in vec4 v_Clip;
+in vec3 v_Normal;
+uniform sampler2D _Decal;
+uniform vec4 _BaseColor;
+uniform vec4 _DecalForward;
+void main() {
+    vec3 ndc = v_Clip.xyz / v_Clip.w;
+    if (any(greaterThan(abs(ndc), vec3(1.0)))) discard;
+#ifdef _BACKFACECULLING
+    if (dot(normalize(v_Normal), _DecalForward.xyz) > 0.0) discard;
+#endif
+    vec4 c = texture(_Decal, ndc.xy * 0.5 + 0.5) * _BaseColor;
+#ifdef FLUME_DECAL_SUBTRACT
+    // Multiplied onto the paint: clears it where the decal is opaque.
+    FragColor = vec4(1.0 - c.a);
+#else
+    FragColor = c;
+#endif
+}
+)";
+
 std::vector<ShaderDesc> BuiltinShaders() {
     std::vector<ShaderDesc> out;
     const P mainTex = Tex("_MainTex");
@@ -325,6 +379,33 @@ std::vector<ShaderDesc> BuiltinShaders() {
                       Flt("_Glossiness", 0.0f),
                       Flt("_ToonSteps", 0.0f)};
     out.push_back(lit);
+
+    ShaderDesc decalable = lit;
+    decalable.name = "Flume/LitDecalable";
+    decalable.vertexSource = std::string("#define FLUME_DECALABLE\n") + kStandardVertex;
+    decalable.fragmentSource = std::string("#define FLUME_DECALABLE\n") + kLitFragment;
+    decalable.properties.push_back(Tex("_DecalColorMap", "clear"));
+    decalable.properties.push_back(Vec("_DecalMapST", Vector4(1, 1, 0, 0)));
+    out.push_back(decalable);
+
+    ShaderDesc projector;
+    projector.name = "Flume/DecalProjector";
+    projector.vertexSource = kDecalProjectorVertex;
+    projector.fragmentSource = kDecalProjectorFragment;
+    projector.properties = {Tex("_Decal"), Col("_BaseColor", Color::white()), Vec("_DecalMapST", Vector4(1, 1, 0, 0)),
+                            Vec("_DecalForward", Vector4(0, 0, 1, 0))};
+    projector.keywords = {"_BACKFACECULLING"};
+    projector.blend = BlendMode::Alpha;
+    projector.zWrite = false;
+    projector.zTest = CompareFunction::Always;
+    projector.cull = CullMode::Off;
+    out.push_back(projector);
+
+    ShaderDesc subtractive = projector;
+    subtractive.name = "Flume/DecalProjectorSubtract";
+    subtractive.fragmentSource = std::string("#define FLUME_DECAL_SUBTRACT\n") + kDecalProjectorFragment;
+    subtractive.blend = BlendMode::Multiply;
+    out.push_back(subtractive);
 
     ShaderDesc unlit;
     unlit.name = "Flume/Unlit";

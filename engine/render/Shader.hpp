@@ -2,6 +2,11 @@
 // Shaders: GLSL 330 core programs with named inputs. A shader is found by name ("Flume/Lit") or made from
 // a ShaderDesc; materials hold its input values. Built-in shaders:
 //   "Flume/Lit"              half-Lambert with toon bands, rim light and a gloss highlight (opaque)
+//   "Flume/LitDecalable"     Flume/Lit with paint laid over it: "_DecalColorMap" at the texture coordinates
+//                            mapped by "_DecalMapST" (scale xy, offset zw)
+//   "Flume/DecalProjector", "Flume/DecalProjectorSubtract"   paint a mesh's texture space ("_Decal" *
+//                            "_BaseColor" inside the draw's view box; keyword "_BACKFACECULLING" skips faces
+//                            turned from "_DecalForward"); the second erases paint instead
 //   "Flume/Unlit"            colour * texture * vertex colour (opaque)
 //   "Flume/Transparent"      the same, alpha blended, both sides
 //   "Flume/ParticlesAdditive", "Flume/ParticlesAlpha"   camera-facing particles ("_TintColor", "_MainTex")

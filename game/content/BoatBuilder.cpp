@@ -18,6 +18,7 @@
 #include "game/content/RaceLayers.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/RiderBuilder.hpp"
+#include "game/content/BoatMarks.hpp"
 #include "game/content/FlightTrails.hpp"
 #include "game/content/RiderVoxels.hpp"
 #include "game/race/Boat.hpp"
@@ -232,6 +233,7 @@ Boat* BoatBuilder::Build(const Options& o) {
     if (o.isBot) NamePlate(boat, root->transform());
     RiderVoxels::Attach(boat, rider.copyBody);
     FlightTrails::Attach(boat);
+    BoatMarks::Attach(boat);
 
     // The boat's layer for all but the ragdoll copy, the hull's wreck shape and the rider's collider.
     const int boatLayer = RaceLayers::Boat();

@@ -21,8 +21,9 @@ const std::pair<const char*, const char*> kLooks[] = {
     {"Blue", "#3A7BFF"}, {"Purple", "#9B5DE5"}, {"Pink", "#FF6FB5"},   {"Player", "#1D2B64"},
 };
 
-std::shared_ptr<Material> Lit(const std::string& name, Color color, float gloss = 0.2f) {
-    auto m = Material::Create("Flume/Lit");
+std::shared_ptr<Material> Lit(const std::string& name, Color color, float gloss = 0.2f,
+                              const char* shader = "Flume/Lit") {
+    auto m = Material::Create(shader);
     m->name = name;
     m->set_color(color);
     m->SetFloat("_Glossiness", gloss);
@@ -57,7 +58,8 @@ void RaceMaterials::Register() {
     Add(Lit("Rider Skin", Hex("#F6C9A0")));
     Add(Lit("Rider Visor", Hex("#1B1F2A"), 0.9f));
     Add(Lit("Boat Trim", Color(1, 1, 1), 0.5f));
-    Add(Lit("Slide Shell", Hex("#FFF4D6")));
+    // The shell takes the marks boats leave (scuffs on the walls, rings under landings).
+    Add(Lit("Slide Shell", Hex("#FFF4D6"), 0.2f, "Flume/LitDecalable"));
     Add(Lit("Slide Rim", Hex("#FF6F59")));
     Add(Lit("Island Sand", Hex("#F3DDA2")));
     Add(Lit("Island Grass", Hex("#6CCB5F")));

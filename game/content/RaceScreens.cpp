@@ -14,6 +14,7 @@
 #include "engine/ui/UISprites.hpp"
 #include "game/ai/AIManager.hpp"
 #include "game/content/BoatBuilder.hpp"
+#include "game/content/BoatMarks.hpp"
 #include "game/content/GameIcons.hpp"
 #include "game/content/OfferScreens.hpp"
 #include "game/content/RewardScreens.hpp"
@@ -351,6 +352,7 @@ UIManager* BuildRaceScreens() {
 
 void BuildRaceConductors() {
     RegisterBotsPreset();
+    BoatMarks::CreateManager();
     GameObject* go = GameObject::Create("DifficultyManager");
     go->SetActive(false);
     DifficultyManager* difficulty = go->AddComponent<DifficultyManager>();

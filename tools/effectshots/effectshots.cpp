@@ -5,6 +5,7 @@
 // and the finish or failure screen the autopilot saves over the blurred race.
 //
 //   SDL_VIDEODRIVER=offscreen effectshots "Stages/Stage 6" 1 docs/screenshots/
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/render/GraphicsContext.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/core/User.hpp"
+#include "game/graphics/SlideMarks.hpp"
 #include "game/race/Boat.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
@@ -50,10 +52,26 @@ int main(int argc, char** argv) {
     bool pauseShot = false, aimed = false;
     int sinceBurst = -1, burstShots = 0, airborne = 0;
     bool trailShot = false;
+    int decalShots = 0, sinceMark = -1, marksSeen = 0;
     o.onFrame = [&](int) {
         auto* me = dynamic_cast<Boat*>(HC::Core::Player::user.get());
         if (sinceBurst >= 0 && ++sinceBurst % 5 == 0 && burstShots < 4)
             Graphics::SaveScreenshot(dir + "/voxel-burst-" + std::to_string(++burstShots) + ".png");
+        // A mark left on the slide by a boat just ahead of the player, once the player comes up to it.
+        if (me && !me->isDead() && decalShots < 2) {
+            int marks = 0;
+            for (Boat* b : FindObjectsOfType<Boat>())
+                if (auto* m = b->GetComponent<SlideMarks>()) {
+                    const float ahead = b->transform()->position().z - me->transform()->position().z;
+                    if (ahead > 4 && ahead < 30) marks += m->marks;
+                }
+            if (marks > marksSeen && sinceMark < 0) sinceMark = 0;
+            marksSeen = std::max(marksSeen, marks);
+            if (sinceMark >= 0 && ++sinceMark == 20) {
+                Graphics::SaveScreenshot(dir + "/decal-slide-" + std::to_string(++decalShots) + ".png");
+                sinceMark = -1;
+            }
+        }
         // The streak behind the player's boat well into a flight.
         if (me && !me->isDead() && !trailShot) {
             airborne = me->_isGrounded ? 0 : airborne + 1;

@@ -1,0 +1,33 @@
+#include "game/content/BoatMarks.hpp"
+
+#include <memory>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "game/content/RaceLayers.hpp"
+#include "game/graphics/DecalsManager.hpp"
+#include "game/graphics/SlideMarks.hpp"
+#include "game/race/Boat.hpp"
+
+void BoatMarks::CreateManager() {
+    if (DecalsManager::instance) return;
+    auto* decals = engine::GameObject::Create("DecalsManager")->AddComponent<DecalsManager>();
+    // Coarse paint (a slide tile gets 1024 texels a side or fewer) and a small budget: the oldest
+    // tiles' marks go first, and the race keeps its memory.
+    decals->texelsPerMeter = 32;
+    decals->memoryBudget = 24;
+}
+
+void BoatMarks::Attach(Boat* boat) {
+    if (!boat || !boat->graphic) return;
+    auto* marks = boat->gameObject()->AddComponent<SlideMarks>();
+    marks->surfaceLayerMask = 1 << RaceLayers::Wall();
+    auto takeOff = std::make_shared<float>(-1.0f);
+    boat->onJump().Add(marks, [takeOff] { *takeOff = engine::Time::time(); });
+    boat->onLand().Add(marks, [marks, boat, takeOff] {
+        // Only a real flight (a ramp's) leaves a ring, not every hop on a wave.
+        const bool flew = *takeOff >= 0 && engine::Time::time() - *takeOff > 0.6f;
+        *takeOff = -1;
+        if (flew) marks->Landed(boat->transform()->position(), -boat->graphic->up());
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The marks a boat leaves on the slide: scuffs where it scrapes a wall, a foam ring where it lands from
+// a ramp flight. The scene's decal manager (with a small budget) holds the paint.
+class Boat;
+
+namespace BoatMarks {
+
+// Once per race scene: the decal manager the marks paint through.
+void CreateManager();
+void Attach(Boat* boat);
+
+}  // namespace BoatMarks

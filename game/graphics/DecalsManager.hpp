@@ -1,0 +1,79 @@
+#pragma once
+// Texture-space decals: a decal image is projected from a small box (position, rotation, half-extents,
+// depth) onto a rendered object and painted into that object's own paint texture, by drawing the
+// object's mesh at its texture coordinates; materials made for it ("Flume/LitDecalable") show the paint
+// over their colour. One square paint texture per painted renderer, sized from its bounds, kept in a
+// cache under a memory budget and released oldest first. Without a display the cache is kept but
+// nothing is drawn.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/math/Bounds.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/math/Vector3.hpp"
+#include "engine/math/Vector4.hpp"
+
+namespace engine {
+class Material;
+class Renderer;
+class RenderTexture;
+class Texture;
+}  // namespace engine
+
+class DecalsManager : public engine::Behaviour {
+public:
+    struct PackedRenderer {
+        engine::Ref<engine::Renderer> renderer;
+        std::shared_ptr<engine::RenderTexture> texture;  // square, a power of two, 16 .. 4096 a side
+        std::vector<std::shared_ptr<engine::Material>> decalableMaterials;
+        float lastUse = 0;  // game seconds since start, when it was last painted
+        engine::Vector4 mapST = engine::Vector4(1, 1, 0, 0);  // texture coordinates to the paint texture
+    };
+
+    // The first manager of the scene; a second one destroys its own object.
+    static inline engine::Ref<DecalsManager> instance;
+    static constexpr float kCleanupSeconds = 8.0f;
+
+    std::shared_ptr<engine::Material> decalProjector;        // made from "Flume/DecalProjector" if unset
+    std::shared_ptr<engine::Material> subtractiveProjector;  // "Flume/DecalProjectorSubtract"
+    float memoryBudget = 512;                                // megabytes
+    float memoryInUsage = 0;                                 // megabytes of the cached paint textures
+    int texelsPerMeter = 256;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Paints `decal` tinted by `color` onto `r` within the box of half-extents `size` and `depth` in front
+    // of `position` along `rotation`; `addPadding` paints four offset copies (at a quarter of the alpha)
+    // so texture seams do not show, `cullBack` skips faces turned from the projector, `subtract` erases.
+    // Returns the renderer's paint texture, or null when it cannot take paint.
+    std::shared_ptr<engine::RenderTexture> RenderDecal(engine::Renderer* r,
+                                                       std::shared_ptr<engine::Texture> decal,
+                                                       engine::Vector3 position, engine::Quaternion rotation,
+                                                       engine::Color color, engine::Vector2 size, float depth,
+                                                       bool addPadding, bool cullBack, bool subtract);
+    static bool IsDecalable(const engine::Material* material);
+    static std::vector<std::shared_ptr<engine::Material>> GetDecalableMaterials(engine::Renderer* renderer);
+    // Releases every paint texture and empties the cache.
+    void ClearDecalMaps();
+    // One pass of the clean-up that runs every kCleanupSeconds: forgets destroyed renderers, then
+    // releases the oldest entries while over budget.
+    void CleanUp();
+
+    // The side of a renderer's paint texture: its bounds' half-extent length times texelsPerMeter, rounded,
+    // raised to a power of two and kept within 16 .. 4096.
+    static int PaintTextureSide(const engine::Bounds& bounds, int texelsPerMeter);
+    const std::vector<PackedRenderer>& cache() const { return cache_; }
+
+private:
+    PackedRenderer* PaintTexture(engine::Renderer* r);
+    void Release(PackedRenderer& entry);
+    engine::Routine CleanupRoutine();
+
+    std::vector<PackedRenderer> cache_;  // in the order renderers were first painted
+};
