@@ -94,9 +94,9 @@ HC::Core::UITutorial* BuildTutorial(Transform* canvas) {
     // The swipe hint: a caption, a path the finger follows and the hand, swinging over the lower half.
     GameObject* swipe = Node("Swipe Hint", t, {0.5f, 0.36f}, {0, 0}, {900, 420});
     swipe->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    GameObject* path = Node("Path", swipe->transform(), {0.5f, 0.5f}, {0, 40}, {560, 22});
+    GameObject* path = Node("Path", swipe->transform(), {0.5f, 0.5f}, {0, 40}, {380, 22});
     AddImage(path, UISprites::RoundedRect(16), Color(1, 1, 1, 0.55f), true)->raycastTarget = false;
-    for (float x : {-310.0f, 310.0f}) {
+    for (float x : {-235.0f, 235.0f}) {
         GameObject* arrow =
             Node(x < 0 ? "Left" : "Right", swipe->transform(), {0.5f, 0.5f}, {x, 40}, {80, 80});
         AddImage(arrow, UISprites::GetIcon(x < 0 ? UISprites::Icon::ArrowLeft : UISprites::Icon::ArrowRight),
