@@ -55,6 +55,8 @@ struct Options {
     std::optional<float> crashAfter;
     std::string revive = "wait";
     std::string network = "auto";
+    std::string driver = "autopilot";
+    float watch = 0;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -108,6 +110,8 @@ int RunAutopilotCommand(const Options& opt) {
         }
         o.replay = std::make_shared<const RunRecording>(std::move(*recording));
     }
+    o.driver = *AutopilotOptions::ParseDriver(opt.driver);
+    o.watchAfterWin = opt.watch;
     if (!opt.shots.empty()) {
         GraphicsContext::Options g;
         g.offscreen = true;
@@ -224,6 +228,13 @@ int main(int argc, char** argv) {
     cli.add_option("--network", opt.network,
                    "Whether the game sees a network (for the offers that need one): on, off or auto")
         ->check(CLI::IsMember({"on", "off", "auto"}));
+    cli.add_option("--driver", opt.driver,
+                   "With --autopilot: who steers: autopilot (default), none (no input at all) or center "
+                   "(keeps to the middle of the slide)")
+        ->check(CLI::IsMember({"autopilot", "none", "center"}));
+    cli.add_option("--watch", opt.watch,
+                   "With --autopilot: after a win, game seconds to watch the bots race on to the line")
+        ->check(CLI::Range(0.0f, 120.0f));
     cli.add_option(
         "--shots", opt.shots,
         "With --autopilot: render offscreen and save the start, race and finish screens in this folder");

@@ -6,9 +6,11 @@
 #include "engine/core/Random.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Physics.hpp"
+#include "game/ai/AIManager.hpp"
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
+#include "game/levels/StartLine.hpp"
 #include "game/race/Boat.hpp"
 
 using namespace engine;
@@ -34,16 +36,40 @@ float MaxMoveSpeed() {
 void AIBoat::Start() {
     if (HC::Core::User* user = HC::Core::User::instance.get())
         user->onGameRunned.Add(this, [this] { InitializeAI(); });
+    PlaceOnStartLine();
     if (host && (SpawnPlacement.x > 0 || SpawnPlacement.y > 0)) {
         const LinearTraceEditor* trace = FindObjectOfType<LinearTraceEditor>();
         const float length = trace ? trace->trackLenght() : 0.0f;
         Transform* t = host->transform();
         Vector3 p = t->position();
-        p.z = length * Random::Range(SpawnPlacement.x, SpawnPlacement.y);
+        const float z = length * Random::Range(SpawnPlacement.x, SpawnPlacement.y);
+        const TrackPath* path = trace ? trace->path.get() : nullptr;
+        if (path && !path->frames().empty()) {
+            // Onto the slide that far down the course, as far across it as the start place: the
+            // course bends and falls away from the line, so the start's own x and y would leave the
+            // boat in the air or beside the slide.
+            const TrackFrame here = path->Sample(path->NearestDistance(p));
+            const float lateral = Vector3::Dot(p - here.position, here.right());
+            const float at = Mathf::Clamp(z, 0.0f, path->length());
+            p = path->SurfacePoint(at, lateral) + path->Sample(at).up() * kSpawnLift;
+        } else {
+            p.z = z;
+        }
         t->set_position(p);
     }
     avoidObstacles = Random::Range(0, 100) > 50;
     StartCoroutine(ThrottleRoutine());
+}
+
+void AIBoat::PlaceOnStartLine() {
+    const StartLine* line = FindObjectOfType<StartLine>();
+    const AIManager* field = AIManager::instance.get();
+    if (!host || !line || !field) return;
+    auto it = std::find_if(field->aiBoats.begin(), field->aiBoats.end(),
+                           [this](const Ref<AIBoat>& b) { return b.get() == this; });
+    const size_t index = static_cast<size_t>(it - field->aiBoats.begin());
+    if (it == field->aiBoats.end() || index >= line->botPositions.size()) return;
+    host->transform()->set_position(line->botPositions[index]);
 }
 
 Routine AIBoat::ThrottleRoutine() {
@@ -104,12 +130,13 @@ void AIBoat::DriveTick() {
         float w = 0;
         if (const LinearTraceEditor* trace = FindObjectOfType<LinearTraceEditor>())
             w = trace->TrackTileWidght;
-        const float x = boat->transform()->position().x;
-        const Vector3 right = boat->transform()->right();
+        // Beyond the edge measured across the slide (which bends away from world z); the push is a
+        // steering input to the right, so along the boat's own right axis.
+        const float x = boat->onCourse() ? boat->courseLateral : boat->transform()->position().x;
         if (x > w / 2) {
-            boat->moveDirection = boat->moveDirection + right * 0.025f;
+            boat->moveDirection.x += 0.025f;
         } else if (x < -w / 2) {
-            boat->moveDirection = boat->moveDirection - right * 0.025f;
+            boat->moveDirection.x -= 0.025f;
         }
     }
     if (boat->moveDirection == b) boat->ResetRotation();
@@ -140,7 +167,8 @@ void AIBoat::RotateRandomly(Vector3 currentVelocity) {
 }
 
 Vector3 AIBoat::Axis(Side side) const {
-    const Transform* t = host->transform();
+    // The slide's heading at the boat: forward, right and left turn with the bends.
+    const Transform* t = host->courseAxis ? host->courseAxis.get() : host->transform();
     switch (side) {
         case Side::Right:
             return t->right();

@@ -42,7 +42,13 @@ public:
     // One driving decision (the routine runs it every 0.1 s); public for tests.
     void DriveTick();
 
+    // A bot spread down the course is put this far above the slide's surface, to settle onto it.
+    static constexpr float kSpawnLift = 0.3f;
+
 private:
+    // Moves the boat to its place in the level's own list of start places (by its index in the
+    // field), when the level has one for it.
+    void PlaceOnStartLine();
     void RotateRandomly(engine::Vector3 currentVelocity);
     bool Sweep(engine::Vector3 direction, float range, float distance, int layerMask) const;
     engine::Vector3 Axis(Side side) const;

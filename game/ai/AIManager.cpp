@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/levels/LinearTraceEditor.hpp"
+#include "game/levels/Stage.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/SpeedBoost.hpp"
 
@@ -59,10 +61,18 @@ void AIManager::TeleportBots() {
         Transform* t = boat->transform();
         Vector3 p = t->position();
         p.z = targets[i];
+        HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+        const LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr;
+        if (const TrackPath* path = trace ? trace->path.get() : nullptr; path && !path->frames().empty()) {
+            // Back onto the slide at that z, on its line across it: the course bends and falls away,
+            // so the old x and y would leave the bot in the air or beside the slide.
+            const float at = path->NearestDistance(Vector3(p.x, path->Sample(targets[i]).position.y, p.z));
+            p = path->SurfacePoint(at, boat->courseLateral) + path->Sample(at).up() * AIBoat::kSpawnLift;
+        }
         t->set_position(p);
         if (Rigidbody* body = boat->rg.get()) body->set_position(p);
         boat->onLand().Invoke();
         boat->SetWaterTrail(true);
-        Log::Info(bot->gameObject()->name);
+        Log::Debug(bot->gameObject()->name);
     }
 }

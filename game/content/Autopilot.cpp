@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/content/ShopScreen.hpp"
+#include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/LevelData.hpp"
@@ -42,15 +43,18 @@ using HC::Core::User;
 namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
-// Steering: the boat's steering value moves by the finger's sideways travel (viewport widths) times
-// the settings' rotateSpeed per physics step; this is roughly that factor per frame.
-constexpr float kSteerPerViewport = 0.066f;
 constexpr float kMaxFingerStep = 0.35f;
 constexpr float kFingerY = 0.3f;
 // Room kept between an obstacle's side and the boat's centre (metres).
 constexpr float kClearance = 1.5f;
+// A rival's half width across the slide for passing it: with the clearance, 1.9 m either side of its
+// centre, just clear of the punch's reach (1.65 m for a bot, which is 1.3 times a boat).
+constexpr float kRivalHalfWidth = 0.4f;
 // Share of the steering error corrected per frame: more makes the boat weave.
 constexpr float kSteerGain = 0.3f;
+// Sideways speed asked for per metre off the wanted line (1/s), and its bound (m/s).
+constexpr float kLineGain = 1.2f;
+constexpr float kMaxSideways = 5.0f;
 
 std::string Escape(const std::string& s) {
     std::string out;
@@ -103,6 +107,8 @@ struct Obstacle {
 // Steers the person's boat along the course with one finger.
 class Pilot {
 public:
+    explicit Pilot(AutopilotOptions::Driver driver) : driver_(driver) {}
+
     void Begin(const LevelData& level) {
         path_ = level.path;
         width_ = level.width;
@@ -112,11 +118,14 @@ public:
                 obstacles_.push_back({o.place.at, o.place.x, HalfWidthOf(o)});
         std::sort(obstacles_.begin(), obstacles_.end(),
                   [](const Obstacle& a, const Obstacle& b) { return a.at < b.at; });
+        if (driver_ == AutopilotOptions::Driver::Center) obstacles_.clear();
         down_ = false;
     }
 
-    void Steer(ScriptedInput& input, Boat* boat) {
+    // Rivals on the course, passed like obstacles (a punch is the player's choice, not the pilot's).
+    void Steer(ScriptedInput& input, Boat* boat, const std::vector<Ref<Boat>>& field = {}) {
         const int next = input.frame();
+        if (driver_ == AutopilotOptions::Driver::None) return;
         if (!boat || boat->isDead() || path_.frames().empty()) {
             Lift(input, next);
             return;
@@ -127,21 +136,37 @@ public:
             down_ = true;
             return;
         }
-        // Pure pursuit: head for a point on the course ahead (further at speed and in flight), moved
-        // sideways to pass the next obstacle on its far side.
-        const Vector3 pos = boat->transform()->position();
-        const float d = path_.NearestDistance(pos);
+        // A line across the slide: the middle, or beside the next obstacle on its far side. The
+        // boat's heading is measured from the slide's, so the pilot only has to hold a lateral place:
+        // it asks for a sideways speed towards the line, and leans against the sideways speed the
+        // boat already has.
         const Vector3 vel = boat->rg ? boat->rg->velocity() : Vector3();
         const float speed = vel.magnitude();
         const bool flying = !boat->_isGrounded;
-        const float lookAhead = std::max(8.0f, speed * (flying ? 1.2f : 0.6f));
+        const float d = boat->courseDistance;
+        const float lookAhead = std::max(8.0f, speed * (flying ? 1.0f : 0.4f));
         const TrackFrame ahead = path_.Sample(d + lookAhead);
         const float half = std::max(0.5f, (ahead.width > 0 ? ahead.width : width_) * 0.5f - 1.3f);
-        const float target = TargetLateral(flying ? d + lookAhead * 0.6f : d, half);
-        const Vector3 aim = ahead.position + ahead.right() * target - pos;
-        const float yaw = std::atan2(aim.x, aim.z) * Mathf::Rad2Deg;
-        const float wanted = Mathf::Clamp(yaw / 35.0f, -1.0f, 1.0f);
-        const float dx = Mathf::Clamp(kSteerGain * (wanted - boat->horizontalValue) / kSteerPerViewport,
+        rivals_.clear();
+        if (driver_ == AutopilotOptions::Driver::Autopilot)
+            for (const Ref<Boat>& other : field)
+                if (other && other.get() != boat && !other->isDead() && other->onCourse() &&
+                    other->courseDistance > d - 2 && other->courseDistance < d + 25)
+                    rivals_.push_back({other->courseDistance, other->courseLateral, kRivalHalfWidth});
+        const float target = TargetLateral(flying ? d + lookAhead * 0.6f : d, half, boat->courseLateral);
+        const Vector3 forward = boat->courseAxis ? boat->courseAxis->forward() : Vector3::forward();
+        const Vector3 right = boat->courseAxis ? boat->courseAxis->right() : Vector3::right();
+        const float along = std::max(5.0f, Vector3::Dot(vel, forward));
+        const float wantSideways =
+            Mathf::Clamp((target - boat->courseLateral) * kLineGain, -kMaxSideways, kMaxSideways);
+        const float wantYaw = std::atan2(wantSideways, along) * Mathf::Rad2Deg;
+        const float haveYaw = std::atan2(Vector3::Dot(vel, right), along) * Mathf::Rad2Deg;
+        const float yaw = wantYaw + (wantYaw - haveYaw);
+        const float limit = static_cast<float>(std::max(1, boat->rotationLimit.y));
+        const float wanted = Mathf::Clamp(yaw / limit, -1.0f, 1.0f);
+        // The steering value moves by the finger's sideways travel (viewport widths) times this.
+        const float perViewport = HC::Core::Settings::GetSettings()->rotateSpeed * Boat::kDragStep;
+        const float dx = Mathf::Clamp(kSteerGain * (wanted - boat->horizontalValue) / perViewport,
                                       -kMaxFingerStep, kMaxFingerStep);
         const float x = fingerX_ + dx;
         if (x < 0.05f || x > 0.95f) {
@@ -167,16 +192,39 @@ private:
     // The middle of the widest free stretch across the slide beside the next obstacle (within 30 m),
     // so single obstacles are passed on their far side and slaloms through the gaps; otherwise the
     // middle of the slide.
-    float TargetLateral(float d, float half) const {
-        for (const Obstacle& o : obstacles_) {
-            if (o.at < d - 3) continue;
-            if (o.at > d + 30) break;
-            const float lo = o.x - o.halfWidth - kClearance, hi = o.x + o.halfWidth + kClearance;
-            const float left = lo - (-half), right = half - hi;
-            if (left <= 0 && right <= 0) return o.x >= 0 ? -half : half;
-            return left >= right ? (-half + std::min(lo, half)) * 0.5f : (std::max(hi, -half) + half) * 0.5f;
+    float TargetLateral(float d, float half, float now) const {
+        std::vector<std::pair<float, float>> blocked;
+        auto block = [&](const Obstacle& o) {
+            blocked.push_back({o.x - o.halfWidth - kClearance, o.x + o.halfWidth + kClearance});
+        };
+        for (const Obstacle& o : obstacles_)
+            if (o.at >= d - 3 && o.at <= d + 30) block(o);
+        for (const Obstacle& o : rivals_)
+            block(o);
+        if (blocked.empty()) return 0;
+        // The free stretches across the slide beside everything in the window; stay in the one the
+        // boat is in when it is wide enough, else go for the nearest one, weighed by its width.
+        std::sort(blocked.begin(), blocked.end());
+        std::vector<std::pair<float, float>> gaps;
+        float reach = -half;
+        for (const auto& [lo, hi] : blocked) {
+            if (lo > reach) gaps.push_back({reach, std::min(lo, half)});
+            reach = std::max(reach, hi);
         }
-        return 0;
+        if (reach < half) gaps.push_back({reach, half});
+        std::erase_if(gaps, [](const std::pair<float, float>& g) { return g.second - g.first < 0.05f; });
+        if (gaps.empty()) return blocked.front().first + blocked.back().second >= 0 ? -half : half;
+        float best = 0, bestScore = -1e9f;
+        for (const auto& [lo, hi] : gaps) {
+            const float aim = Mathf::Clamp(now, lo + std::min(0.3f, (hi - lo) * 0.5f),
+                                           hi - std::min(0.3f, (hi - lo) * 0.5f));
+            const float score = std::min(hi - lo, 2.0f) - std::fabs(aim - now);
+            if (score > bestScore) {
+                bestScore = score;
+                best = aim;
+            }
+        }
+        return best;
     }
     static float HalfWidthOf(const LevelObject& o) {
         if (o.size.x > 0) return o.size.x * 0.5f;
@@ -184,9 +232,11 @@ private:
         if (o.kind == "bouncer") return 0.8f;
         return 0.5f;  // a buoy
     }
+    AutopilotOptions::Driver driver_;
     TrackPath path_;
     float width_ = 7;
     std::vector<Obstacle> obstacles_;
+    std::vector<Obstacle> rivals_;
     float fingerX_ = 0.5f;
     bool down_ = false;
 };
@@ -228,6 +278,13 @@ std::vector<std::string> RaceableLevels() {
     return names;
 }
 
+std::optional<AutopilotOptions::Driver> AutopilotOptions::ParseDriver(const std::string& name) {
+    if (name == "autopilot") return Driver::Autopilot;
+    if (name == "none") return Driver::None;
+    if (name == "center") return Driver::Center;
+    return std::nullopt;
+}
+
 std::string AutopilotReport::ToJson(bool withWallTime) const {
     std::ostringstream s;
     s << "{\"level\": \"" << Escape(level) << "\", \"level_number\": " << level_number
@@ -241,6 +298,7 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
         s << (i ? ", " : "") << "{\"name\": \"" << Escape(b.name)
           << "\", \"bot\": " << (b.bot ? "true" : "false") << ", \"z\": " << Number(b.z)
           << ", \"alive\": " << (b.alive ? "true" : "false")
+          << ", \"died_at\": " << (b.died_at ? Number(*b.died_at) : std::string("null"))
           << ", \"finished\": " << (b.finished ? "true" : "false") << ", \"cause\": \"" << Escape(b.cause)
           << "\"}";
     }
@@ -322,32 +380,44 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     SceneManager::LoadSceneImmediate(0);
 
     enum class Phase { WaitStart, Racing, WaitDone, WaitReload, Over } phase = Phase::WaitStart;
-    Pilot pilot;
+    Pilot pilot(options.driver);
     // The field as last seen: dead bots are removed from the scene a while after they crash.
     std::vector<Ref<Boat>> field;
     TrackPath course;
     float finishAt = 0;
-    // At the end (`last`) also who is past the finish line.
-    auto watchField = [&](bool last) {
-        for (size_t i = 0; i < field.size(); ++i)
-            if (Boat* b = field[i].get()) {
-                const Vector3 p = b->transform()->position();
-                const bool past = last && !course.frames().empty() && course.NearestDistance(p) >= finishAt;
-                report.boats[i] = {b->gameObject()->name,
-                                   b->isBot,
-                                   p.z,
-                                   !b->isDead(),
-                                   report.boats[i].finished || (past && !b->isDead()),
-                                   b->isDead() ? (b->deathCause.empty() ? "other" : b->deathCause) : ""};
-            } else {
-                report.boats[i].alive = false;
-                if (report.boats[i].cause.empty()) report.boats[i].cause = "other";
-            }
-    };
     // A weak handle, not an address: the next level's session may be built where this one was, and
     // must not pass for it (it would read as a revive that put the race back into play).
     Ref<User> raceSession;
     double playTime = 0;
+    // Every frame: who is alive, when each died and why, who crossed the finish line alive.
+    auto watchField = [&](bool) {
+        const double now = Time::timeAsDouble() - playTime;
+        for (size_t i = 0; i < field.size(); ++i) {
+            AutopilotReport::BoatEntry& entry = report.boats[i];
+            Boat* b = field[i].get();
+            if (!b) {
+                if (entry.alive && !entry.died_at) entry.died_at = now;
+                entry.alive = false;
+                if (entry.cause.empty()) entry.cause = "other";
+                continue;
+            }
+            const Vector3 p = b->transform()->position();
+            entry.name = b->gameObject()->name;
+            entry.bot = b->isBot;
+            entry.z = p.z;
+            entry.alive = !b->isDead() && b->gameObject()->activeInHierarchy();
+            if (!entry.alive && !entry.died_at && !entry.finished) entry.died_at = now;
+            if (b->isDead() && entry.cause.empty()) entry.cause = b->deathCause.empty() ? "other" : b->deathCause;
+            const float along = b->onCourse() || course.frames().empty() ? b->courseDistance : course.NearestDistance(p);
+            if (entry.alive && finishAt > 0 && along >= finishAt) entry.finished = true;
+        }
+    };
+    auto fieldDone = [&] {
+        for (const AutopilotReport::BoatEntry& b : report.boats)
+            if (b.alive && !b.finished) return false;
+        return true;
+    };
+    double endTime = 0;
     bool crashed = false;
     int lastTap = -1000;
     std::vector<std::string> shot;
@@ -357,7 +427,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
         const std::string path = options.screenshotDir + "/" + name + ".png";
         if (!Graphics::SaveScreenshot(path)) Log::Warning("Autopilot: cannot write ", path);
     };
-    const int maxFrames = static_cast<int>((options.timeLimit + 60) / kFrameTime);
+    const int maxFrames = static_cast<int>((options.timeLimit + options.watchAfterWin + 60) / kFrameTime);
     int frame = 0;
     for (; frame < maxFrames && phase != Phase::Over; ++frame) {
         const RunRecorder* recorder = RunRecorder::instance.get();
@@ -418,6 +488,10 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     report.result = !session || stuck ? "timeout" : session->gameWinned ? "win" : "fail";
                     if (GameManager* race = GameManager::instance) report.place = race->userPlace;
                     watchField(true);
+                    if (report.result == "win")
+                        for (AutopilotReport::BoatEntry& b : report.boats)
+                            if (!b.bot) b.finished = true;
+                    endTime = Time::timeAsDouble();
                     pilot.Lift(input, input.frame());
                     phase = report.result == "timeout" ? Phase::Over : Phase::WaitDone;
                     break;
@@ -429,7 +503,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     boat->Dead();
                 }
                 if (Time::timeAsDouble() - playTime > 6.0) snap("race");
-                if (!replay) pilot.Steer(input, boat);
+                if (!replay) pilot.Steer(input, boat, field);
                 break;
             }
             case Phase::WaitDone: {
@@ -456,7 +530,10 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                                        ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
                                        : UIManager::GetModule<HC::Core::UIFailed>();
                 ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
-                if (FullyShown(screen) && done && frame - lastTap > 30) {
+                if (session == raceSession) watchField(false);
+                const bool watched = report.result != "win" || fieldDone() ||
+                                     Time::timeAsDouble() - endTime >= options.watchAfterWin;
+                if (FullyShown(screen) && done && watched && frame - lastTap > 30) {
                     snap(report.result == "win" ? "finish" : "failed");
                     input.Tap(input.frame(), ScreenPointOf(done));
                     lastTap = frame;

@@ -13,7 +13,17 @@
 #include "game/race/RunRecording.hpp"
 
 struct AutopilotOptions {
+    // Who holds the finger: the racing autopilot, nobody at all, or a plain line-keeper.
+    enum class Driver {
+        Autopilot,  // rides the middle, passes obstacles and rivals on their far side
+        None,       // never touches the screen: shows what the slide does with a resting boat
+        Center,     // steers towards the middle of the slide and nothing else
+    };
+    // "autopilot", "none" or "center"; nullopt for anything else.
+    static std::optional<Driver> ParseDriver(const std::string& name);
+
     std::optional<uint32_t> seed;
+    Driver driver = Driver::Autopilot;
     // A level's resource name ("Stages/Stage 1"); empty plays the level the store holds.
     std::string level;
     // Game seconds from play after which an unfinished race counts as stuck.
@@ -32,6 +42,9 @@ struct AutopilotOptions {
     // it with the video.
     enum class Revive { Wait, Decline, Buy };
     Revive revive = Revive::Wait;
+    // After a win, game seconds to keep watching the field on the finish screen (bots race on to the
+    // line) before tapping done.
+    float watchAfterWin = 0;
 };
 
 struct AutopilotReport {
@@ -40,8 +53,10 @@ struct AutopilotReport {
         bool bot = false;
         float z = 0;
         bool alive = true;
-        bool finished = false;  // past the finish line when the race ended
+        bool finished = false;  // crossed the finish line alive (for the player: won)
         std::string cause;      // what crashed it ("punched", "deadly", "sea"), empty while alive
+        // Race seconds (from play) at which the boat was wrecked, or none.
+        std::optional<double> died_at;
     };
     std::string level;
     int level_number = 0;

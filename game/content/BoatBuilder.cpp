@@ -171,7 +171,8 @@ Boat* BoatBuilder::Build(const Options& o) {
     slick.frictionCombine = engine::PhysicMaterial::Combine::Minimum;
     sphere->set_material(slick);
 
-    Transform* rotateAxis = Child("RotateAxis", root->transform(), Vector3(0, kSphereRadius, 0))->transform();
+    Transform* courseAxis = Child("CourseAxis", root->transform())->transform();
+    Transform* rotateAxis = Child("RotateAxis", courseAxis, Vector3(0, kSphereRadius, 0))->transform();
     Transform* graphic = Child("Graphic", rotateAxis)->transform();
 
     GameObject* hull = Child("Hull", graphic, Vector3(0, -kSphereRadius, 0));
@@ -226,6 +227,7 @@ Boat* BoatBuilder::Build(const Options& o) {
     boat->stickman = rider.stickman;
     boat->helmet = rider.helmet;
     boat->curBoat = hull;
+    boat->courseAxis = courseAxis;
     boat->rotateAxis = rotateAxis;
     boat->waterTrail = trail;
     boat->waterLand = land;

@@ -128,6 +128,7 @@ public:
         trace_->TrackTileWidght = level.width;
         trace_->loadTilesAtRuntime = level.loadTilesAtRuntime;
         trace_->loadRange = level.loadRange;
+        trace_->path = std::make_shared<TrackPath>(level.path);
     }
 
     void BuildTiles() {
@@ -244,7 +245,7 @@ public:
         if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
             if (cameras->userCamera)
                 cameras->userCamera->SetTarget(
-                    boat->transform(), HC::Core::TransformFollower::InitialUpdateType::UpdateInstantly);
+                    boat->CameraTarget(), HC::Core::TransformFollower::InitialUpdateType::UpdateInstantly);
     }
 
 private:

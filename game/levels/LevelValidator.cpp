@@ -65,6 +65,41 @@ void CheckCourse(const LevelData& level, const DataReader& data) {
     }
 }
 
+// Bends sharper than a resting finger is carried round.
+void CheckBends(const LevelData& level, const DataReader& data) {
+    const std::vector<DataReader> pieces = data.Child("track").Items("pieces");
+    for (size_t i = 0; i < level.pieces.size() && i < pieces.size(); ++i) {
+        const TrackPiece& p = level.pieces[i];
+        if (p.type != TrackPiece::Type::Bend || !(p.length > 0)) continue;
+        const float rate = std::fabs(p.angle) / p.length;
+        if (rate > LevelValidator::kMaxBendRate)
+            pieces[i].Report("angle", "turns " + Number(std::fabs(p.angle)) + " degrees in " +
+                                          Number(p.length) + " m, " + Number(rate) +
+                                          " degrees per metre: sharper than " +
+                                          Number(LevelValidator::kMaxBendRate) +
+                                          " per metre, the slide cannot carry a boat round at racing speed");
+    }
+}
+
+// Start places so close that boats touch, or a bot in the player's punch reach, at the line.
+void CheckStarts(const LevelData& level, const DataReader& data) {
+    const std::vector<DataReader> bots = data.Items("bots", DataReader::Optional);
+    std::vector<Vector3> placed = {level.PointOf(level.start)};
+    for (size_t i = 0; i < level.bots.size() && i < bots.size(); ++i) {
+        const Vector3 p = level.PointOf(level.bots[i]);
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const float gap = Vector3::Distance(p, placed[k]);
+            if (gap >= LevelValidator::kMinStartGap) continue;
+            bots[i].Report("at", "starts " + Number(gap) + " m from " +
+                                     (k == 0 ? std::string("the player") : "bot " + std::to_string(k - 1)) +
+                                     ", closer than " + Number(LevelValidator::kMinStartGap) +
+                                     " m: the boats touch at the line");
+            break;
+        }
+        placed.push_back(p);
+    }
+}
+
 // Deadly and bouncing obstacles side by side that leave no gap a boat fits through.
 void CheckBlocked(const LevelData& level, const DataReader& data) {
     const std::vector<DataReader> objects = data.Items("objects", DataReader::Optional);
@@ -120,6 +155,8 @@ LevelCheck LevelValidator::Check(const DataReader& source, const std::string& na
     if (level) {
         CheckCourse(*level, data);
         CheckBlocked(*level, data);
+        CheckBends(*level, data);
+        CheckStarts(*level, data);
     }
     check.problems.insert(check.problems.end(), errors.begin(), errors.end());
     return check;

@@ -24,6 +24,13 @@ public:
     static constexpr float kMaxHeading = 75;
     // Steeper climbs than this (degrees uphill) stop a boat before it reaches the top.
     static constexpr float kMaxClimb = 8;
+    // A bend turns at most this many degrees per metre (a radius of about 57 m). Boats steer from
+    // the slide's heading and the water carries them round, so a resting finger follows any bend up
+    // to this; sharper ones swing the hull and the camera faster than a racer can read at flight speed.
+    static constexpr float kMaxBendRate = 1.0f;
+    // Racers' start places (the player's and every bot's) lie at least this far apart (metres): no
+    // two boats touch at the line and none sits in the player's punch reach.
+    static constexpr float kMinStartGap = 3.0f;
 
     static LevelCheck Check(const engine::DataReader& data, const std::string& name);
     // A level file on disk; an unreadable file is one problem.

@@ -2,11 +2,13 @@
 // The track description on a level's root: a run of equal tiles along +z from the origin, each with
 // the slide piece in the middle and optional background scenery on both sides, which can start hidden
 // and appear as the player comes near. Also lists the side walls that a ramp flight passes through.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
+#include "game/levels/TrackPath.hpp"
 
 namespace engine {
 class Collider;
@@ -38,6 +40,9 @@ public:
     float loadRange = 0;
     std::vector<engine::Ref<engine::Collider>> colliders;
     std::vector<TraceChunksData> traceData;
+    // The course's riding line, for racers that steer relative to the slide; null for a level
+    // built without one.
+    std::shared_ptr<const TrackPath> path;
 
     float trackLenght() const { return TileLenght * static_cast<float>(traceData.size()); }
     // Loads (never unloads) the background of every tile whose anchor (0, 0, i * TileLenght + 1) lies

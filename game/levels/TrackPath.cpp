@@ -84,21 +84,50 @@ Vector3 TrackPath::SurfacePoint(float distance, float lateral) const {
     return f.axis() + f.right() * x - f.up() * below;
 }
 
-float TrackPath::NearestDistance(Vector3 point) const {
-    if (frames_.size() < 2) return 0.0f;
-    float best = std::numeric_limits<float>::max(), bestDistance = 0;
-    for (size_t i = 0; i + 1 < frames_.size(); ++i) {
-        Vector3 a = frames_[i].position, b = frames_[i + 1].position;
+namespace {
+
+struct Nearest {
+    float d2 = std::numeric_limits<float>::max();
+    float distance = 0;
+    size_t segment = 0;
+};
+
+Nearest NearestOn(const std::vector<TrackFrame>& frames, Vector3 point, size_t from, size_t to) {
+    Nearest n;
+    for (size_t i = from; i + 1 < frames.size() && i < to; ++i) {
+        Vector3 a = frames[i].position, b = frames[i + 1].position;
         Vector3 ab = b - a;
         float len2 = Vector3::Dot(ab, ab);
         float t = len2 > 0 ? Mathf::Clamp01(Vector3::Dot(point - a, ab) / len2) : 0.0f;
         float d2 = (a + ab * t - point).sqrMagnitude();
-        if (d2 < best) {
-            best = d2;
-            bestDistance = Mathf::LerpUnclamped(frames_[i].distance, frames_[i + 1].distance, t);
+        if (d2 < n.d2) {
+            n.d2 = d2;
+            n.distance = Mathf::LerpUnclamped(frames[i].distance, frames[i + 1].distance, t);
+            n.segment = i;
         }
     }
-    return bestDistance;
+    return n;
+}
+
+}  // namespace
+
+float TrackPath::NearestDistance(Vector3 point, float hint, float window) const {
+    if (frames_.size() < 2) return 0.0f;
+    auto index = [this](float d) {
+        auto it = std::lower_bound(frames_.begin(), frames_.end(), d,
+                                   [](const TrackFrame& f, float v) { return f.distance < v; });
+        return static_cast<size_t>(it - frames_.begin());
+    };
+    const size_t from = index(hint - window), to = std::min(frames_.size() - 1, index(hint + window) + 1);
+    const size_t first = from > 0 ? from - 1 : 0;
+    Nearest n = NearestOn(frames_, point, first, to);
+    const bool atEdge = (n.segment == first && first > 0) || (n.segment + 2 >= to && to + 1 < frames_.size());
+    return atEdge ? NearestDistance(point) : n.distance;
+}
+
+float TrackPath::NearestDistance(Vector3 point) const {
+    if (frames_.size() < 2) return 0.0f;
+    return NearestOn(frames_, point, 0, frames_.size()).distance;
 }
 
 float TrackPath::maxZ() const {

@@ -47,6 +47,10 @@ public:
     // The distance along the line of the frame nearest to a point (a coarse search over the samples,
     // refined on the nearest segment).
     float NearestDistance(engine::Vector3 point) const;
+    // The same, searching first the stretch of `window` metres either side of `hint` (where the point
+    // was last time): racers ask every physics step. Falls back to the whole line when the nearest
+    // point lies at the stretch's end.
+    float NearestDistance(engine::Vector3 point, float hint, float window = 40) const;
     // Largest z reached by the riding line.
     float maxZ() const;
 

@@ -1,6 +1,7 @@
 #include "game/race/Boat.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
@@ -77,6 +78,10 @@ void Boat::AssignPlayer(bool) {
     MakeUser();
 }
 
+engine::Transform* Boat::CameraTarget() {
+    return courseAxis ? courseAxis.get() : transform();
+}
+
 void Boat::Initialize(bool isPlayer) {
     Player::Initialize(isPlayer);
     const Settings* settings = Settings::GetSettings();
@@ -133,6 +138,9 @@ void Boat::OnRaceStart() {
 
 void Boat::OnDrag(bool isHold, Vector2 direction) {
     moveDirection = Vector3(direction.x, direction.y, 1);
+    // Summed until the next physics step takes it: at 144 frames a second most frames have no step,
+    // at 30 most have two, and every drag must count exactly once.
+    pendingDrag_ += direction.x;
     if (isHold) {
         resetRotate = 0;
     } else if (resetRotate < kResetDelay) {
@@ -148,12 +156,13 @@ void Boat::FixedUpdate() {
     const Settings* settings = Settings::GetSettings();
     TiltToSurface(isGrounded() ? settings->rotateSpeedToSurface : settings->rotateSpeedToSurfaceAir);
     FlyTime();
-    User* session = User::instance.get();
-    if (!session || !session->gameIsRunning) return;
+    if (!RaceGoesOn()) return;
     Accelerate();
+    FollowCourse();
     Steer();
     Movement();
-    if (session->gameIsRunning && !isBot) CheckEenmy();
+    User* session = User::instance.get();
+    if (session && session->gameIsRunning && !isBot) CheckEenmy();
 }
 
 void Boat::ApplyGravity() {
@@ -171,7 +180,11 @@ void Boat::TiltToSurface(float smooth) {
     if (!Physics::Raycast(transform()->position() + up * 5.0f, -up, hit, engine::Mathf::Infinity,
                           GroundMask()))
         return;
-    Quaternion target = Quaternion::FromToRotation(Vector3::up(), hit.normal);
+    // graphic's up onto the normal in world space, with the heading and steering yaw above it kept:
+    // in graphic's own frame that is the world tilt seen through the yaw.
+    Quaternion yaw = rotateAxis ? rotateAxis->rotation() : Quaternion::identity();
+    surfaceNormal_ = hit.normal;
+    Quaternion target = Quaternion::Inverse(yaw) * Quaternion::FromToRotation(Vector3::up(), hit.normal) * yaw;
     if (graphic->localRotation() == target) return;
     graphic->set_localEulerAngles(
         Utilities::SmoothDampEulerAngle(graphic->localEulerAngles(), target.eulerAngles(), refEuler, smooth));
@@ -187,11 +200,46 @@ void Boat::Accelerate() {
     set_maxSpeed(isGrounded() ? settings->maxMoveSpeed : 1.5f * settings->maxMoveSpeed);
 }
 
+void Boat::FollowCourse() {
+    HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+    LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr;
+    const TrackPath* path = trace ? trace->path.get() : nullptr;
+    if (!path || path->frames().empty()) return;
+    const Vector3 position = transform()->position();
+    courseDistance = path->NearestDistance(position, courseDistance);
+    const TrackFrame here = path->Sample(courseDistance);
+    courseLateral = Vector3::Dot(position - here.position, here.right());
+    const Vector3 heading = here.forward();
+    const float yaw = std::atan2(heading.x, heading.z) * Mathf::Rad2Deg;
+    // The water carries the boat round the bend: the body's velocity turns with the slide's heading,
+    // so a resting finger follows the slide instead of drifting onto the outer wall while the
+    // drag catches up with the turned hull.
+    if (courseYawKnown_ && rg) {
+        const float turn = Mathf::DeltaAngle(courseYaw_, yaw);
+        rg->set_velocity(Quaternion::AngleAxis(turn, Vector3::up()) * rg->velocity());
+    }
+    courseYaw_ = yaw;
+    courseYawKnown_ = true;
+    // On the round wall gravity pulls the person's boat back down across the slide, as it would in a
+    // tube: a boat that rode up the outer wall comes back, a resting finger settles in the middle.
+    // Only the part across the course: the slope's pull along it is the drive's business. Bots hold
+    // the lines their driver picks (pulled together they would bunch in the middle).
+    if (rg && _isGrounded && !isBot) {
+        const Vector3 g(0, -kSlideGravity, 0);
+        const Vector3 along = g - surfaceNormal_ * Vector3::Dot(g, surfaceNormal_);
+        const Vector3 right = here.right();
+        rg->AddForce(right * (Vector3::Dot(along, right) * Time::deltaTime()), ForceMode::VelocityChange);
+    }
+    if (courseAxis) courseAxis->set_localRotation(Quaternion::Euler(0, yaw, 0));
+}
+
 void Boat::Steer() {
     const Settings* settings = Settings::GetSettings();
-    if (std::fabs(moveDirection.x) > 0.01f && resetRotation.IsActive()) resetRotation.Kill();
-    horizontalValue = Mathf::Clamp(
-        horizontalValue + moveDirection.x * settings->rotateSpeed * Time::deltaTime(), -1.0f, 1.0f);
+    // Bots write a steering rate each tick; the person's finger gives a travel, taken once.
+    const float input = isBot ? moveDirection.x : std::exchange(pendingDrag_, 0.0f);
+    const float step = isBot ? Time::deltaTime() : kDragStep;
+    if (std::fabs(input) > 0.01f && resetRotation.IsActive()) resetRotation.Kill();
+    horizontalValue = Mathf::Clamp(horizontalValue + input * settings->rotateSpeed * step, -1.0f, 1.0f);
     // What the boat turns by on this step is what a recorded run keeps, and what its replay feeds back.
     if (!isBot)
         if (RunRecorder* recorder = RunRecorder::instance.get()) recorder->SteerStep(*this, horizontalValue);
@@ -208,8 +256,17 @@ void Boat::Steer() {
             cameras->rotateZ = Mathf::Lerp(settings->speedZRotate, -settings->speedZRotate, fraction);
 }
 
+bool Boat::RaceGoesOn() const {
+    const User* session = User::instance.get();
+    if (!session) return false;
+    if (session->gameIsRunning) return true;
+    // The field races on to the line after the person's race ended, won or lost: the finish screen
+    // shows rivals arriving. A pause stops everyone.
+    return isBot && session->gameStarted && (session->gameWinned || session->gameFailed);
+}
+
 void Boat::Movement() {
-    if (!isActiveAndNotDead(true)) return;
+    if (!isActiveAndNotDead(false) || !RaceGoesOn()) return;
     if (canMove && rg && graphic) {
         Vector3 push = graphic->forward() *
                        (currentSpeed() * boatSpeedMultiplier * moveDirection.z / 20.0f * boatSpeedCoeff);

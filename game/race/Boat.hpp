@@ -1,7 +1,9 @@
 #pragma once
 // The racer on the water slide, the person's and every bot's. The root body never rotates while the
-// boat lives: rotateAxis carries the steering yaw and graphic, under it, the tilt to the water; the
-// driving direction is graphic's forward. Drives by a velocity change every physics step, bounded by
+// boat lives: courseAxis turns with the slide's heading where the boat is, rotateAxis under it
+// carries the steering yaw and graphic, under that, the tilt to the water; the driving direction is
+// graphic's forward. So a steering value of 0 follows the slide through its bends and steering
+// chooses a line across it. Drives by a velocity change every physics step, bounded by
 // the body's drag; flies with its own gravity; takes timed speed-ups. The second half of the class
 // (BoatContacts.cpp) is what happens on contact: punches, ramp flights, bounces, death and drowning.
 #include <array>
@@ -40,6 +42,9 @@ public:
     engine::Ref<engine::ui::CanvasGroup> nameHolder;
     engine::Ref<engine::ui::Text> botName;
     engine::Ref<engine::ui::Image> flag;
+    // Heading pivot: its yaw is the slide's heading where the boat is (identity off a course). The
+    // camera rides it, so the view turns with the slide but not with every steering twitch.
+    engine::Ref<engine::Transform> courseAxis;
     engine::Ref<engine::Transform> rotateAxis;
     engine::Ref<engine::ParticleSystem> waterTrail;
     engine::Ref<engine::ParticleSystem> waterLand;
@@ -68,6 +73,12 @@ public:
     bool boatDrowned = false;
     // After the boat died on a deadly obstacle: the first contact point (world). For effects only.
     engine::Event<engine::Vector3> onDeadlyHit;
+    // Where the boat is on the course: metres along the riding line and metres right of it,
+    // refreshed every physics step while it lives (0 off a course).
+    float courseDistance = 0;
+    float courseLateral = 0;
+    // Whether the two above have been measured on a course yet.
+    bool onCourse() const { return courseYawKnown_; }
 
     // Bots farther than this from the person's boat are not drawn; their plates fade beyond kNameDistance.
     static constexpr float kCullDistance = 250;
@@ -77,6 +88,11 @@ public:
     static constexpr float kResetTime = 0.35f;
     // The steering range of a ramp flight, degrees.
     static constexpr int kFlightRotationLimit = 30;
+    // The steering value moves by rotateSpeed x kDragStep per viewport width the finger travels,
+    // whatever the frame rate (the feel of one 50 Hz step per drag).
+    static constexpr float kDragStep = 0.02f;
+    // Gravity's pull down the slide's round wall (m/s^2), while on the water.
+    static constexpr float kSlideGravity = 9.81f;
 
     // What the player's bought upgrades do in this race (all zero for bots).
     UpgradeEffects upgrades;
@@ -98,6 +114,8 @@ public:
     void Initialize(bool isPlayer) override;
     void Movement() override;
     void AssignPlayer(bool enableCamera) override;
+    // The heading pivot (the root when there is none).
+    engine::Transform* CameraTarget() override;
     float PlayerProgress() override;
 
     // Contacts (BoatContacts.cpp).
@@ -124,6 +142,10 @@ private:
     void TiltToSurface(float smooth);
     void Accelerate();
     void Steer();
+    void FollowCourse();
+    // Whether this boat drives now: while the race runs, and for bots also after the person's race
+    // ended.
+    bool RaceGoesOn() const;
     void DistanceCulling(float distance);
     engine::Routine TileAnchorRoutine();
 
@@ -132,4 +154,12 @@ private:
     void OnDeadReaction();
     void DrowningCheck();
     void Splash(engine::Vector3 position);
+
+    // The finger's sideways travel since the last physics step (viewport widths).
+    float pendingDrag_ = 0;
+    // The course heading the body's velocity was last turned to (degrees).
+    float courseYaw_ = 0;
+    bool courseYawKnown_ = false;
+    // The water's normal under the boat, from the last surface probe.
+    engine::Vector3 surfaceNormal_ = engine::Vector3::up();
 };

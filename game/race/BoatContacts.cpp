@@ -48,7 +48,9 @@ Vector3 RandomIntVector(int min, int max) {
 
 void Boat::CheckEenmy() {
     if (!graphic) return;
-    Vector3 centre = transform()->position() + transform()->forward() * 0.5f;
+    // Ahead along the slide's heading (world forward on a straight course).
+    const Vector3 forward = courseAxis ? courseAxis->forward() : transform()->forward();
+    Vector3 centre = transform()->position() + forward * 0.5f;
     int count = Physics::OverlapBoxNonAlloc(centre, Vector3(1, 1, 0.6f), std::span<Collider*>(colliders),
                                             graphic->rotation(), LayerMask::GetMask({"Boat"}));
     for (int i = 0; i < count; ++i) {
@@ -70,7 +72,7 @@ void Boat::Punch(Boat* bot) {
     if (!bot || bot->isDead()) return;
     const Settings* settings = Settings::GetSettings();
     const Vector3 p = transform()->position();
-    const Vector3 f = transform()->forward();
+    const Vector3 f = courseAxis ? courseAxis->forward() : transform()->forward();
     const float boost = isBoosted ? 1.3f : 1.0f;
     if (bot->nameHolder) bot->nameHolder->gameObject()->SetActive(false);
     engine::Haptics::Medium();

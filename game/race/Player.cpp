@@ -35,7 +35,11 @@ void Player::AssignPlayer(bool enableCamera) {
     CameraManager* cameras = CameraManager::instance.get();
     if (!cameras || !cameras->userCamera) return;
     cameras->userCamera->set_enabled(enableCamera);
-    cameras->userCamera->SetTarget(transform(), TransformFollower::InitialUpdateType::UpdateInstantly);
+    cameras->userCamera->SetTarget(CameraTarget(), TransformFollower::InitialUpdateType::UpdateInstantly);
+}
+
+engine::Transform* Player::CameraTarget() {
+    return transform();
 }
 
 void Player::SetSpeed(float speed) {

@@ -90,6 +90,8 @@ public:
     std::string deathCause;
     // Makes this racer Player::user and points the user camera at it.
     virtual void AssignPlayer(bool enableCamera);
+    // What the user camera follows for this racer: its own transform unless it has a better one.
+    virtual engine::Transform* CameraTarget();
     // False when dead or stopped; otherwise true, or, when asked to consider the game, whether the race runs.
     virtual bool isActiveAndNotDead(bool condiderGameConditions);
     void SetHealth(float hp) override;

@@ -62,7 +62,7 @@ void Ragdoll::DisableRagdoll(Player* player) {
     if (player && !player->isBot) {
         HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get();
         if (cameras && cameras->userCamera)
-            cameras->userCamera->SetTarget(player->transform(),
+            cameras->userCamera->SetTarget(player->CameraTarget(),
                                            HC::Core::TransformFollower::InitialUpdateType::UpdateSmoothly);
     }
     if (player && player->rg) {

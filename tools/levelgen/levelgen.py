@@ -119,6 +119,12 @@ class Course:
         return d0
 
 
+# Where the field starts: staggered pairs ahead of the player, clear of its path and of each other,
+# so nobody is punched at the line; the last one in the middle, far enough ahead to be passed.
+BOT_PLACES = [{"at": 8, "x": -2}, {"at": 8, "x": 2}, {"at": 16, "x": -2}, {"at": 16, "x": 2},
+              {"at": 24, "x": -2}, {"at": 24, "x": 2}, {"at": 32, "x": 0}]
+
+
 def generate(number):
     k = number - FIRST_GENERATED
     t = k / float(LAST - FIRST_GENERATED)
@@ -187,8 +193,7 @@ def generate(number):
         "start": {"at": 0},
         "finish": {"at": finish},
         "objects": c.objects,
-        "bots": [{"at": 1, "x": -1.6}, {"at": 1, "x": 1.6}, {"at": 7, "x": -1.6}, {"at": 7, "x": 1.6},
-                 {"at": 10, "x": 0}],
+        "bots": BOT_PLACES,
         "water": {"color": colour, "streaks": streaks, "far": far,
                   "flow": [0, round(1.0 + 0.07 * k, 2)], "foamWidth": round(0.08 + 0.003 * k, 3)},
     }

@@ -28,6 +28,12 @@ std::string Level(const std::string& pieces, const std::string& finish, const st
 const std::string kPieces = R"({"type": "straight", "length": 100}, {"type": "bend", "turn": "left",
     "angle": 30, "length": 60}, {"type": "straight", "length": 100})";
 const std::string kFinish = R"("finish": {"at": 240},)";
+// The sound level with these bot start places.
+std::string WithBots(const std::string& bots) {
+    std::string level = Level(kPieces, kFinish, "");
+    level.pop_back();
+    return level + R"(, "bots": [)" + bots + "]}";
+}
 
 struct Broken {
     const char* what;
@@ -87,7 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"kind": "deadly", "at": 80, "x": -2, "size": [2.2, 1, 1]},
                         {"kind": "deadly", "at": 80, "x": 0, "size": [2.2, 1, 1]},
                         {"kind": "bouncer", "at": 80.3, "x": 2, "size": [2.2, 1, 1]})"),
-               "objects[0].x"}));
+               "objects[0].x"},
+        Broken{"bend too sharp to be carried round",
+               Level(R"({"type": "straight", "length": 50}, {"type": "bend", "turn": "right", "angle": 40,
+                        "length": 30}, {"type": "straight", "length": 100})",
+                     R"("finish": {"at": 170},)", ""),
+               "track.pieces[1].angle"},
+        Broken{"bot touching the player at the line", WithBots(R"({"at": 12, "x": -2}, {"at": 5, "x": 1})"),
+               "bots[1].at"},
+        Broken{"two bots touching at the line", WithBots(R"({"at": 12, "x": -2}, {"at": 13, "x": -1})"),
+               "bots[1].at"}));
 
 TEST(LevelValidatorTest, EveryShippedLevelIsPlayable) {
     std::vector<std::string> problems;

@@ -16,8 +16,9 @@ namespace {
 
 class BoatDrivingTest : public BoatRaceTest {};
 
-// Drags like a player who looks down the slide: the hull aims along the course and back towards the
-// centre line. The finger moves at most 5 % of the screen width per frame.
+// Drags like a player who looks down the slide: the steering is measured from the slide's heading, so
+// the finger only brings the hull back towards the centre line. The finger moves at most 5 % of the
+// screen width per frame.
 class Steering {
 public:
     Steering(engine::ScriptedInput& script, const LevelData& level) : script_(script), level_(level) {
@@ -26,11 +27,9 @@ public:
     void Follow(const Boat& boat) {
         const Vector3 p = boat.transform()->position();
         const TrackFrame f = level_.path.Sample(level_.path.NearestDistance(p));
-        const Vector3 ahead = f.forward();
-        const float heading = std::atan2(ahead.x, ahead.z) * engine::Mathf::Rad2Deg;
         const float lateral = Vector3::Dot(p - f.position, f.right());
         const float limit = static_cast<float>(boat.rotationLimit.y);
-        const float wanted = engine::Mathf::Clamp((heading - 10.0f * lateral) / limit, -1.0f, 1.0f);
+        const float wanted = engine::Mathf::Clamp(-10.0f * lateral / limit, -1.0f, 1.0f);
         x_ += engine::Mathf::Clamp((wanted - boat.horizontalValue) * 0.5f, -0.05f, 0.05f);
         script_.MoveTo(script_.frame(), BoatRaceTest::Pixels(x_, 0.3f));
     }
@@ -100,12 +99,46 @@ TEST_F(BoatDrivingTest, TouchingAgainBeforeTheResetKeepsTheSteering) {
     script->Drag(f + 1, Pixels(0.5f, 0.3f), Pixels(0.2f, 0.3f), 10);
     while (!script->finished())
         Frames(1);
+    // The last frame's drag is taken by the next physics step.
+    Frames(2);
     const float held = boat->horizontalValue;
     ASSERT_LT(held, -0.3f);
     // Lifted for 0.25 s, then down again without moving: still where it was, even a second later.
-    script->Press(script->frame() + 15, Pixels(0.2f, 0.3f));
-    Frames(16 + 60);
+    script->Press(script->frame() + 13, Pixels(0.2f, 0.3f));
+    Frames(14 + 60);
     EXPECT_FLOAT_EQ(boat->horizontalValue, held);
+}
+
+// The same drag (a fifth of the screen to the left over a quarter second) turns the boat by the same
+// steering value and hull angle whether the game draws 30, 60 or 144 frames a second.
+TEST_F(BoatDrivingTest, AFixedDragSteersTheSameAtAnyFrameRate) {
+    const Settings* settings = Settings::GetSettings();
+    ASSERT_TRUE(settings);
+    const float expected = -0.2f * settings->rotateSpeed * Boat::kDragStep;
+    std::vector<float> yaws;
+    for (int fps : {30, 60, 144}) {
+        SCOPED_TRACE(fps);
+        SetUp();
+        BuildLevel(Straight(400));
+        const double dt = 1.0 / fps;
+        Frames(30, dt);
+        session->RunGame();
+        Boat* boat = player();
+        ASSERT_TRUE(boat);
+        const int frames = fps / 4;
+        script->Drag(script->frame() + 1, Pixels(0.5f, 0.3f), Pixels(0.3f, 0.3f), frames);
+        while (!script->finished())
+            Frames(1, dt);
+        // Read well before the lifted finger's recentring starts (0.3 s).
+        Frames(fps / 10, dt);
+        EXPECT_NEAR(boat->horizontalValue, expected, 1e-4f);
+        yaws.push_back(engine::Mathf::DeltaAngle(0, boat->rotateAxis->localEulerAngles().y));
+        TearDown();
+    }
+    EXPECT_NEAR(yaws[0], yaws[1], 0.3f);
+    EXPECT_NEAR(yaws[2], yaws[1], 0.3f);
+    EXPECT_LT(yaws[1], -5.0f);
+    SetUp();
 }
 
 TEST_F(BoatDrivingTest, StaysOnTheSlideForAStraightAndBendRun) {
@@ -164,7 +197,9 @@ TEST_F(BoatDrivingTest, AirborneSpeedGrowsTowardsHalfAgainTheTopSpeedAndIsShedAf
         10));
     EXPECT_GT(peak, top + 2) << "gathered speed in the air";
     // Back on the water: the limit drops at once and the surplus goes at the acceleration rate.
-    Frames(3);
+    // (A landing may skim for a step or two before the hull sits on the water.)
+    int settled = 0;
+    ASSERT_TRUE(RunUntil([&] { return (settled = boat->_isGrounded ? settled + 1 : 0) >= 3; }, 2));
     EXPECT_FLOAT_EQ(boat->maxSpeed(), top);
     const float landed = boat->currentSpeed();
     EXPECT_GT(landed, top);

@@ -1,0 +1,148 @@
+// Whole races on every shipped level, one test per level: a resting finger rides the slide, the
+// field starts apart and races to the line. Headless with fixed seeds, so each race repeats exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "game/content/Autopilot.hpp"
+#include "game/levels/LevelData.hpp"
+#include "game/levels/StageManager.hpp"
+#include "game/race/Boat.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> ShippedLevels() {
+    // The list is read while the tests register, before the test environment may have run.
+    setenv("FLUME_ASSETS", FLUME_SOURCE_ASSETS, 0);
+    std::vector<std::string> names;
+    if (auto packs = Resources::LoadAsset("stages.json"))
+        for (const DataReader& pack : packs->Items("stagesPacks"))
+            for (const DataReader& stage : pack.Items("stageData"))
+                names.push_back(HC::Core::StageManager::ResourceName(stage.GetString("path", "")));
+    return names;
+}
+
+std::optional<LevelData> Read(const std::string& level) {
+    auto data = Resources::Load(level);
+    return data ? LevelData::Read(*data, level) : std::nullopt;
+}
+
+class LevelRaceTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { Fresh(); }
+    void TearDown() override { Fresh(); }
+    static void Fresh() {
+        testing_support::ResetEngine();
+        Tweens::Reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+    }
+    static AutopilotReport Race(AutopilotOptions o) {
+        Fresh();
+        o.level = GetParam();
+        o.timeLimit = 150;
+        return RunAutopilot(o);
+    }
+};
+
+// With no input at all the player's boat rides the slide through every bend up to the level's first
+// ramp flight (or to the finish): never off the water's side, never below the slide, alive there.
+TEST_P(LevelRaceTest, ARestingFingerRidesTheSlideToTheFirstRamp) {
+    const std::optional<LevelData> level = Read(GetParam());
+    ASSERT_TRUE(level);
+    float until = level->finish.at;
+    for (const LevelObject& o : level->objects)
+        if (o.kind == "ramp") until = std::min(until, o.place.at - 2);
+    bool reached = false;
+    float worstOff = 0;
+    AutopilotOptions o;
+    o.seed = 1;
+    o.driver = AutopilotOptions::Driver::None;
+    o.onFrame = [&](int) {
+        const Boat* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
+        if (!boat || reached || boat->isDead() || !boat->onCourse()) return;
+        if (boat->courseDistance >= until) {
+            reached = true;
+            return;
+        }
+        // How far the boat is outside the tube: beside it, or under the riding line.
+        const TrackFrame f = level->path.Sample(boat->courseDistance);
+        const Vector3 rel = boat->transform()->position() - f.position;
+        const float below = -Vector3::Dot(rel, f.up());
+        const float beside = std::fabs(boat->courseLateral) - f.width * 0.5f;
+        worstOff = std::max({worstOff, below, beside});
+    };
+    AutopilotReport r = Race(o);
+    EXPECT_TRUE(reached || r.result == "win") << r.Summary();
+    EXPECT_LT(worstOff, 0.5f) << "the boat left the slide before " << until << " m";
+}
+
+// The field starts on the level's own start places, apart: nobody is wrecked in the first seconds,
+// and on the opening levels at least half of the bots race on to the line after the player's finish.
+TEST_P(LevelRaceTest, TheFieldStartsApartAndRacesToTheLine) {
+    int levelNumber = 0;
+    const std::vector<std::string> levels = ShippedLevels();
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i] == GetParam()) levelNumber = static_cast<int>(i) + 1;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        AutopilotOptions o;
+        o.seed = seed;
+        // The opening levels are watched until the field is home; later ones only for their starts.
+        o.watchAfterWin = levelNumber <= 5 ? 40 : 0;
+        AutopilotReport r = Race(o);
+        ASSERT_TRUE(r.ended()) << r.Summary();
+        int bots = 0, finished = 0;
+        for (const AutopilotReport::BoatEntry& b : r.boats) {
+            if (!b.bot) continue;
+            ++bots;
+            finished += b.finished ? 1 : 0;
+            if (b.died_at) {
+                EXPECT_GE(*b.died_at, 5.0) << b.name << " seed " << seed;
+            }
+        }
+        std::printf("level %d seed %u: %s, place %d, bots finished %d of %d\n", levelNumber, seed,
+                    r.result.c_str(), r.place, finished, bots);
+        ASSERT_GT(bots, 0);
+        if (levelNumber <= 5 && r.result == "win") {
+            EXPECT_GE(2 * finished, bots) << "seed " << seed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelRaceTest, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(info.param.find_last_of('/') + 1);
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Keeping to the middle of the slide and nothing else is enough to finish the opening levels.
+TEST(CenterDriverTest, FinishesTheFirstThreeStages) {
+    for (const char* level : {"Stages/Stage 1", "Stages/Stage 2", "Stages/Stage 3"}) {
+        testing_support::ResetEngine();
+        Tweens::Reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+        AutopilotOptions o;
+        o.seed = 1;
+        o.level = level;
+        o.driver = AutopilotOptions::Driver::Center;
+        AutopilotReport r = RunAutopilot(o);
+        EXPECT_EQ(r.result, "win") << r.Summary();
+    }
+    testing_support::ResetEngine();
+    Tweens::Reset();
+    PlayerPrefs::DeleteAll();
+}
+
+}  // namespace
