@@ -184,7 +184,8 @@ void Boat::TiltToSurface(float smooth) {
     // in graphic's own frame that is the world tilt seen through the yaw.
     Quaternion yaw = rotateAxis ? rotateAxis->rotation() : Quaternion::identity();
     surfaceNormal_ = hit.normal;
-    Quaternion target = Quaternion::Inverse(yaw) * Quaternion::FromToRotation(Vector3::up(), hit.normal) * yaw;
+    Quaternion target =
+        Quaternion::Inverse(yaw) * Quaternion::FromToRotation(Vector3::up(), hit.normal) * yaw;
     if (graphic->localRotation() == target) return;
     graphic->set_localEulerAngles(
         Utilities::SmoothDampEulerAngle(graphic->localEulerAngles(), target.eulerAngles(), refEuler, smooth));
