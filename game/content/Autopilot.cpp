@@ -530,7 +530,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                                        ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
                                        : UIManager::GetModule<HC::Core::UIFailed>();
                 ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
-                if (session == raceSession) watchField(false);
+                if (session && session == raceSession.get()) watchField(false);
                 const bool watched = report.result != "win" || fieldDone() ||
                                      Time::timeAsDouble() - endTime >= options.watchAfterWin;
                 if (FullyShown(screen) && done && watched && frame - lastTap > 30) {
