@@ -407,8 +407,10 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
             entry.z = p.z;
             entry.alive = !b->isDead() && b->gameObject()->activeInHierarchy();
             if (!entry.alive && !entry.died_at && !entry.finished) entry.died_at = now;
-            if (b->isDead() && entry.cause.empty()) entry.cause = b->deathCause.empty() ? "other" : b->deathCause;
-            const float along = b->onCourse() || course.frames().empty() ? b->courseDistance : course.NearestDistance(p);
+            if (b->isDead() && entry.cause.empty())
+                entry.cause = b->deathCause.empty() ? "other" : b->deathCause;
+            const float along =
+                b->onCourse() || course.frames().empty() ? b->courseDistance : course.NearestDistance(p);
             if (entry.alive && finishAt > 0 && along >= finishAt) entry.finished = true;
         }
     };
