@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
@@ -20,17 +19,6 @@
 using namespace engine;
 
 namespace {
-
-std::vector<std::string> ShippedLevels() {
-    // The list is read while the tests register, before the test environment may have run.
-    setenv("FLUME_ASSETS", FLUME_SOURCE_ASSETS, 0);
-    std::vector<std::string> names;
-    if (auto packs = Resources::LoadAsset("stages.json"))
-        for (const DataReader& pack : packs->Items("stagesPacks"))
-            for (const DataReader& stage : pack.Items("stageData"))
-                names.push_back(HC::Core::StageManager::ResourceName(stage.GetString("path", "")));
-    return names;
-}
 
 std::optional<LevelData> Read(const std::string& level) {
     auto data = Resources::Load(level);
@@ -91,7 +79,7 @@ TEST_P(LevelRaceTest, ARestingFingerRidesTheSlideToTheFirstRamp) {
 // and on the opening levels at least half of the bots race on to the line after the player's finish.
 TEST_P(LevelRaceTest, TheFieldStartsApartAndRacesToTheLine) {
     int levelNumber = 0;
-    const std::vector<std::string> levels = ShippedLevels();
+    const std::vector<std::string> levels = RaceableLevels();
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i] == GetParam()) levelNumber = static_cast<int>(i) + 1;
     for (uint32_t seed : {1u, 2u, 3u}) {
@@ -119,7 +107,7 @@ TEST_P(LevelRaceTest, TheFieldStartsApartAndRacesToTheLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelRaceTest, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelRaceTest, ::testing::ValuesIn(RaceableLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param.substr(info.param.find_last_of('/') + 1);
                              std::replace(name.begin(), name.end(), ' ', '_');
