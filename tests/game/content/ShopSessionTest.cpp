@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
@@ -13,12 +12,9 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Scenes.hpp"
 #include "game/content/ShopCatalogue.hpp"
 #include "game/content/ShopScreen.hpp"
 #include "game/content/SkinModels.hpp"
-#include "game/core/AudioHandler.hpp"
-#include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Boat.hpp"
@@ -27,7 +23,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIShop.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using namespace HC::Core;
@@ -102,24 +98,13 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Audio::ResetForTests();
-        Audio::UseSilent();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-        AudioHandler::ResetForTests();
-        User::onRestartGlobal.Clear();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        testing_support::ResetGameScenes();
         Analytics::ClearSession();
-        RegisterGameScenes();
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        AudioHandler::ResetForTests();
-        Audio::ResetForTests();
-        User::onRestartGlobal.Clear();
+        testing_support::ClearGameScenes();
         AdMediation::Reset();
-        PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
     }
 
     // From the boot screen to the start screen of the game scene, as a fresh start of the game.
