@@ -28,6 +28,7 @@
 #include "game/ui/UIRateUs.hpp"
 #include "game/ui/UIReviveScreen.hpp"
 #include "game/ui/UISettings.hpp"
+#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 
@@ -64,19 +65,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::filesystem::create_directories(dir);
-    const std::string data = (std::filesystem::temp_directory_path() / "offershots").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlayerPrefs::Open(data + "/prefs.db");
+    if (!tools::StartOffscreenShots("offershots", dir)) return 1;
     SystemServices::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-    Screen::SetSize(720, 1280);
-    GraphicsContext::Options g = GraphicsContext::Options::Offscreen(720, 1280);
-    std::string error;
-    if (!GraphicsContext::Create(g, &error)) {
-        std::fprintf(stderr, "offershots: cannot render offscreen: %s\n", error.c_str());
-        return 1;
-    }
     ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
     RegisterGameScenes();
     SceneManager::LoadSceneImmediate(0);

@@ -22,6 +22,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIShop.hpp"
+#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 
@@ -55,18 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::filesystem::create_directories(dir);
-    const std::string data = (std::filesystem::temp_directory_path() / "shopshots").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlayerPrefs::Open(data + "/prefs.db");
-    Screen::SetSize(720, 1280);
-    GraphicsContext::Options g = GraphicsContext::Options::Offscreen(720, 1280);
-    std::string error;
-    if (!GraphicsContext::Create(g, &error)) {
-        std::fprintf(stderr, "shopshots: cannot render offscreen: %s\n", error.c_str());
-        return 1;
-    }
+    if (!tools::StartOffscreenShots("shopshots", dir)) return 1;
     auto shot = [&](const std::string& name) {
         const std::string path = dir + "/" + name + ".png";
         std::printf("shopshots: %s %s\n", path.c_str(),

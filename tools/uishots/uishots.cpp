@@ -26,6 +26,7 @@
 #include "game/ui/UIOfflineEarnings.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UpgradesUI.hpp"
+#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 
@@ -45,19 +46,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::filesystem::create_directories(dir);
-    const std::string data = (std::filesystem::temp_directory_path() / "uishots").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlayerPrefs::Open(data + "/prefs.db");
     Random::PinSeeds(5u);
     Audio::UseSilent();
-    Screen::SetSize(720, 1280);
-    std::string error;
-    if (!GraphicsContext::Create(GraphicsContext::Options::Offscreen(720, 1280), &error)) {
-        std::fprintf(stderr, "uishots: cannot render offscreen: %s\n", error.c_str());
-        return 1;
-    }
+    if (!tools::StartOffscreenShots("uishots", dir)) return 1;
     RegisterGameScenes();
     SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
     HeadlessDriver driver;
