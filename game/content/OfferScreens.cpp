@@ -136,8 +136,14 @@ Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::sh
     if (icon)
         AddImage(Node("Glyph", badge->transform(), {0.5f, 0.5f}, {0, 0}, {60, 60}), std::move(icon), kWhite)
             ->raycastTarget = false;
-    GameObject* label = Node("Caption", row->transform(), {0, 0.5f}, {320, 0}, {360, 100});
-    AddText(label, caption, 54, kInk, TextAnchor::MiddleLeft);
+    // Between the icon and the switch; a long caption shrinks to stay on one line there.
+    GameObject* label = Node("Caption", row->transform(), {0, 0.5f}, {332, 0}, {385, 70});
+    Text* text = AddText(label, caption, 54, kInk, TextAnchor::MiddleLeft);
+    text->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
+    text->verticalOverflow = Text::VerticalWrapMode::Truncate;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 28;
+    text->resizeTextMaxSize = 54;
     Toggle* toggle = Switch(row->transform(), {1, 0.5f}, {-110, 0});
     panel->set_sizeDelta({kCardWidth, kHeaderHeight + kRowHeight * (index + 1) + kFooterHeight});
     return toggle;
