@@ -88,7 +88,12 @@ void RunRecorder::Start() {
     session->onGameRunned.Add(this, [this] { OnRaceStart(); });
     session->onGameFinished.Add(this, [this] { Finish(RunRecording::Result::Win); });
     session->onGameFailed.Add(this, [this] { Finish(RunRecording::Result::Fail); });
-    session->onRevive.Add(this, [this] { racing_ = true; });
+    session->onRevive.Add(this, [this] {
+        racing_ = true;
+        Note(RunRecording::Event::Kind::Revive);
+    });
+    session->onGamePaused.Add(this, [this] { Note(RunRecording::Event::Kind::Pause); });
+    session->onGameResume.Add(this, [this] { Note(RunRecording::Event::Kind::Resume); });
 }
 
 void RunRecorder::OnDestroy() {
@@ -103,10 +108,38 @@ void RunRecorder::OnFrame() {
 }
 
 void RunRecorder::OnFrameInputDone() {
+    if (!replay_) return;
+    ReplayEvents();
     // A played race started on the frame its Play was pressed; the replay presses it on that frame.
-    if (!replay_ || replay_->seedMode != RunRecording::SeedMode::RaceScene || racing_) return;
+    if (replay_->seedMode != RunRecording::SeedMode::RaceScene || racing_) return;
     User* session = User::instance.get();
     if (session && !session->gameStarted && frames_ == replay_->startFrame + 1) session->RunGame();
+}
+
+void RunRecorder::Note(RunRecording::Event::Kind kind) {
+    // The frame it happened on; the replay does it at the end of that frame's input, as a click or
+    // a key would have.
+    recording_.events.push_back({frames_ > 0 ? frames_ - 1 : 0, kind});
+}
+
+void RunRecorder::ReplayEvents() {
+    User* session = User::instance.get();
+    while (session && event_ < replay_->events.size() && replay_->events[event_].frame + 1 <= frames_) {
+        const RunRecording::Event e = replay_->events[event_++];
+        if (e.frame + 1 < frames_) continue;  // already behind: the replay has gone its own way
+        switch (e.kind) {
+            case RunRecording::Event::Kind::Pause:
+                if (session->gameIsRunning) session->PauseGame();
+                break;
+            case RunRecording::Event::Kind::Resume:
+                if (!session->gameIsRunning && !session->gameWinned && !session->gameFailed)
+                    session->ResumeGame();
+                break;
+            case RunRecording::Event::Kind::Revive:
+                if (session->gameFailed) session->Revive();
+                break;
+        }
+    }
 }
 
 double RunRecorder::NextFrameTime(double fallback) const {

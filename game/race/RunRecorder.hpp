@@ -47,6 +47,8 @@ private:
     void OnFrameInputDone();
     void OnRaceStart();
     void Finish(RunRecording::Result result);
+    void Note(RunRecording::Event::Kind kind);
+    void ReplayEvents();
 
     RunRecording recording_;
     std::shared_ptr<const RunRecording> replay_;
@@ -55,5 +57,6 @@ private:
     bool racing_ = false;
     double startTime_ = 0;
     size_t step_ = 0;
+    size_t event_ = 0;
     bool exhausted_ = false;
 };

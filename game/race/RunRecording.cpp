@@ -120,6 +120,11 @@ std::string RunRecording::Encode() const {
     w.Put(startFrame);
     w.PutRuns(frameTimes);
     w.PutRuns(steering);
+    w.Put(static_cast<uint32_t>(events.size()));
+    for (const Event& e : events) {
+        w.Put(e.frame);
+        w.Put(static_cast<uint8_t>(e.kind));
+    }
     w.Put(static_cast<uint32_t>(ghost.size()));
     for (const GhostSample& g : ghost) {
         for (float f : {g.time, g.position.x, g.position.y, g.position.z, g.rotation.x, g.rotation.y,
@@ -151,11 +156,19 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
                     ", this game reads format " + std::to_string(kVersion) + ")");
     RunRecording rec;
     uint8_t mode = 0, result = 0;
-    uint32_t ghosts = 0;
-    const bool read = r.Get(mode) && r.Get(rec.seed) && r.GetString(rec.level) && r.Get(rec.startFrame) &&
-                      r.GetRuns(rec.frameTimes) && r.GetRuns(rec.steering) && r.Get(ghosts) &&
-                      ghosts <= kMaxItems;
-    if (!read) return fail("the file ends early (truncated)");
+    uint32_t ghosts = 0, events = 0;
+    if (!(r.Get(mode) && r.Get(rec.seed) && r.GetString(rec.level) && r.Get(rec.startFrame) &&
+          r.GetRuns(rec.frameTimes) && r.GetRuns(rec.steering) && r.Get(events) && events <= kMaxItems))
+        return fail("the file ends early (truncated)");
+    for (uint32_t i = 0; i < events; ++i) {
+        Event e;
+        uint8_t kind = 0;
+        if (!r.Get(e.frame) || !r.Get(kind)) return fail("the file ends early (truncated)");
+        if (kind > 2) return fail("unknown race event " + std::to_string(kind));
+        e.kind = static_cast<Event::Kind>(kind);
+        rec.events.push_back(e);
+    }
+    if (!r.Get(ghosts) || ghosts > kMaxItems) return fail("the file ends early (truncated)");
     for (uint32_t i = 0; i < ghosts; ++i) {
         GhostSample g;
         float* fields[] = {&g.time,       &g.position.x, &g.position.y, &g.position.z,

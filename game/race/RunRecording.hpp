@@ -11,7 +11,7 @@
 #include "engine/math/Vector3.hpp"
 
 struct RunRecording {
-    static constexpr uint16_t kVersion = 1;
+    static constexpr uint16_t kVersion = 2;
     // The ghost's track is sampled every this many physics steps.
     static constexpr int kGhostEvery = 5;
 
@@ -23,6 +23,13 @@ struct RunRecording {
         RaceScene = 1,
     };
     enum class Result : uint8_t { None = 0, Win = 1, Fail = 2 };
+
+    // What the player did to the race besides steering, on the frame it happened.
+    struct Event {
+        enum class Kind : uint8_t { Pause = 0, Resume = 1, Revive = 2 };
+        uint32_t frame = 0;  // frames of the race scene before it
+        Kind kind = Kind::Pause;
+    };
 
     struct GhostSample {
         float time = 0;  // seconds since the race started
@@ -39,6 +46,7 @@ struct RunRecording {
     std::vector<double> frameTimes;
     // The steering value the boat turned by on each physics step of the race, in order.
     std::vector<float> steering;
+    std::vector<Event> events;
     std::vector<GhostSample> ghost;
     Result result = Result::None;
     int32_t place = 0;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Random.hpp"
+#include "engine/input/ScriptedInput.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/content/Autopilot.hpp"
@@ -22,12 +24,14 @@ namespace {
 class RecordedRunTest : public testing_support::RaceRunTest {
 protected:
     static void Fresh() { testing_support::FreshRace(); }
-    static AutopilotReport Race(std::optional<uint32_t> seed, const std::string& level) {
+    static AutopilotReport Race(std::optional<uint32_t> seed, const std::string& level,
+                                std::function<void(int)> onFrame = {}) {
         Fresh();
         if (!seed) Random::PinSeeds(std::nullopt);
         AutopilotOptions o;
         o.seed = seed;
         o.level = level;
+        o.onFrame = std::move(onFrame);
         o.timeLimit = 120;
         return RunAutopilot(o);
     }
@@ -102,6 +106,30 @@ TEST_F(RecordedRunTest, ReplayRepeatsARaceThatSeededItself) {
     EXPECT_EQ(recorded.seed, run->seed);
     const AutopilotReport replayed = Replay(run);
     ExpectSameRace(recorded, replayed);
+}
+
+// The player paused the race (Escape) and took it up again a second later: the replay pauses and
+// resumes on the same frames, so the race still ends the same.
+TEST_F(RecordedRunTest, ReplayPausesWhereThePlayerPaused) {
+    int racingFrames = 0;
+    const AutopilotReport recorded = Race(2, "Stages/Stage 1", [&](int) {
+        const HC::Core::User* session = HC::Core::User::instance.get();
+        if (!session || !session->gameStarted || session->gameWinned || session->gameFailed) return;
+        auto* script = dynamic_cast<ScriptedInput*>(Input::backend());
+        if (++racingFrames == 200 || racingFrames == 260) script->KeyPress(script->frame(), KeyCode::Escape);
+    });
+    ASSERT_TRUE(recorded.ended()) << recorded.result << " " << recorded.error;
+    std::shared_ptr<const RunRecording> run = RunRecorder::lastFinished();
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->events.size(), 2u);
+    EXPECT_EQ(run->events[0].kind, RunRecording::Event::Kind::Pause);
+    EXPECT_EQ(run->events[1].kind, RunRecording::Event::Kind::Resume);
+    std::string error;
+    std::optional<RunRecording> decoded = RunRecording::Decode(run->Encode(), &error);
+    ASSERT_TRUE(decoded) << error;
+    ASSERT_EQ(decoded->events.size(), 2u);
+    EXPECT_EQ(decoded->events[1].frame, run->events[1].frame);
+    ExpectSameRace(recorded, Replay(std::make_shared<const RunRecording>(*decoded)));
 }
 
 TEST_F(RecordedRunTest, EncodingKeepsEveryField) {
