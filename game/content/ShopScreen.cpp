@@ -264,8 +264,11 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
                 "+" + std::to_string(UIShop::kVideoCoins), UISprites::GetIcon(UISprites::Icon::Video));
     videoCoins->button->onClick.AddListener(shop, [shop] { shop->GetMoneysForADVideo(); });
     shop->watchADButton = videoCoins;
-    for (UIPerfectButton* b : {buy, videoSkin, videoCoins})
+    for (UIPerfectButton* b : {buy, videoSkin, videoCoins}) {
         if (b->buttonText) b->buttonText->fontSize = 62;
+        // The shop says which of them calls for attention (UpdateButtons), not their first showing.
+        b->playOnAwake = false;
+    }
     UIPerfectButton* custom = FlatCta("Watch Item Video", t, {0.5f, 0}, {0, 200}, {560, 170}, kWarm, "WATCH",
                                       UISprites::GetIcon(UISprites::Icon::Video));
     custom->gameObject()->AddComponent<CanvasGroup>();

@@ -97,10 +97,12 @@ void SkinIcons::RenderAll(std::vector<UIShop::ShopCategory>& categories) {
                     // No picture to take: the shop's round badge stands in.
                     item->unlockedIcon = engine::ui::UISprites::Circle();
                     item->lockedIcon = engine::ui::UISprites::GetIcon(engine::ui::UISprites::Icon::Lock);
-                    continue;
+                } else {
+                    item->unlockedIcon = ToSprite(pixels, kIconSize, item->name);
+                    item->lockedIcon = ToSprite(Silhouette(pixels), kIconSize, item->name + " locked");
                 }
-                item->unlockedIcon = ToSprite(pixels, kIconSize, item->name);
-                item->lockedIcon = ToSprite(Silhouette(pixels), kIconSize, item->name + " locked");
+                // Extra data 0 is the skin's picture as a texture (the skin-progress bar shows it).
+                item->additionalData = {item->unlockedIcon->texture()};
             }
     if (camera) GameObject::DestroyImmediate(camera->gameObject());
     if (holder) GameObject::DestroyImmediate(holder);

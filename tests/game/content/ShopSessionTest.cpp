@@ -217,3 +217,64 @@ TEST_F(ShopSessionTest, BuyWearAndRaceInASkinThatSurvivesARestart) {
     ASSERT_TRUE(PlayerBoat());
     EXPECT_EQ(HullOf(PlayerBoat()), SkinModels::HullMesh("canoe"));
 }
+
+// The screen's states as a player meets them: dots and arrows, the pages that sell nothing, the offer
+// of a previewed video item, touches on locked and selected slots, and the buy button at the price.
+TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
+    UIStart* start = BootToStart();
+    ASSERT_TRUE(start);
+    UserData::instance->AddMoneys(99, MoneyType::MainCurrency, 0);  // the first boat costs 100
+    Named(start, "Shop")->Press();
+    driver.Run(40);
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    ASSERT_TRUE(shop);
+    ASSERT_EQ(shop->GetActualCategory().pages.size(), 3u);
+    for (size_t i = 0; i < shop->toggles.size(); ++i) {
+        EXPECT_EQ(shop->toggles[i]->gameObject()->activeSelf(), i < 3) << i;
+        EXPECT_EQ(shop->toggles[i]->isOn(), i == 0) << i;
+    }
+    EXPECT_FALSE(shop->leftPageArrow->interactable);
+    EXPECT_TRUE(shop->rightPageArrow->interactable);
+    // One coin short: the buy button rests, the video offer calls; exactly the price buys.
+    EXPECT_FALSE(shop->buyButton->button->interactable);
+    EXPECT_TRUE(shop->videoSkinButton->isPlaying);
+    UserData::instance->AddMoneys(1, MoneyType::MainCurrency, 0);
+    shop->UpdateButtons();
+    EXPECT_TRUE(shop->buyButton->button->interactable);
+
+    // A touch on a locked coin boat does nothing.
+    ui::PointerEventData touch;
+    shop->GetItemSlot("Lifebuoy")->OnPointerDown(touch);
+    EXPECT_EQ(shop->SelectedItem(0)->name, "Navy Raft");
+    EXPECT_FALSE(shop->GetItemSlot("Lifebuoy")->selected);
+
+    // The epic page: no buy buttons, the message instead, and no arrow onwards.
+    shop->NextPage();
+    driver.Run(30);
+    shop->NextPage();
+    driver.Run(40);
+    EXPECT_EQ(shop->currentPage, 2);
+    EXPECT_FALSE(shop->rightPageArrow->interactable);
+    EXPECT_TRUE(shop->leftPageArrow->interactable);
+    EXPECT_NEAR(shop->lockedText->color.a, 1, 1e-3);
+    EXPECT_NEAR(shop->buttonGroup->alpha, 0, 1e-3);
+    EXPECT_FALSE(shop->buttonGroup->interactable);
+
+    // A locked video boat: previewed with its offer; touched again, the earlier preview comes back.
+    UIShopSlot* shark = shop->GetItemSlot("Great Shark");
+    shark->OnPointerDown(touch);
+    driver.Run(30);
+    EXPECT_EQ(shop->currentPreviewSlot.get(), shark);
+    EXPECT_TRUE(shop->IsCustomButtonShown());
+    EXPECT_TRUE(shop->customEventButton->gameObject()->activeSelf());
+    shark->OnPointerDown(touch);
+    driver.Run(30);
+    EXPECT_FALSE(shop->IsCustomButtonShown());
+    EXPECT_FALSE(shop->customEventButton->gameObject()->activeSelf());
+    EXPECT_EQ(shop->currentPreviewSlot.get(), shop->GetItemSlot("Navy Raft"));
+    EXPECT_EQ(shop->SelectedItem(0)->name, "Navy Raft");  // a preview is not a choice
+
+    // Touching the boat already worn leaves the shop.
+    shop->GetItemSlot("Navy Raft")->OnPointerDown(touch);
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+}
