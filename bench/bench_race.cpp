@@ -1,11 +1,12 @@
 // A whole race on the autopilot, with the bots, headless: how much faster than real time a race
 // runs, and how much of the run the physics step takes.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/core/FrameHooks.hpp"
 #include "engine/core/Log.hpp"
@@ -77,9 +78,12 @@ void BM_WholeRace(benchmark::State& state) {
                 racing = true;
                 raceStart = Clock::now();
                 cpuAtStart = ThreadCpuSeconds();
+                // Under callgrind (--collect-atstart=no), only the race itself is counted.
+                CALLGRIND_TOGGLE_COLLECT;
                 physicsAtStart = totals.physicsSeconds;
             } else if (racing && (u->gameWinned || u->gameFailed)) {
                 raced = true;
+                CALLGRIND_TOGGLE_COLLECT;
                 totals.raceWallSeconds += std::chrono::duration<double>(Clock::now() - raceStart).count();
                 totals.raceCpuSeconds += ThreadCpuSeconds() - cpuAtStart;
                 totals.racePhysicsSeconds += totals.physicsSeconds - physicsAtStart;

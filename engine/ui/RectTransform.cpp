@@ -21,7 +21,10 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 Rect RectTransform::rect() const {
-    Rect pr = ParentRect();
+    return RectIn(ParentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& pr) const {
     Vector2 size{pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
                  pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -181,21 +184,22 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     RectChanged();
 }
 
-void RectTransform::SyncTree() {
+void RectTransform::SyncTree(const Rect& parentRect) {
     if (parent() != syncedParent_ || !Same(localPosition(), syncedLocal_)) {
         OnTransformChanged();
     } else {
-        Vector2 ref = AnchorReference(ParentRect());
+        Vector2 ref = AnchorReference(parentRect);
         if (localPosition().x != ref.x + anchoredPosition_.x ||
             localPosition().y != ref.y + anchoredPosition_.y)
             ApplyLocalPosition();
     }
+    const Rect mine = RectIn(parentRect);
     for (Transform* c : children())
-        if (auto* rt = FastCast<RectTransform>(c)) rt->SyncTree();
+        if (auto* rt = FastCast<RectTransform>(c)) rt->SyncTree(mine);
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
-    SyncTree();
+    SyncTree(ParentRect());
 }
 
 }  // namespace engine::ui

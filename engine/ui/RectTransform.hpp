@@ -65,7 +65,10 @@ private:
     void ApplyLocalPosition();
     // The rectangle changed: children follow.
     void RectChanged();
-    void SyncTree();
+    // The rectangle within a parent rectangle (rect() asks its parents, up to the root, each time).
+    Rect RectIn(const Rect& parentRect) const;
+    // Puts this subtree in step; the parent's rectangle is handed down instead of asked again per node.
+    void SyncTree(const Rect& parentRect);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
