@@ -85,5 +85,8 @@ int main(int argc, char** argv) {
     std::printf(
         "soak: %d races, %d ended, %d won; resident %.1f MB after the first %d races, %.1f MB at the end\n",
         races, ended, wins, firstReport, every, lastReport);
+    // The process keeps every analytics event it reported (the race reports read them): a known, small
+    // share of any growth.
+    std::printf("analytics events kept in the process: %zu\n", Analytics::sessionEvents().size());
     return ended == races ? 0 : 1;
 }
