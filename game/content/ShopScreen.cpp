@@ -12,6 +12,7 @@
 #include "game/content/SkinIcons.hpp"
 #include "game/content/SkinModels.hpp"
 #include "game/content/WidgetKit.hpp"
+#include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
@@ -299,6 +300,10 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     shop->onItemSelected.Add(shop, [](HC::Core::ISkin* skin, int category) {
         DressWith(PlayerWorn().boat.get(), skin, category);
     });
+    // The shop saves when a selection changes or a video is counted; an unlock that selects nothing
+    // (a prize kept for later) would otherwise be lost if the game closed before the next of those.
+    if (HC::Core::User* session = HC::Core::User::instance.get())
+        session->onApplicationSaved.Add(shop, [shop] { shop->SaveData(); });
     HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
     shop->PreloadAllCategories(stages ? stages->currentStageID : 1);
     for (UIShopSlot* slot : shop->GetAllSlots(false))

@@ -1,6 +1,9 @@
 #include "game/content/SkinIcons.hpp"
 
+#include <chrono>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/Texture.hpp"
@@ -63,6 +66,8 @@ engine::Camera* SkinIcons::StageCamera(engine::Transform* parent,
 }
 
 void SkinIcons::RenderAll(std::vector<UIShop::ShopCategory>& categories) {
+    const auto began = std::chrono::steady_clock::now();
+    int rendered = 0;
     const bool gpu = engine::Graphics::isAvailable();
     std::shared_ptr<engine::RenderTexture> target;
     engine::Camera* camera = nullptr;
@@ -100,10 +105,17 @@ void SkinIcons::RenderAll(std::vector<UIShop::ShopCategory>& categories) {
                 } else {
                     item->unlockedIcon = ToSprite(pixels, kIconSize, item->name);
                     item->lockedIcon = ToSprite(Silhouette(pixels), kIconSize, item->name + " locked");
+                    ++rendered;
                 }
                 // Extra data 0 is the skin's picture as a texture (the skin-progress bar shows it).
                 item->additionalData = {item->unlockedIcon->texture()};
             }
     if (camera) GameObject::DestroyImmediate(camera->gameObject());
     if (holder) GameObject::DestroyImmediate(holder);
+    if (rendered > 0)
+        engine::Log::Info(
+            "Shop: ", rendered, " skin pictures rendered in ",
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+                .count(),
+            " ms");
 }

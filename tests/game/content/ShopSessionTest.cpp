@@ -278,3 +278,15 @@ TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
     shop->GetItemSlot("Navy Raft")->OnPointerDown(touch);
     EXPECT_FALSE(shop->gameObject()->activeSelf());
 }
+
+// A prize unlocked without being worn is kept by the game's next save, not only by the shop's own.
+TEST_F(ShopSessionTest, AnUnlockThatSelectsNothingIsKeptByTheNextSave) {
+    ASSERT_TRUE(BootToStart());
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    ASSERT_TRUE(shop);
+    shop->BuyInstant("Viking", false, "random_ads");
+    EXPECT_EQ(PlayerPrefs::GetString("ShopData_Helmets", ""), "Navy Dome,");
+    User::instance->SaveData();
+    EXPECT_EQ(PlayerPrefs::GetString("ShopData_Helmets", ""), "Navy Dome,Viking,");
+    EXPECT_EQ(PlayerPrefs::GetString("SelectedShopSkin_Helmets", ""), "Navy Dome");
+}
