@@ -7,7 +7,7 @@ ASANBUILD := build/asan
 CMAKE_FLAGS ?=
 # Racing every shipped level takes over ten minutes under the sanitizers; the optimised run covers it and
 # the single-level autopilot races still run sanitized.
-ASAN_SKIP ?= ^(PackRaceTest\.|Shipped/LevelRaceTest\.|CenterDriverTest\.)
+ASAN_SKIP ?= ^(PackRaceTest\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.)
 
 .PHONY: play test bench asan deps build clean format format-check sounds
 

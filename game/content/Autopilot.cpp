@@ -1,4 +1,6 @@
 #include "game/content/Autopilot.hpp"
+#include "game/ui/UIMetaFlow.hpp"
+#include "game/ui/UIRaceReward.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -306,6 +308,10 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
     for (size_t i = 0; i < skins.size(); ++i)
         s << (i ? ", " : "") << "\"" << Escape(skins[i]) << "\"";
     s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after
+      << ", \"coins_earned\": " << coins_earned << ", \"screens_after\": [";
+    for (size_t i = 0; i < screens_after.size(); ++i)
+        s << (i ? ", " : "") << "\"" << Escape(screens_after[i]) << "\"";
+    s << "]"
       << ", \"analytics\": [";
     for (size_t i = 0; i < analytics.size(); ++i)
         s << (i ? ", " : "") << engine::JsonLinesAnalytics::ToJsonLine(analytics[i], withWallTime);
@@ -374,6 +380,9 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
         PlayerPrefs::SetInt("Stage", *number);
     }
     report.coins_before = PlayerPrefs::GetInt("moneys", 0);
+    // What the reward screens of an earlier race left behind is not this race's.
+    UIMetaFlow::lastShown.clear();
+    UIRaceReward::lastCoinsPaid = 0;
 
     ScriptedInput& input = ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
     RegisterGameScenes();
@@ -422,6 +431,10 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     double endTime = 0;
     bool crashed = false;
     int lastTap = -1000;
+    const UIMetaFlow::Step* lastStep = nullptr;
+    bool rewardVideoTried = false;
+    int takes = 0;
+    int stepSince = 0;
     std::vector<std::string> shot;
     auto snap = [&](const char* name) {
         if (options.screenshotDir.empty() || std::find(shot.begin(), shot.end(), name) != shot.end()) return;
@@ -528,13 +541,63 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     }
                     break;
                 }
+                // The next level's scene is loading: nothing of the last race is left to press.
+                if (session != raceSession.get()) {
+                    phase = Phase::WaitReload;
+                    break;
+                }
                 UIScreen* screen = report.result == "win"
                                        ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
                                        : UIManager::GetModule<HC::Core::UIFailed>();
+                // The race's reward: the x3 video when taking offers, else "No thanks" once it wakes.
+                if (auto* reward = screen ? screen->GetComponent<UIRaceReward>() : nullptr;
+                    reward && !reward->taken) {
+                    if (FullyShown(screen) && frame - lastTap > 30) {
+                        ui::Button* pick = nullptr;
+                        if (options.takeOffers && !rewardVideoTried && reward->videoButton &&
+                            reward->videoButton->button && reward->videoButton->button->IsInteractable() &&
+                            reward->videoButton->gameObject()->activeInHierarchy())
+                            pick = reward->videoButton->button.get();
+                        else if (reward->noThanksButton &&
+                                 reward->noThanksButton->gameObject()->activeInHierarchy())
+                            pick = reward->noThanksButton.get();
+                        if (pick) {
+                            // One go at the video: when none comes, the plain choice.
+                            if (reward->videoButton && pick == reward->videoButton->button.get())
+                                rewardVideoTried = true;
+                            snap(report.result == "win" ? "finish" : "failed");
+                            input.Tap(input.frame(), ScreenPointOf(pick));
+                            lastTap = frame;
+                        }
+                    }
+                    break;
+                }
+                // The steps after a win: take or pass each; an offer that cannot be had (no video) is
+                // passed after a while.
+                if (UIMetaFlow* flow = UIMetaFlow::instance.get(); flow && flow->running()) {
+                    const UIMetaFlow::Step* step = flow->current();
+                    if (step != lastStep) {
+                        lastStep = step;
+                        stepSince = frame;
+                        takes = 0;
+                    }
+                    if (step && frame - lastTap > 30) {
+                        // A few presses take any offer; more mean it cannot be had (no video): pass it.
+                        const bool take = options.takeOffers && takes < 3 && frame - stepSince < 60 * 20;
+                        if (take && step->take && step->take()) {
+                            ++takes;
+                            lastTap = frame;
+                        } else if (!take && step->skip && step->skip()) {
+                            lastTap = frame;
+                        }
+                    }
+                    break;
+                }
                 ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
                 if (session && session == raceSession.get()) watchField(false);
                 const bool watched = report.result != "win" || fieldDone() ||
                                      Time::timeAsDouble() - endTime >= options.watchAfterWin;
+                if (done && !done->gameObject()->activeInHierarchy()) done = nullptr;
                 if (FullyShown(screen) && done && watched && frame - lastTap > 30) {
                     snap(report.result == "win" ? "finish" : "failed");
                     input.Tap(input.frame(), ScreenPointOf(done));
@@ -553,6 +616,12 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     }
     report.frames = frame;
     report.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
+    report.coins_earned = UIRaceReward::lastCoinsPaid;
+    if (report.ended()) {
+        report.screens_after.push_back("reward");
+        for (const std::string& shown : UIMetaFlow::lastShown)
+            report.screens_after.push_back(shown);
+    }
     report.stored_level = PlayerPrefs::GetInt("Stage", 0);
     const auto& events = engine::Analytics::sessionEvents();
     report.analytics.assign(events.begin() + static_cast<long>(std::min(firstEvent, events.size())),

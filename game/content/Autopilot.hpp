@@ -45,6 +45,9 @@ struct AutopilotOptions {
     // After a win, game seconds to keep watching the field on the finish screen (bots race on to the
     // line) before tapping done.
     float watchAfterWin = 0;
+    // After the race: take every offer (the x3 reward, free and paid spins, boxes, ratings) instead of
+    // passing each one.
+    bool takeOffers = false;
 };
 
 struct AutopilotReport {
@@ -64,6 +67,9 @@ struct AutopilotReport {
     std::string result;  // "win", "fail", or "timeout" when the race never ended
     // Revives bought during the race (the race then went on).
     int revives = 0;
+    // Coins the race's reward paid, and the screens shown after the race, in order ("reward" first).
+    int coins_earned = 0;
+    std::vector<std::string> screens_after;
     int place = 0;
     double race_time = 0;
     int frames = 0;

@@ -29,6 +29,8 @@ Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     return canvas;
 }
 
+}  // namespace
+
 // The ad service and what lives with it: made once per process, kept across scene loads.
 void BuildAdService() {
     if (ADManager::instance) return;
@@ -43,11 +45,12 @@ void BuildAdService() {
     auto* group = panel->AddComponent<CanvasGroup>();
     AddImage(panel, UISprites::Square(), Color(0.04f, 0.06f, 0.12f, 0.96f));
     Label("Title", panel->transform(), {0.5f, 0.62f}, {0, 0}, {900, 140}, "Rewarded video", 84, kWhite);
-    overlay->countdown = Label("Countdown", panel->transform(), {0.5f, 0.5f}, {0, 0}, {900, 120}, "", 64, kGold);
-    overlay->learnMore = BigButton("Learn more", panel->transform(), {0.5f, 0.3f}, {0, 0}, {560, 140}, kDone,
-                                   "LEARN MORE");
-    overlay->closeButton = BigButton("Close", panel->transform(), {1, 1}, {-100, -120}, {120, 120},
-                                     Color(1, 1, 1, 0.2f), "X");
+    overlay->countdown =
+        Label("Countdown", panel->transform(), {0.5f, 0.5f}, {0, 0}, {900, 120}, "", 64, kGold);
+    overlay->learnMore =
+        BigButton("Learn more", panel->transform(), {0.5f, 0.3f}, {0, 0}, {560, 140}, kDone, "LEARN MORE");
+    overlay->closeButton =
+        BigButton("Close", panel->transform(), {1, 1}, {-100, -120}, {120, 120}, Color(1, 1, 1, 0.2f), "X");
     overlay->panel = group;
     panel->SetActive(false);
 
@@ -65,6 +68,8 @@ void BuildAdService() {
     go->SetActive(true);
 }
 
+namespace {
+
 Loading* BuildLoadingScreen() {
     GameObject* camGo = GameObject::Create("Loading Camera");
     auto* cam = camGo->AddComponent<Camera>();
@@ -73,7 +78,8 @@ Loading* BuildLoadingScreen() {
 
     Canvas* canvas = MakeCanvas("Loading Canvas", 0);
     Transform* root = canvas->transform();
-    AddImage(Fill("Sky", root), UISprites::Gradient(Color::FromHex("#3FB6F2"), Color::FromHex("#E6F8FF")), kWhite);
+    AddImage(Fill("Sky", root), UISprites::Gradient(Color::FromHex("#3FB6F2"), Color::FromHex("#E6F8FF")),
+             kWhite);
     Label("Title", root, {0.5f, 0.66f}, {0, 0}, {1000, 220}, "FLUME RUSH", 130, kWhite);
     Label("Tagline", root, {0.5f, 0.58f}, {0, 0}, {1000, 100}, "Race down the slide!", 56, kInk);
 

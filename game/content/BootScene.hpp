@@ -4,3 +4,5 @@
 class Loading;
 
 Loading* BuildBootScene();
+// The ad service alone (once per process; nothing when it exists): for runs that start in the game scene.
+void BuildAdService();

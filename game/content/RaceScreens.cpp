@@ -16,6 +16,7 @@
 #include "game/content/BoatBuilder.hpp"
 #include "game/content/BoatMarks.hpp"
 #include "game/content/GameIcons.hpp"
+#include "game/content/MetaFlow.hpp"
 #include "game/content/OfferScreens.hpp"
 #include "game/content/RewardScreens.hpp"
 #include "game/content/ShopScreen.hpp"
@@ -61,7 +62,8 @@ void AddComfortRows(UISettings* settings) {
         // Only the comfort captions a size down, so the longer ones clear the switch.
         if (Transform* rowObject = toggle->transform()->parent())
             for (Text* caption : rowObject->GetComponentsInChildren<Text>(true))
-                if (caption->gameObject()->name == "Caption" && caption->text == r.caption) caption->fontSize = 44;
+                if (caption->gameObject()->name == "Caption" && caption->text == r.caption)
+                    caption->fontSize = 44;
         const ComfortSettings::Switch which = r.which;
         UISettings::Row row;
         row.name = ComfortSettings::KeyOf(which);
@@ -135,25 +137,27 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     Transform* t = s->transform();
     Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.05f, 0.1f, 0.2f, 0.35f));
-    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 760}, kPanel);
+    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 1000}, kPanel);
     // The winner's banner: a golden ribbon with a star.
-    GameObject* banner = Node("Win Banner", t, {0.5f, 0.55f}, {0, 170}, {820, 230});
+    GameObject* banner = Node("Win Banner", t, {0.5f, 0.55f}, {0, 300}, {820, 230});
     AddImage(banner, UISprites::RoundedRect(48), kGold, true);
     GameObject* star = Node("Star", banner->transform(), {0.5f, 1}, {0, 55}, {150, 150});
     AddImage(star, UISprites::GetIcon(UISprites::Icon::Star), kWhite);
     AddText(Fill("Caption", banner->transform()), "YOU WIN!", 120, kWhite);
     banner->SetActive(false);
     s->winText = Rt(banner);
-    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 170}, {800, 160}, "Position 2nd", 104, kInk);
-    s->tipText = Label("Tip", t, {0.5f, 0.55f}, {0, -10}, {800, 100}, "Well done!", 64, kWarm);
+    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 300}, {800, 160}, "Position 2nd", 104, kInk);
+    s->tipText = Label("Tip", t, {0.5f, 0.55f}, {0, 130}, {800, 100}, "Well done!", 64, kWarm);
     // The ghost writes how this race compared with the best run here, when there was one.
-    Text* gap = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, -90}, {800, 70}, "", 48, kInk);
+    Text* gap = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, 50}, {800, 70}, "", 48, kInk);
     gap->gameObject()->SetActive(false);
-    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -230}, {560, 170}, kDone, "DONE",
+    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -270}, {560, 170}, kDone, "CONTINUE",
                              UISprites::GetIcon(UISprites::Icon::Check));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
     s->callToAction = done;
+    // The coins of the race, with their x3 offer, in the card's middle.
+    AddRaceReward(s, s->doneButtonGroup.get(), true);
     return s;
 }
 
@@ -162,14 +166,15 @@ HC::Core::UIFailed* BuildFailed(Transform* canvas) {
     Transform* t = s->transform();
     Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.2f, 0.02f, 0.05f, 0.4f));
-    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 700}, kPanel);
-    Label("Crashed", t, {0.5f, 0.55f}, {0, 200}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
-    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 40}, {800, 120}, "Position 1st", 84, kInk);
-    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -190}, {560, 170}, kWarm, "RETRY",
+    Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 800}, kPanel);
+    Label("Crashed", t, {0.5f, 0.55f}, {0, 250}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
+    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 110}, {800, 120}, "Position 1st", 84, kInk);
+    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -250}, {560, 170}, kWarm, "RETRY",
                              UISprites::GetIcon(UISprites::Icon::Play));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
     s->callToAction = done;
+    AddRaceReward(s, s->doneButtonGroup.get(), false);
     return s;
 }
 
@@ -338,6 +343,7 @@ UIManager* BuildRaceScreens() {
 
     // Reward screens go over the race screens and under the black fade.
     BuildRewardScreens(manager, t, start->transform());
+    BuildMetaFlow(canvasGo);
     // The fade covers every screen.
     manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,

@@ -21,6 +21,7 @@
 #include "game/content/WidgetKit.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
+#include "game/ui/UIButtonBadges.hpp"
 #include "game/ui/UICounterManager.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
 #include "game/ui/UIManager.hpp"
@@ -485,7 +486,7 @@ UICounterManager* BuildTimers(Transform* canvas, Transform* startScreen) {
     m->canvas = group;
     Transform* host = startScreen ? startScreen : root->transform();
     // Over the start screen's wheel button, whose wait they show.
-    GameObject* rows = Node("Timer Rows", host, {0, 0.2f}, {190, 560}, {340, 110});
+    GameObject* rows = Node("Timer Rows", host, {0, 0.2f}, {190, 430}, {340, 110});
     auto* layout = rows->AddComponent<VerticalLayoutGroup>();
     layout->spacing = 14;
     layout->childAlignment = TextAnchor::UpperCenter;
@@ -514,7 +515,7 @@ UICounterManager* BuildTimers(Transform* canvas, Transform* startScreen) {
 
 // The start screen's wheel button: a free spin now and then, the wait shown as a timer row.
 void BuildFreeSpinButton(Transform* startScreen, UICounterManager* timers) {
-    Button* open = BigButton("Lucky Wheel", startScreen, {0, 0.2f}, {150, 380}, {220, 200}, kPurple, "",
+    Button* open = BigButton("Lucky Wheel", startScreen, {0, 0.2f}, {150, 250}, {220, 200}, kPurple, "",
                              UISprites::GetIcon(UISprites::Icon::Star));
     AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "FREE SPIN", 40, kWhite);
     Ref<Button> button(open);
@@ -539,6 +540,36 @@ void BuildFreeSpinButton(Transform* startScreen, UICounterManager* timers) {
         });
 }
 
+// The start screen's buttons say when there is something to take behind them.
+void AddStartBadges(Transform* startScreen, UICounterManager* timers) {
+    auto* badges = startScreen->gameObject()->AddComponent<UIButtonBadges>();
+    auto badgeOn = [](Transform* button) {
+        GameObject* badge = Node("Badge", button, {1, 1}, {-20, -20}, {64, 64});
+        AddImage(badge, UISprites::Circle(), kRed);
+        AddText(Fill("Mark", badge->transform()), "!", 46, kWhite);
+        badge->SetActive(false);
+        return Rt(badge);
+    };
+    for (int i = 0; i < startScreen->childCount(); ++i) {
+        Transform* child = startScreen->GetChild(i);
+        if (child->gameObject()->name == "Upgrades")
+            badges->Add(badgeOn(child), [] {
+                const int coins = UserData::instance ? UserData::instance->moneys : 0;
+                for (const Upgrade& shipped : Upgrade::All()) {
+                    Upgrade u = shipped;
+                    u.LoadLevel();
+                    if (!u.IsMax() && u.NextPrice() <= static_cast<float>(coins)) return true;
+                }
+                return false;
+            });
+        if (child->gameObject()->name == "Lucky Wheel")
+            badges->Add(badgeOn(child), [timers] {
+                const UICounterManager::CounterData* d = timers ? timers->Find(kFreeSpinTimer) : nullptr;
+                return !d || !d->timerActivated;
+            });
+    }
+}
+
 }  // namespace
 
 void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startScreen) {
@@ -552,11 +583,11 @@ void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startS
         manager->modules.emplace_back(timers);
         manager->modules.emplace_back(offline);
     }
-    if (startScreen) BuildFreeSpinButton(startScreen, timers);
-    if (startScreen) {
-        Button* open = BigButton("Upgrades", startScreen, {1, 0.2f}, {-150, 380}, {220, 200}, kWarm, "",
-                                 UISprites::GetIcon(UISprites::Icon::Star));
-        AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "UPGRADES", 40, kWhite);
-        open->onClick.AddListener(upgrades, [upgrades] { upgrades->Show(); });
-    }
+    if (!startScreen) return;
+    BuildFreeSpinButton(startScreen, timers);
+    Button* open = BigButton("Upgrades", startScreen, {1, 0.2f}, {-150, 250}, {220, 200}, kWarm, "",
+                             UISprites::GetIcon(UISprites::Icon::Star));
+    AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "UPGRADES", 40, kWhite);
+    open->onClick.AddListener(upgrades, [upgrades] { upgrades->Show(); });
+    AddStartBadges(startScreen, timers);
 }

@@ -11,6 +11,8 @@
 #include "game/race/Player.hpp"
 #include "game/services/ADManager.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIMetaFlow.hpp"
+#include "game/ui/UIRaceReward.hpp"
 
 using namespace engine;
 
@@ -25,6 +27,12 @@ namespace {
 
 int UserPlace() {
     return GameManager::instance ? GameManager::instance->userPlace : 0;
+}
+
+// The level of this race (the stage manager keeps it until the reload).
+int PlayedLevel() {
+    HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
+    return stages ? stages->currentStageID : 1;
 }
 
 void DoneButton(ui::CanvasGroup* group, const char* placement) {
@@ -66,19 +74,31 @@ void UIFinish::Show() {
     if (place == 1) {
         if (winText) winText->gameObject()->SetActive(true);
         if (headerText) headerText->gameObject()->SetActive(false);
-        return;
+    } else {
+        if (headerText) headerText->text = "Position " + PlaceText(place);
+        if (tipText) tipText->text = "Try Harder";
     }
-    if (headerText) headerText->text = "Position " + PlaceText(place);
-    if (tipText) tipText->text = "Try Harder";
+    if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(true, place, PlayedLevel());
 }
 
 void UIFinish::Complete() {
-    DoneButton(doneButtonGroup.get(), "finish");
+    ui::CanvasGroup* group = doneButtonGroup.get();
+    UIMetaFlow* flow = UIMetaFlow::instance.get();
+    if (!flow) {
+        DoneButton(group, "finish");
+        return;
+    }
+    if (flow->running()) return;
+    // The screens that follow a win, then the next level.
+    if (group) group->interactable = false;
+    Ref<ui::CanvasGroup> ref(group);
+    flow->RunAfterWin(PlayedLevel(), [ref] { DoneButton(ref.get(), "finish"); });
 }
 
 void UIFailed::Show() {
     UIScreen::Show();
     if (headerText) headerText->text = "Position " + PlaceText(UserPlace());
+    if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(false, UserPlace(), PlayedLevel());
 }
 
 void UIFailed::Complete() {

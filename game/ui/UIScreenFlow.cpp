@@ -61,15 +61,7 @@ void UIScreenFlow::OnRun() {
 void UIScreenFlow::OnWin() {
     if (auto* game = UIManager::GetModule<HC::Core::UIGame>()) game->Hide();
     if (auto* finish = UIManager::GetModule<HC::Core::UIFinish>()) finish->Show();
-    // A good session asks for a rating over the finish, once the result has sunk in.
-    if (auto* rateUs = UIManager::GetModule<UIRateUs>(); rateUs && rateUs->RateUsAvaialble())
-        Tweens::DelayedCall(
-            kRateUsDelay,
-            [] {
-                if (auto* r = UIManager::GetModule<UIRateUs>()) r->Show();
-            },
-            true)
-            .SetTarget(this);
+    // A rating request, when one is due, comes in the steps after the finish reward (UIMetaFlow).
 }
 
 void UIScreenFlow::OnLose() {

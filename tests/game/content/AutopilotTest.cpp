@@ -65,7 +65,9 @@ TEST_F(AutopilotTest, AWinStoresTheNextLevel) {
         if (r.result != "win") continue;
         EXPECT_GE(r.place, 1);
         EXPECT_EQ(r.stored_level, 2);
-        EXPECT_EQ(r.coins_after, r.coins_before);
+        // The win pays its place's coins (the autopilot passes the x3 offer).
+        EXPECT_GT(r.coins_earned, 0);
+        EXPECT_EQ(r.coins_after, r.coins_before + r.coins_earned);
         return;
     }
     FAIL() << "the autopilot won none of its races on Stage 1";

@@ -1,0 +1,196 @@
+#include "game/content/MetaFlow.hpp"
+
+#include <memory>
+
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UISprites.hpp"
+#include "game/content/GameIcons.hpp"
+#include "game/content/UiKit.hpp"
+#include "game/content/WidgetKit.hpp"
+#include "game/services/ADManager.hpp"
+#include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMetaFlow.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIRaceReward.hpp"
+#include "game/ui/UIRateUs.hpp"
+#include "game/ui/UIRoulette.hpp"
+#include "game/ui/UIScreen.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+using namespace uikit;
+
+namespace {
+
+// Presses a control a player could press now: shown, awake and grown to full size.
+bool PressIfReady(Button* b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    if (b->transform()->localScale().x < 0.99f) return false;
+    b->Press();
+    return true;
+}
+
+// Runs `done` the first time `event` fires after the step opened, then lets go of the event.
+template <class Ev>
+void OnceThen(Ev& event, const Object* owner, std::function<void()> done) {
+    auto token = std::make_shared<EventToken>();
+    *token = event.Add(owner, [token, done] {
+        token->Remove();
+        done();
+    });
+}
+
+void RegisterWheel(UIMetaFlow* flow, GameObject* canvas) {
+    // Found in the canvas: the wheel publishes itself only when the canvas first wakes.
+    UIFortuneWheel* w = canvas->GetComponentInChildren<UIFortuneWheel>(true);
+    if (!w) return;
+    // The free spin is the wheel's gift; a second one costs a video.
+    if (UIPerfectButton* again = w->spinButton.get()) {
+        again->button->onClick.RemoveAllListeners();
+        Ref<UIFortuneWheel> wheel(w);
+        again->button->onClick.AddListener(w, [wheel] {
+            if (!wheel || !wheel->spinButton) return;
+            wheel->spinButton->button->interactable = false;
+            ADManager::ShowRewardedAd(
+                [wheel](bool success) {
+                    if (!wheel) return;
+                    if (success)
+                        wheel->SpinWheel();
+                    else if (wheel->spinButton)
+                        wheel->spinButton->button->interactable = true;
+                },
+                "fortune_wheel");
+        });
+    }
+    // A free spin may be passed: its "No thanks" shows from the start.
+    w->onOpening.Add(w, [w] {
+        if (!w->freeSpinButton || !w->freeSpinButton->gameObject()->activeSelf() || !w->noThanksButton)
+            return;
+        w->noThanksButton->gameObject()->SetActive(true);
+        w->noThanksButton->color.a = 1;
+    });
+    UIMetaFlow::Step step;
+    step.name = "wheel";
+    step.rewardScreen = true;
+    step.open = [w](std::function<void()> done) {
+        OnceThen(w->onWheelClosed, w, std::move(done));
+        w->OpenWheelNotInstant();
+    };
+    step.take = [w] {
+        if (w->freeSpinButton && PressIfReady(w->freeSpinButton->button.get())) return true;
+        return w->spinButton && PressIfReady(w->spinButton->button.get());
+    };
+    step.skip = [w] {
+        Text* link = w->noThanksButton.get();
+        if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.9f) return false;
+        if (Button* b = link->GetComponent<Button>()) b->Press();
+        return true;
+    };
+    flow->Register(step);
+}
+
+void RegisterRoulette(UIMetaFlow* flow) {
+    UIRoulette* r = UIRoulette::instance.get();
+    if (!r) return;
+    // The lucky box may be passed too.
+    if (GameObject* box = r->luckyBoxGroup.get()) {
+        Text* pass =
+            Label("No Thanks", box->transform(), {0.5f, 0.1f}, {0, 0}, {500, 90}, "No thanks", 54, kWhite);
+        Button* b = pass->gameObject()->AddComponent<Button>();
+        b->onClick.AddListener(r, [r] { r->Close(); });
+    }
+    UIMetaFlow::Step step;
+    step.name = "roulette";
+    step.rewardScreen = true;
+    step.open = [r](std::function<void()> done) {
+        OnceThen(r->onClosed, r, std::move(done));
+        UIRoulette::Open();
+    };
+    step.take = [r] {
+        if (r->tapToOpen && PressIfReady(r->tapToOpen.get())) return true;
+        if (r->treasureElements.size() > 3 && r->treasureElements[3])
+            return PressIfReady(r->treasureElements[3]->GetComponent<Button>());
+        return false;
+    };
+    step.skip = [r] {
+        if (!r->luckyBoxGroup || !r->luckyBoxGroup->activeInHierarchy()) return false;
+        for (Button* b : r->luckyBoxGroup->GetComponentsInChildren<Button>())
+            if (b->gameObject()->name == "No Thanks") return PressIfReady(b);
+        return false;
+    };
+    flow->Register(step);
+}
+
+void RegisterRateUs(UIMetaFlow* flow) {
+    UIMetaFlow::Step step;
+    step.name = "rate_us";
+    step.isDue = [](int) {
+        UIRateUs* r = UIManager::GetModule<UIRateUs>();
+        return r && r->RateUsAvaialble();
+    };
+    step.open = [](std::function<void()> done) {
+        UIRateUs* r = UIManager::GetModule<UIRateUs>();
+        if (!r) return done();
+        OnceThen(r->onScreenClose, r, std::move(done));
+        r->Show();
+    };
+    // A scripted player gives four stars (five would open the store page).
+    step.take = [] {
+        UIRateUs* r = UIManager::GetModule<UIRateUs>();
+        if (!r || !r->canvas || r->canvas->alpha < 0.99f) return false;
+        r->SetStar(4);
+        r->RateUs();
+        return true;
+    };
+    step.skip = [] {
+        UIRateUs* r = UIManager::GetModule<UIRateUs>();
+        if (!r || !r->canvas || r->canvas->alpha < 0.99f) return false;
+        r->Hide();
+        return true;
+    };
+    flow->Register(step);
+}
+
+}  // namespace
+
+void AddRaceReward(UIScreen* screen, CanvasGroup* doneGroup, bool offer) {
+    Transform* t = screen->transform();
+    auto* reward = screen->gameObject()->AddComponent<UIRaceReward>();
+    const float y = offer ? -90 : -60;
+    GameObject* row = Node("Reward", t, {0.5f, 0.55f}, {0, y}, {600, 130});
+    GameObject* coin = Node("Coin", row->transform(), {0.5f, 0.5f}, {-120, 0}, {110, 110});
+    reward->coinIcon = AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite);
+    reward->amountText = AddText(Node("Amount", row->transform(), {0.5f, 0.5f}, {100, 0}, {260, 120}), "0",
+                                 96, kInk, TextAnchor::MiddleLeft);
+    GameObject* gems = Node("Gems", row->transform(), {1, 0.5f}, {40, 0}, {200, 100});
+    AddImage(Node("Gem", gems->transform(), {0, 0.5f}, {40, 0}, {80, 80}),
+             GameIcons::Get(GameIcons::Icon::Gem), kWhite);
+    reward->gemsText = AddText(Node("Count", gems->transform(), {0, 0.5f}, {130, 0}, {100, 90}), "0", 70,
+                               kInk, TextAnchor::MiddleLeft);
+    reward->gemsGroup = gems;
+    gems->SetActive(false);
+    reward->doneGroup = doneGroup;
+    if (!offer) return;
+    UIPerfectButton* video = CtaButton("Triple", t, {0.5f, 0.55f}, {0, -270}, {600, 170}, kPlay, "",
+                                       UISprites::GetIcon(UISprites::Icon::Video));
+    video->playOnAwake = false;
+    reward->videoCaption =
+        AddText(Node("Caption", video->transform(), {0.5f, 0.5f}, {40, 0}, {440, 150}), "x3", 64, kWhite);
+    reward->videoButton = video;
+    video->button->onClick.AddListener(reward, [reward] { reward->Take(true); });
+    Text* pass = Label("No Thanks", t, {0.5f, 0.55f}, {0, -420}, {500, 90}, "No thanks", 52, kInk);
+    Button* b = pass->gameObject()->AddComponent<Button>();
+    b->onClick.AddListener(reward, [reward] { reward->Take(false); });
+    pass->gameObject()->SetActive(false);
+    reward->noThanksButton = b;
+}
+
+void BuildMetaFlow(GameObject* canvas) {
+    UIMetaFlow* flow = canvas->AddComponent<UIMetaFlow>();
+    RegisterWheel(flow, canvas);
+    RegisterRoulette(flow);
+    RegisterRateUs(flow);
+}

@@ -1,0 +1,147 @@
+#include "game/ui/UIRaceReward.hpp"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/UITweens.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/UserData.hpp"
+#include "game/services/ADManager.hpp"
+#include "game/ui/RewardRules.hpp"
+#include "game/ui/UIEffects.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIScreen.hpp"
+
+using namespace engine;
+using engine::ui::UITweens;
+
+void UIRaceReward::Begin(bool won, int place, int level) {
+    if (!currencyInterface) currencyInterface = UserData::instance;
+    const RewardRules& rules = RewardRules::Get();
+    coins = rules.CoinsFor(won, place);
+    gems = rules.GemsFor(won, place, level);
+    taken = false;
+    lastCoinsPaid = 0;
+    lastGemsPaid = 0;
+    if (amountText) {
+        amountText->text = "0";
+        if (UIEffects* fx = UIEffects::instance)
+            fx->TextCounter(amountText.get(), 0, coins, 0.6f, "");
+        else
+            amountText->text = std::to_string(coins);
+    }
+    if (gemsGroup) gemsGroup->SetActive(gems > 0);
+    if (gemsText) gemsText->text = std::to_string(gems);
+    if (doneGroup) {
+        doneGroup->gameObject()->SetActive(false);
+        doneGroup->alpha = 0;
+    }
+    const bool offer = won && videoButton;
+    if (videoButton) videoButton->gameObject()->SetActive(offer);
+    if (noThanksButton) noThanksButton->gameObject()->SetActive(false);
+    if (!offer) {
+        // A loss pays its little at once: no choice to make.
+        Pay(1);
+        return;
+    }
+    if (videoCaption)
+        videoCaption->text = "x" + std::to_string(rules.videoMultiplier) + "  " +
+                             std::to_string(coins * rules.videoMultiplier);
+    videoButton->PlayAnimation(true);
+    // While the offer is up, the big button a key presses is the offer.
+    if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = videoButton->button;
+    Ref<UIRaceReward> self(this);
+    wake_.Kill();
+    wake_ = Tweens::DelayedCall(
+        rules.noThanksDelay,
+        [self] {
+            if (!self || self->taken || !self->noThanksButton) return;
+            ui::Button* b = self->noThanksButton.get();
+            b->gameObject()->SetActive(true);
+            if (auto* text = b->gameObject()->GetComponentInChildren<ui::Text>()) {
+                text->color.a = 0;
+                UITweens::Fade(text, 1, 0.3f).SetUpdate(true);
+            }
+        },
+        true);
+}
+
+void UIRaceReward::Take(bool video) {
+    if (taken) return;
+    if (!video) {
+        Pay(1);
+        return;
+    }
+    if (videoButton && videoButton->button) videoButton->button->interactable = false;
+    Ref<UIRaceReward> self(this);
+    ADManager::ShowRewardedAd(
+        [self](bool success) {
+            if (!self || self->taken) return;
+            if (success) {
+                self->Pay(RewardRules::Get().videoMultiplier);
+            } else if (self->videoButton && self->videoButton->button) {
+                // No video: the plain choice stays, and the offer may be tried again.
+                self->videoButton->button->interactable = true;
+                if (self->noThanksButton) self->noThanksButton->gameObject()->SetActive(true);
+            }
+        },
+        kPlacement);
+}
+
+void UIRaceReward::Pay(int multiplier) {
+    taken = true;
+    wake_.Kill();
+    const int paidCoins = std::min(coins * multiplier, 100000000);
+    lastCoinsPaid = paidCoins;
+    lastGemsPaid = gems;
+    if (videoButton) {
+        videoButton->StopAnimation(true);
+        videoButton->gameObject()->SetActive(false);
+    }
+    if (noThanksButton) noThanksButton->gameObject()->SetActive(false);
+    if (amountText && multiplier > 1) amountText->text = std::to_string(paidCoins);
+    if (currencyInterface) {
+        if (paidCoins > 0) currencyInterface->AddMoneys(paidCoins, MoneyType::MainCurrency, 0);
+        if (gems > 0) currencyInterface->AddMoneys(gems, MoneyType::SecondoryCurrency, 0);
+    }
+    // The coins fly from the reward into the counter, which counts up as they land.
+    auto* moneys = UIManager::GetModule<UIMoneys>();
+    if (paidCoins > 0 && moneys && !moneys->moneyTypes.empty() && coinIcon && UIEffects::instance) {
+        ui::RectTransform* target =
+            moneys->moneyTypes.front().icon ? moneys->moneyTypes.front().icon->rectTransform() : nullptr;
+        UIEffects::instance->FlyCoins(coinIcon->rectTransform(), target, paidCoins, 1, coinIcon->sprite,
+                                      0.1f);
+        Ref<UIMoneys> counter(moneys);
+        Tweens::DelayedCall(
+            0.85f,
+            [counter] {
+                if (counter) counter->UpdateMoneyText(true, MoneyType::MainCurrency, 1, -1);
+            },
+            true)
+            .SetTarget(this);
+    } else if (moneys) {
+        moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 0, -1);
+    }
+    if (moneys && gems > 0) moneys->UpdateMoneyText(false, MoneyType::SecondoryCurrency, 0, -1);
+    if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip("moneyGet");
+    Haptics::Light();
+    ShowDone();
+}
+
+void UIRaceReward::ShowDone() {
+    ui::CanvasGroup* g = doneGroup.get();
+    if (!g) return;
+    if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = g->GetComponent<ui::Button>();
+    g->gameObject()->SetActive(true);
+    g->interactable = true;
+    g->alpha = 0;
+    UITweens::Fade(g, 1, 0.3f).SetDelay(0.4f).SetUpdate(true);
+}
+
+void UIRaceReward::OnDestroy() {
+    wake_.Kill();
+}

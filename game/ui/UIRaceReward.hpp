@@ -1,0 +1,52 @@
+#pragma once
+// The reward of one race on the finish and failure screens: the coins for the place (and the gems of a
+// first place on every few levels) counted up, with a call-to-action to take three times as much for a
+// rewarded video beside a plain "No thanks" that wakes after a moment. A loss pays its small amount at
+// once. Once the coins are taken the screen's done button shows.
+#include <functional>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/core/MoneyType.hpp"
+
+class UIPerfectButton;
+
+class UIRaceReward : public engine::Behaviour {
+public:
+    static constexpr const char* kPlacement = "finish_reward";
+
+    ICurrency* currencyInterface = nullptr;
+    engine::Ref<engine::ui::Text> amountText;
+    engine::Ref<engine::ui::Image> coinIcon;
+    engine::Ref<engine::GameObject> gemsGroup;
+    engine::Ref<engine::ui::Text> gemsText;
+    // "x3": the video offer; absent on the failure screen.
+    engine::Ref<UIPerfectButton> videoButton;
+    engine::Ref<engine::ui::Text> videoCaption;
+    engine::Ref<engine::ui::Button> noThanksButton;
+    // The screen's done button, shown once the reward is taken.
+    engine::Ref<engine::ui::CanvasGroup> doneGroup;
+
+    int coins = 0;
+    int gems = 0;
+    bool taken = false;
+    // Coins and gems paid by this race's reward (for the race report and tests).
+    static inline int lastCoinsPaid = 0;
+    static inline int lastGemsPaid = 0;
+
+    // Shows the reward of a race: won or lost, the place and the level.
+    void Begin(bool won, int place, int level);
+    // The two choices: three times as much after a video, or the plain amount.
+    void Take(bool video);
+
+    void OnDestroy() override;
+
+private:
+    void Pay(int multiplier);
+    void ShowDone();
+    engine::Tween wake_;
+};
