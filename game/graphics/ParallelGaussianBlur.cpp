@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -300,62 +299,84 @@ void AwaitChange(const std::atomic<T>& value, T seen) {
         value.wait(seen, std::memory_order_acquire);
 }
 
-class Barrier {
-public:
-    explicit Barrier(int count) : count_(count) {}
-    void ArriveAndWait() {
-        const uint32_t phase = phase_.load(std::memory_order_acquire);
-        if (arrived_.fetch_add(1, std::memory_order_acq_rel) == count_ - 1) {
-            arrived_.store(0, std::memory_order_relaxed);
-            phase_.fetch_add(1, std::memory_order_release);
-            phase_.notify_all();
-            return;
-        }
-        AwaitChange(phase_, phase);
-    }
-
-private:
-    int count_;
-    std::atomic<int> arrived_{0};
-    std::atomic<uint32_t> phase_{0};
+// One blur: six phases (the row and the column pass of each box), each cut into bands of rows. Every
+// band of a phase may be taken by any worker, and a phase starts once every band of the one before is
+// done: a worker the system has not scheduled yet holds nobody up, the others take its bands.
+struct BlurJob {
+    uint8_t* rgba = nullptr;
+    int width = 0, height = 0, bands = 1;
+    Divider divs[3];
+    uint8_t* temp[2] = {nullptr, nullptr};
+    Scratch* scratch = nullptr;  // one per worker
 };
+
+void RunBand(const BlurJob& job, int phase, int band, int worker) {
+    const int y0 = static_cast<int>(static_cast<long long>(job.height) * band / job.bands);
+    const int y1 = static_cast<int>(static_cast<long long>(job.height) * (band + 1) / job.bands);
+    const int k = phase / 2;
+    uint8_t* t = job.temp[k & 1];
+    if (phase % 2 == 0)
+        RowPass(job.rgba, t, job.width, y0, y1, job.divs[k]);
+    else
+        ColumnPass(t, job.rgba, job.width, job.height, y0, y1, job.divs[k], job.scratch[worker]);
+}
 
 // Seven threads kept for the life of the process (the caller is the eighth): starting threads for every
 // blur would cost more than a small blur itself.
-class WorkerPool {
+class BlurPool {
 public:
-    static WorkerPool& Get() {
-        static WorkerPool pool;
+    static constexpr int kPhases = 6;
+
+    static BlurPool& Get() {
+        static BlurPool pool;
         return pool;
     }
 
-    // Runs job(0) .. job(count - 1) at once, job(0) on the calling thread; returns when all are done.
-    void Run(int count, const std::function<void(int)>& job) {
-        count = std::clamp(count, 1, ParallelGaussianBlur::kMaxWorkers);
-        if (count == 1) return job(0);
-        job_ = &job;
-        count_ = count;
-        pending_.store(count - 1, std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
-        job(0);
-        for (int left = pending_.load(std::memory_order_acquire); left != 0;
-             left = pending_.load(std::memory_order_acquire))
-            AwaitChange(pending_, left);
+    // Runs the job on `workers` threads, the caller's included; returns when every band is done.
+    void Run(const BlurJob& job, int workers) {
+        workers = std::clamp(workers, 1, ParallelGaussianBlur::kMaxWorkers);
+        job_ = job;
+        // A job's tag: a running count times 16 plus its worker count. The tag rides in the high half of
+        // every band counter, so a worker still busy with an old job can never take a band of a new one.
+        const uint32_t tag =
+            (((generation_.load(std::memory_order_relaxed) >> 4) + 1) << 4) | static_cast<uint32_t>(workers);
+        const uint64_t all = (uint64_t{tag} << 32) | static_cast<uint32_t>(job.bands);
+        for (int p = 0; p < kPhases; ++p) {
+            unclaimed_[p].store(all, std::memory_order_release);
+            unfinished_[p].store(all, std::memory_order_release);
+        }
+        if (workers > 1) {
+            generation_.store(tag, std::memory_order_release);
+            generation_.notify_all();
+        }
+        Work(tag, 0);
+        const uint64_t finished = uint64_t{tag} << 32;
+        for (int i = 0; unfinished_[kPhases - 1].load(std::memory_order_acquire) != finished; ++i)
+            Relax(i);
     }
 
-    ~WorkerPool() {
+    ~BlurPool() {
         stop_.store(true, std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
+        generation_.store(((generation_.load(std::memory_order_relaxed) >> 4) + 1) << 4,
+                          std::memory_order_release);
         generation_.notify_all();
         for (std::thread& t : threads_)
             t.join();
     }
 
 private:
-    WorkerPool() {
+    BlurPool() {
         for (int i = 1; i < ParallelGaussianBlur::kMaxWorkers; ++i)
             threads_.emplace_back([this, i] { Loop(i); });
+    }
+
+    // A short busy spin, then giving the core away between looks: the band being waited for may be
+    // held by a thread that needs it.
+    static void Relax(int i) {
+        if (i < 512)
+            CpuRelax();
+        else
+            std::this_thread::yield();
     }
 
     void Loop(int index) {
@@ -364,18 +385,42 @@ private:
             AwaitChange(generation_, seen);
             seen = generation_.load(std::memory_order_acquire);
             if (stop_.load(std::memory_order_relaxed)) return;
-            if (index >= count_) continue;
-            (*job_)(index);
-            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_all();
+            if (index < static_cast<int>(seen & 15)) Work(seen, index);
         }
     }
 
-    std::vector<std::thread> threads_;
+    // Takes bands of each phase in turn until none are left; returns early once the job is over.
+    void Work(uint32_t tag, int worker) {
+        const uint64_t finished = uint64_t{tag} << 32;
+        for (int p = 0; p < kPhases; ++p) {
+            if (p > 0)
+                for (int i = 0;; ++i) {
+                    const uint64_t v = unfinished_[p - 1].load(std::memory_order_acquire);
+                    if (v == finished) break;
+                    if ((v >> 32) != tag) return;
+                    Relax(i);
+                }
+            for (;;) {
+                uint64_t v = unclaimed_[p].load(std::memory_order_acquire);
+                if ((v >> 32) != tag) return;
+                if ((v & 0xFFFFFFFFu) == 0) break;
+                if (!unclaimed_[p].compare_exchange_weak(v, v - 1, std::memory_order_acq_rel,
+                                                         std::memory_order_acquire))
+                    continue;
+                // Holding a band keeps the job alive, so its description is safe to read.
+                const int band = job_.bands - static_cast<int>(v & 0xFFFFFFFFu);
+                RunBand(job_, p, band, worker);
+                unfinished_[p].fetch_sub(1, std::memory_order_acq_rel);
+            }
+        }
+    }
+
+    BlurJob job_;
     std::atomic<uint32_t> generation_{0};
-    std::atomic<int> pending_{0};
+    std::atomic<uint64_t> unclaimed_[kPhases];
+    std::atomic<uint64_t> unfinished_[kPhases];
     std::atomic<bool> stop_{false};
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
+    std::vector<std::thread> threads_;
 };
 
 // The blur's own state: one blur at a time, buffers kept between blurs.
@@ -427,22 +472,17 @@ void ParallelGaussianBlur::Blur(uint8_t* rgba, int width, int height, int sigma,
 
     if (workers <= 0) workers = kMaxWorkers;
     const int count = std::clamp(std::min(workers, height), 1, kMaxWorkers);
-    Barrier barrier(count);
-    // Each worker owns a band of rows. A row pass reads and writes only its band; a column pass writes
-    // its band but reads rows of the neighbours' bands, so every column pass waits for all row passes.
-    // The two temporary images alternate, so a row pass never overwrites rows a slower neighbour's column
-    // pass may still read.
-    const std::function<void(int)> job = [&](int index) {
-        const int y0 = static_cast<int>(static_cast<long long>(height) * index / count);
-        const int y1 = static_cast<int>(static_cast<long long>(height) * (index + 1) / count);
-        for (int k = 0; k < 3; ++k) {
-            uint8_t* t = temp[k & 1];
-            RowPass(rgba, t, width, y0, y1, divs[k]);
-            if (count > 1) barrier.ArriveAndWait();
-            ColumnPass(t, rgba, width, height, y0, y1, divs[k], st.scratch[index]);
-        }
-    };
-    WorkerPool::Get().Run(count, job);
+    BlurJob job;
+    job.rgba = rgba;
+    job.width = width;
+    job.height = height;
+    job.bands = count;
+    for (int k = 0; k < 3; ++k)
+        job.divs[k] = divs[k];
+    job.temp[0] = temp[0];
+    job.temp[1] = temp[1];
+    job.scratch = st.scratch;
+    BlurPool::Get().Run(job, count);
 
     TimeUsedMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
