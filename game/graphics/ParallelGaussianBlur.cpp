@@ -239,13 +239,15 @@ __attribute__((target("avx2"))) void ColumnPassAvx2(const uint8_t* src, uint8_t*
 
 #endif
 
+// A box of width 1 leaves the rows as they are.
+void CopyRows(const uint8_t* src, uint8_t* dst, int w, int y0, int y1) {
+    const size_t stride = static_cast<size_t>(w) * 4;
+    std::memcpy(dst + stride * static_cast<size_t>(y0), src + stride * static_cast<size_t>(y0),
+                stride * static_cast<size_t>(y1 - y0));
+}
+
 void RowPass(const uint8_t* src, uint8_t* dst, int w, int y0, int y1, const Divider& div) {
-    if (div.r == 0) {
-        const size_t stride = static_cast<size_t>(w) * 4;
-        std::memcpy(dst + stride * static_cast<size_t>(y0), src + stride * static_cast<size_t>(y0),
-                    stride * static_cast<size_t>(y1 - y0));
-        return;
-    }
+    if (div.r == 0) return CopyRows(src, dst, w, y0, y1);
 #ifdef FLUME_BLUR_X86
     if (div.fast && HasAvx2()) return RowPassAvx2(src, dst, w, y0, y1, div);
 #endif
@@ -259,12 +261,7 @@ struct Scratch {
 
 void ColumnPass(const uint8_t* src, uint8_t* dst, int w, int h, int y0, int y1, const Divider& div,
                 Scratch& scratch) {
-    if (div.r == 0) {
-        const size_t stride = static_cast<size_t>(w) * 4;
-        std::memcpy(dst + stride * static_cast<size_t>(y0), src + stride * static_cast<size_t>(y0),
-                    stride * static_cast<size_t>(y1 - y0));
-        return;
-    }
+    if (div.r == 0) return CopyRows(src, dst, w, y0, y1);
 #ifdef FLUME_BLUR_X86
     if (div.fast && HasAvx2()) return ColumnPassAvx2(src, dst, w, h, y0, y1, div, scratch.sums16);
 #endif
