@@ -218,7 +218,9 @@ void UIShop::SwipePage(int pageID) {
 // Buttons
 
 bool UIShop::PageHidden() const {
+    if (!ValidCategory(currentCategory)) return true;
     const ShopCategory& c = categories[static_cast<size_t>(currentCategory)];
+    if (currentPage < 0 || currentPage >= static_cast<int>(c.pages.size())) return true;
     return c.pages[static_cast<size_t>(currentPage)].buttonsType == ShopPage::ButtonsType::Hidden;
 }
 

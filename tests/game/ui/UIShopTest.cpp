@@ -347,3 +347,31 @@ TEST_F(ShopTest, DirectUnlocksForTheOtherRewardScreens) {
     EXPECT_EQ(Slot("Zebra")->item->GetAdditionalData<int>(-1), 1);
     EXPECT_EQ(Slot("Zebra")->item->GetAdditionalData<int>(3), 0);  // outside the list: nothing
 }
+
+TEST_F(ShopTest, AShopWithNothingToSellOpensAndIgnoresEveryControl) {
+    canvasGo = GameObject::Create<RectTransform>("Canvas");
+    canvasGo->AddComponent<engine::ui::Canvas>();
+    GameObject* go = GameObject::Create<RectTransform>("UIShop", canvasGo->transform());
+    go->SetActive(false);
+    shop = go->AddComponent<UIShop>();
+    shop->pagePrefab = BarePage;
+    shop->PreloadAllCategories(1);
+    go->SetActive(true);
+    Frames(2);
+    shop->Buy();
+    shop->NextPage();
+    shop->PreviousPage();
+    shop->SwipePage(1);
+    shop->GetSkinForADVideo();
+    shop->GetMoneysForADVideo();
+    shop->BuyInstant("Raft", true, "random_ads");
+    shop->BuyInstantRandom(true, 0, "random_ads");
+    shop->ChangeCategory(2, false);
+    shop->SaveData();
+    Frames(2);
+    EXPECT_EQ(shop->GetAvailablePages(), 0);
+    EXPECT_EQ(shop->GetRandomSlot(0, {}), nullptr);
+    EXPECT_TRUE(SkinEvents().empty());
+    shop->ExitShop();
+    EXPECT_FALSE(go->activeSelf());
+}
