@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <mutex>
 
@@ -35,16 +36,24 @@ std::string DefaultRoot() {
     std::error_code ec;
     // An installed game keeps its data next to the binary: <prefix>/bin/flume, <prefix>/share/flume/assets.
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    auto upwards = [&](fs::path dir) -> std::optional<std::string> {
+        for (; !dir.empty(); dir = dir.parent_path()) {
+            if (isFolder(dir / "assets")) return (dir / "assets").string();
+            if (dir == dir.root_path()) break;
+        }
+        return std::nullopt;
+    };
     if (!ec) {
         fs::path installed = (exe.parent_path() / ".." / "share" / "flume" / "assets").lexically_normal();
         if (isFolder(installed)) return installed.string();
+        // A binary built inside a checkout (build/release/app/flume): the checkout's assets, wherever
+        // the game is started from.
+        if (auto found = upwards(exe.parent_path())) return *found;
     }
-    // Running from a checkout or a build folder inside it.
-    fs::path dir = fs::current_path(ec);
-    for (; !ec && !dir.empty(); dir = dir.parent_path()) {
-        if (isFolder(dir / "assets")) return (dir / "assets").string();
-        if (dir == dir.root_path()) break;
-    }
+    // Started from a checkout or a folder inside it.
+    fs::path here = fs::current_path(ec);
+    if (!ec)
+        if (auto found = upwards(here)) return *found;
     return "assets";
 }
 

@@ -417,7 +417,7 @@ void Boat::NameFollow() {
 }
 
 void Boat::StartIdleAction(int idleNum) {
-    engine::Log::Info("idle");
+    engine::Log::Debug("idle");
     if (!anim) return;
     anim->SetFloat("idleAction", static_cast<float>(idleNum));
     anim->SetTrigger(isBot ? "botAction" : "playerAction");

@@ -74,6 +74,7 @@ void GameManager::UpdatePlaces() {
     for (size_t i = 0; i < allBoatsPlaces.size(); ++i)
         if (static_cast<const Player*>(allBoatsPlaces[i].get()) == user) {
             userPlace = static_cast<int>(i) + 1;
+            lastUserPlace = userPlace;
             break;
         }
 }

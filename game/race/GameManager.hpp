@@ -31,6 +31,11 @@ public:
     engine::Ref<engine::ParticleSystem> accelerationFX;
     // The person's place, 1-based; 0 when the person's boat is not ranked.
     int userPlace = 0;
+    // The person's place at the last pass that ranked them: after a crash, the place they crashed
+    // in (0 before the first pass).
+    int lastUserPlace = 0;
+    // userPlace while the person is ranked, else lastUserPlace.
+    int ShownUserPlace() const { return userPlace > 0 ? userPlace : lastUserPlace; }
     // Live boats in race order, leader first.
     std::vector<engine::Ref<Boat>> allBoatsPlaces;
     // Every boat found at initialisation.

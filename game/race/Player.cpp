@@ -96,7 +96,7 @@ void Player::Dead() {
     if (ragdoll) ragdoll->EpicRagdoll(this, false);
     if (isBot) engine::Object::Destroy(gameObject(), kBotDestroyDelay);
     onDead_.Invoke();
-    engine::Log::Info("Death");
+    engine::Log::Debug("Death");
 }
 
 void Player::Movement() {

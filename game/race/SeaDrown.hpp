@@ -9,6 +9,8 @@ public:
     // World height of the sea's surface; a boat whose position falls below surfaceY + margin drowns.
     float surfaceY = 0;
     float margin = 1.5f;
+    // A boat this far (metres) under the slide's riding line is lost too.
+    float lostBelowSlide = 3.0f;
     // Seconds of game time between looks (boats fall slowly next to the checks' period).
     float checkEvery = 0.2f;
 

@@ -59,7 +59,8 @@ void EventsManager::DebugEventParametrs(const std::string& eventName, const Para
             text = *b ? "True" : "False";
         else
             text = std::get<std::string>(value);
-        line += " [<color=yellow>" + key + ": " + text + "</color>] , ";
+        // Plain text: the line is read on a terminal and in the log file, where colour tags are noise.
+        line += " [" + key + ": " + text + "] , ";
     }
     line += "}";
     engine::Log::Info(line);

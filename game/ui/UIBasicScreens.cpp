@@ -35,6 +35,11 @@ int PlayedLevel() {
     return stages ? stages->currentStageID : 1;
 }
 
+// The place to show: a wrecked boat is no longer ranked (place 0), so the place it crashed in.
+int ShownPlace() {
+    return GameManager::instance ? GameManager::instance->ShownUserPlace() : 0;
+}
+
 void DoneButton(ui::CanvasGroup* group, const char* placement) {
     if (group) group->interactable = false;
     ADManager::ShowInterstitialAd(placement, nullptr);
@@ -65,7 +70,9 @@ void UIGame::Update() {
 void UIGame::UpdateSlider() {
     if (Player* user = Player::user.get())
         if (ui::Slider* s = progressSlider.get()) s->set_value(user->PlayerProgress());
-    if (ui::Text* t = userPlaceText.get()) t->text = PlaceText(UserPlace());
+    // Never "0th": while the wreck fades the HUD keeps the place it had.
+    if (ui::Text* t = userPlaceText.get())
+        if (const int place = ShownPlace(); place > 0) t->text = PlaceText(place);
 }
 
 void UIFinish::Show() {
@@ -99,6 +106,13 @@ void UIFailed::Show() {
     UIScreen::Show();
     if (headerText) headerText->text = "Position " + PlaceText(UserPlace());
     if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(false, UserPlace(), PlayedLevel());
+}
+
+    // The place the crash happened in; a leader who crashed is told so rather than "Position 1st",
+    // and with no place known the line stays empty.
+    const int place = ShownPlace();
+    if (headerText)
+        headerText->text = place > 1 ? "Position " + PlaceText(place) : place == 1 ? "You were in the lead" : "";
 }
 
 void UIFailed::Complete() {

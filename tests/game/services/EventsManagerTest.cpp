@@ -28,12 +28,12 @@ TEST_F(EventsManagerTest, LevelEventsCarryTheirParametersInOrderWithTypes) {
                                                       "level_loop", "level_random", "level_type", "game_mode"}));
     EXPECT_EQ(std::get<int32_t>(Last().params[0].second), 3);
     EXPECT_EQ(std::get<bool>(Last().params[5].second), false);
-    // The debug line lists them in order between the colour tags.
-    EXPECT_NE(engine::Log::LastLine().find("Event Sended: Level Start = { [<color=yellow>level_number: 3</color>] ,  "
-                                           "[<color=yellow>level_name: stage_3</color>] , "),
+    // The debug line lists them in order, in plain text (no colour tags on a terminal).
+    EXPECT_NE(engine::Log::LastLine().find("Event Sended: Level Start = { [level_number: 3] ,  [level_name: stage_3] , "),
               std::string::npos)
         << engine::Log::LastLine();
-    EXPECT_NE(engine::Log::LastLine().find("[<color=yellow>level_random: False</color>] , "), std::string::npos);
+    EXPECT_NE(engine::Log::LastLine().find("[level_random: False] , "), std::string::npos);
+    EXPECT_EQ(engine::Log::LastLine().find('<'), std::string::npos);
 
     EventsManager::SendEvent_LevelFinish(3, "stage_3", 7, "default", 1, true, "normal", "win", 100, 42, 0, "classic");
     EXPECT_EQ(Keys(Last()), (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
