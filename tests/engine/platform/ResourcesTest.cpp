@@ -123,7 +123,9 @@ TEST_F(ResourcesTest, InstantiateRunsTheBuilderOfTheStoredKind) {
     EXPECT_EQ(Resources::Instantiate("Boats/Skiff"), nullptr);
 }
 
-TEST_F(ResourcesTest, DefaultRootComesFromTheEnvironmentOrTheNearestAssetsFolder) {
+// The environment first; then the assets folder nearest the program itself (a test program is built
+// inside the checkout), whatever folder it was started from.
+TEST_F(ResourcesTest, DefaultRootComesFromTheEnvironmentOrTheProgramsCheckout) {
     const char* saved = std::getenv("FLUME_ASSETS");
     std::string savedValue = saved ? saved : "";
     auto savedCwd = std::filesystem::current_path();
@@ -136,7 +138,8 @@ TEST_F(ResourcesTest, DefaultRootComesFromTheEnvironmentOrTheNearestAssetsFolder
     std::filesystem::create_directories(dir / "build/tests");
     std::filesystem::current_path(dir / "build/tests");
     Resources::SetRoot("");
-    EXPECT_EQ(std::filesystem::canonical(Resources::Root()), std::filesystem::canonical(root));
+    EXPECT_EQ(std::filesystem::canonical(Resources::Root()), std::filesystem::canonical(FLUME_SOURCE_ASSETS))
+        << "not the assets folder of the current folder (" << root << ")";
 
     std::filesystem::current_path(savedCwd);
     if (saved) setenv("FLUME_ASSETS", savedValue.c_str(), 1);
