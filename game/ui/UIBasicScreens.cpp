@@ -112,7 +112,9 @@ void UIFailed::Show() {
     // and with no place known the line stays empty.
     const int place = ShownPlace();
     if (headerText)
-        headerText->text = place > 1 ? "Position " + PlaceText(place) : place == 1 ? "You were in the lead" : "";
+        headerText->text = place > 1    ? "Position " + PlaceText(place)
+                           : place == 1 ? "You were in the lead"
+                                        : "";
 }
 
 void UIFailed::Complete() {

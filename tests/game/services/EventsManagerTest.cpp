@@ -29,7 +29,8 @@ TEST_F(EventsManagerTest, LevelEventsCarryTheirParametersInOrderWithTypes) {
     EXPECT_EQ(std::get<int32_t>(Last().params[0].second), 3);
     EXPECT_EQ(std::get<bool>(Last().params[5].second), false);
     // The debug line lists them in order, in plain text (no colour tags on a terminal).
-    EXPECT_NE(engine::Log::LastLine().find("Event Sended: Level Start = { [level_number: 3] ,  [level_name: stage_3] , "),
+    EXPECT_NE(engine::Log::LastLine().find(
+                  "Event Sended: Level Start = { [level_number: 3] ,  [level_name: stage_3] , "),
               std::string::npos)
         << engine::Log::LastLine();
     EXPECT_NE(engine::Log::LastLine().find("[level_random: False] , "), std::string::npos);
