@@ -104,10 +104,6 @@ void UIFinish::Complete() {
 
 void UIFailed::Show() {
     UIScreen::Show();
-    if (headerText) headerText->text = "Position " + PlaceText(UserPlace());
-    if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(false, UserPlace(), PlayedLevel());
-}
-
     // The place the crash happened in; a leader who crashed is told so rather than "Position 1st",
     // and with no place known the line stays empty.
     const int place = ShownPlace();
@@ -115,6 +111,7 @@ void UIFailed::Show() {
         headerText->text = place > 1    ? "Position " + PlaceText(place)
                            : place == 1 ? "You were in the lead"
                                         : "";
+    if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(false, place, PlayedLevel());
 }
 
 void UIFailed::Complete() {
