@@ -38,6 +38,28 @@ public:
     static void MarkLevelLoaded() { levelLoadTime_ = time_; }
     static void Reset();
 
+    // The clocks between two frames, to be put back exactly: a replayed race starts its scene with
+    // the clocks (and the fixed-step remainder) the recorded one had.
+    struct Clock {
+        double time = 0, unscaledTime = 0, fixedTime = 0, accumulator = 0, levelLoadTime = 0;
+        float timeScale = 1;
+        int frameCount = 0;
+        uint64_t fixedSteps = 0;
+    };
+    static Clock clock() {
+        return {time_, unscaledTime_, fixedTime_, accumulator_, levelLoadTime_, timeScale_, frameCount_, fixedSteps_};
+    }
+    static void SetClock(const Clock& c) {
+        time_ = c.time;
+        unscaledTime_ = c.unscaledTime;
+        fixedTime_ = c.fixedTime;
+        accumulator_ = c.accumulator;
+        levelLoadTime_ = c.levelLoadTime;
+        timeScale_ = c.timeScale;
+        frameCount_ = c.frameCount;
+        fixedSteps_ = c.fixedSteps;
+    }
+
 private:
     static inline double unscaledDelta_ = 0, delta_ = 0, time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
     static inline double accumulator_ = 0, levelLoadTime_ = 0;

@@ -64,6 +64,11 @@ void RunRecorder::Awake() {
     replay_ = S().replay;
     // The race must be a function of its seed from here on, so the generator is seeded before any
     // other object of the scene draws from it; pinned seeds (the autopilot) already are.
+    if (replay_ && replay_->seedMode == RunRecording::SeedMode::RaceScene) {
+        // The clocks, too, as they were: the boot before a played race took its own time.
+        Time::SetClock(replay_->clock);
+    }
+    recording_.clock = Time::clock();
     if (replay_) {
         recording_.seedMode = replay_->seedMode;
         recording_.seed = replay_->seed;

@@ -117,6 +117,14 @@ std::string RunRecording::Encode() const {
     w.Put(static_cast<uint8_t>(seedMode));
     w.Put(seed);
     w.PutString(level.size() > kMaxName ? level.substr(0, kMaxName) : level);
+    w.Put(clock.time);
+    w.Put(clock.unscaledTime);
+    w.Put(clock.fixedTime);
+    w.Put(clock.accumulator);
+    w.Put(clock.levelLoadTime);
+    w.Put(clock.timeScale);
+    w.Put(static_cast<int32_t>(clock.frameCount));
+    w.Put(clock.fixedSteps);
     w.Put(startFrame);
     w.PutRuns(frameTimes);
     w.PutRuns(steering);
@@ -157,8 +165,15 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
     RunRecording rec;
     uint8_t mode = 0, result = 0;
     uint32_t ghosts = 0, events = 0;
-    if (!(r.Get(mode) && r.Get(rec.seed) && r.GetString(rec.level) && r.Get(rec.startFrame) &&
-          r.GetRuns(rec.frameTimes) && r.GetRuns(rec.steering) && r.Get(events) && events <= kMaxItems))
+    int32_t frameCount = 0;
+    const bool clockRead = r.Get(mode) && r.Get(rec.seed) && r.GetString(rec.level) &&
+                           r.Get(rec.clock.time) && r.Get(rec.clock.unscaledTime) &&
+                           r.Get(rec.clock.fixedTime) && r.Get(rec.clock.accumulator) &&
+                           r.Get(rec.clock.levelLoadTime) && r.Get(rec.clock.timeScale) &&
+                           r.Get(frameCount) && r.Get(rec.clock.fixedSteps);
+    rec.clock.frameCount = frameCount;
+    if (!(clockRead && r.Get(rec.startFrame) && r.GetRuns(rec.frameTimes) && r.GetRuns(rec.steering) &&
+          r.Get(events) && events <= kMaxItems))
         return fail("the file ends early (truncated)");
     for (uint32_t i = 0; i < events; ++i) {
         Event e;

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
 
 struct RunRecording {
-    static constexpr uint16_t kVersion = 2;
+    static constexpr uint16_t kVersion = 3;
     // The ghost's track is sampled every this many physics steps.
     static constexpr int kGhostEvery = 5;
 
@@ -40,6 +41,8 @@ struct RunRecording {
     SeedMode seedMode = SeedMode::Process;
     uint32_t seed = 0;
     std::string level;  // resource name, "Stages/Stage 1"
+    // The clocks when the race scene was built (a played race's depend on how long the boot took).
+    engine::Time::Clock clock;
     // Frames of the race scene (from its first) until the race started.
     uint32_t startFrame = 0;
     // The unscaled time of every frame of the race scene, from its first.
