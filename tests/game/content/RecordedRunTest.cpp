@@ -63,6 +63,9 @@ protected:
         r.result = RunRecording::Result::Win;
         r.place = 2;
         r.raceTime = 31.25;
+        r.clock.time = 4.25;
+        r.clock.accumulator = 0.0125;
+        r.clock.frameCount = 255;
         return r;
     }
 };
@@ -136,7 +139,7 @@ TEST_F(RecordedRunTest, EncodingKeepsEveryField) {
     const RunRecording r = Sample();
     const std::string bytes = r.Encode();
     // Runs of equal values are stored once: 400 frames in two runs, 100 still steps in one.
-    EXPECT_LT(bytes.size(), 200u * 8 + 200u);
+    EXPECT_LT(bytes.size(), 200u * 8 + 300u);
     std::string error;
     std::optional<RunRecording> back = RunRecording::Decode(bytes, &error);
     ASSERT_TRUE(back) << error;
@@ -151,6 +154,9 @@ TEST_F(RecordedRunTest, EncodingKeepsEveryField) {
     EXPECT_EQ(back->result, r.result);
     EXPECT_EQ(back->place, r.place);
     EXPECT_EQ(back->raceTime, r.raceTime);
+    EXPECT_EQ(back->clock.time, r.clock.time);
+    EXPECT_EQ(back->clock.accumulator, r.clock.accumulator);
+    EXPECT_EQ(back->clock.frameCount, r.clock.frameCount);
 }
 
 TEST_F(RecordedRunTest, BadFilesAreRefusedWithAReason) {
