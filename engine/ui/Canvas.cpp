@@ -150,7 +150,7 @@ void Canvas::UpdateCanvas(bool advance) {
             break;
         }
     }
-    rt->ForceUpdateRectTransforms();
+    rt->UpdateShownRectTransforms();
     LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
     for (Item& it : items_)
         if (it.graphic) it.graphic->depth_ = -1;

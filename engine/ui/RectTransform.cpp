@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/core/FastCast.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace engine::ui {
 
@@ -184,7 +185,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     RectChanged();
 }
 
-void RectTransform::SyncTree(const Rect& parentRect) {
+void RectTransform::SyncTree(const Rect& parentRect, bool shownOnly) {
     if (parent() != syncedParent_ || !Same(localPosition(), syncedLocal_)) {
         OnTransformChanged();
     } else {
@@ -195,11 +196,16 @@ void RectTransform::SyncTree(const Rect& parentRect) {
     }
     const Rect mine = RectIn(parentRect);
     for (Transform* c : children())
-        if (auto* rt = FastCast<RectTransform>(c)) rt->SyncTree(mine);
+        if (auto* rt = FastCast<RectTransform>(c); rt && (!shownOnly || rt->gameObject()->activeSelf()))
+            rt->SyncTree(mine, shownOnly);
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
-    SyncTree(ParentRect());
+    SyncTree(ParentRect(), false);
+}
+
+void RectTransform::UpdateShownRectTransforms() {
+    SyncTree(ParentRect(), true);
 }
 
 }  // namespace engine::ui

@@ -51,6 +51,9 @@ public:
     // Puts the local position back in step with the anchored values (after an Instantiate under a
     // parent of another size, which does not announce itself), for this transform and its subtree.
     void ForceUpdateRectTransforms();
+    // The canvas's pass every frame: the same, leaving out hidden subtrees (inactive objects), which
+    // are put in step by the first pass after they are shown, before anything draws or hits them.
+    void UpdateShownRectTransforms();
 
     // Bumped whenever the rectangle (size, anchors, pivot or the parent's rectangle) changes.
     uint32_t rectVersion() const { return rectVersion_; }
@@ -68,7 +71,7 @@ private:
     // The rectangle within a parent rectangle (rect() asks its parents, up to the root, each time).
     Rect RectIn(const Rect& parentRect) const;
     // Puts this subtree in step; the parent's rectangle is handed down instead of asked again per node.
-    void SyncTree(const Rect& parentRect);
+    void SyncTree(const Rect& parentRect, bool shownOnly);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
