@@ -38,6 +38,8 @@ std::vector<int> SubMeshOfVertices(const Mesh& mesh) {
 VoxelCharacter* VoxelBurst::Burst(SkinnedMeshRenderer* skin, Vector3 hitPoint, const Options& options) {
     if (!skin || !skin->sharedMesh()) return nullptr;
     GameObject* host = skin->gameObject();
+    // A hidden body has nothing to show (and its components would wake only later).
+    if (!host->activeInHierarchy()) return nullptr;
     VoxelCharacter* character = host->GetComponent<VoxelCharacter>();
     if (!character) {
         // The cube every voxel copies; it lives only while the voxels are made.

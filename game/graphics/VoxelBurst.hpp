@@ -30,7 +30,7 @@ public:
     };
 
     // Turns `skin` into a voxel character the first time (hiding the skin), then knocks off the voxels
-    // within hitRadius of `hitPoint`. Returns the character, or null without a mesh.
+    // within hitRadius of `hitPoint`. Returns the character, or null without a mesh or on a hidden body.
     static VoxelCharacter* Burst(engine::SkinnedMeshRenderer* skin, engine::Vector3 hitPoint,
                                  const Options& options);
 };
