@@ -12,10 +12,10 @@
 void BoatMarks::CreateManager() {
     if (DecalsManager::instance) return;
     auto* decals = engine::GameObject::Create("DecalsManager")->AddComponent<DecalsManager>();
-    // Coarse paint (a slide tile gets 1024 texels a side or fewer) and a small budget: the oldest
-    // tiles' marks go first, and the race keeps its memory.
+    // Coarse paint (a 100 m slide tile gets a 2048 texture, 17 MB) and a small budget: the clean-up keeps
+    // the two most recently marked tiles, the marks far behind the race go first.
     decals->texelsPerMeter = 32;
-    decals->memoryBudget = 24;
+    decals->memoryBudget = 40;
 }
 
 void BoatMarks::Attach(Boat* boat) {
