@@ -137,9 +137,9 @@ std::vector<Treasure> RoulettePrizes() {
     return out;
 }
 
-// The shop's categories the wheel's unlock prizes come from: riders, then boats.
-constexpr int kCharacterCategory = 0;
-constexpr int kBoardCategory = 1;
+// The shop's categories the unlock prizes come from: a "Character" is a rider's suit, a "Board" a boat.
+constexpr int kCharacterCategory = 1;
+constexpr int kBoardCategory = 0;
 
 bool HasLockedSkin(int category) {
     UIShop* shop = UIManager::GetModule<UIShop>();
