@@ -1,9 +1,11 @@
 #include "game/camera/TransformFollower.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "engine/math/Mathf.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/Utilities.hpp"
@@ -151,8 +153,22 @@ void TransformFollower::FollowPosition() {
         else
             next = goal + shakeVector;
     }
-    next = ApplyLocks(next, current, positionLock);
+    next = KeepClear(ApplyLocks(next, current, positionLock));
     if (!(next == current)) t->set_position(next);
+}
+
+Vector3 TransformFollower::KeepClear(Vector3 wanted) const {
+    if (obstacleMask == 0 || !target) return wanted;
+    const Vector3 origin = target->position() + Vector3::up() * obstacleLift;
+    const Vector3 toward = wanted - origin;
+    const float distance = toward.magnitude();
+    if (distance < 1e-4f) return wanted;
+    const Vector3 direction = toward / distance;
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(origin, obstacleRadius, direction, hit, distance, obstacleMask,
+                                     engine::QueryTriggerInteraction::Ignore))
+        return wanted;
+    return origin + direction * std::max(0.0f, hit.distance - 0.05f);
 }
 
 void TransformFollower::FollowRotation() {
@@ -199,7 +215,7 @@ void TransformFollower::ContiniousAnimate(float time, engine::Ease ease, Animate
                 p->goalEuler = ApplyLocks(p->goalEuler, tr->eulerAngles(), lockRotation);
                 float k = engine::Mathf::Clamp01(value);
                 if (animateType != AnimateType::Rotation)
-                    tr->set_position(p->start + (p->goal - p->start) * k);
+                    tr->set_position(KeepClear(p->start + (p->goal - p->start) * k));
                 if (animateType != AnimateType::Position)
                     tr->set_rotation(Quaternion::Lerp(p->startRotation, Quaternion::Euler(p->goalEuler), k));
             },

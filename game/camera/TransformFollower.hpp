@@ -32,6 +32,12 @@ public:
     engine::Vector3 targetEulerRotation;
     float positionSmoothDamp = 0.1f;  // seconds; exactly 0 means no smoothing
     float rotationSmoothDamp = 0.1f;
+    // Keeps the follower on the target's side of anything solid: a sphere of obstacleRadius is cast
+    // from obstacleLift above the target to where the follower wants to be, against these layers (0:
+    // nothing), and the follower stops short of the first hit. A camera never ends up inside a wall.
+    int obstacleMask = 0;
+    float obstacleRadius = 0.2f;
+    float obstacleLift = 0.5f;
 
     // The modes and target the follower starts with (its scene set-up); a target given here is
     // jumped to when the follower is created.
@@ -68,6 +74,9 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
+
+    // `wanted`, or the clear point short of the first obstacle between the target and it.
+    engine::Vector3 KeepClear(engine::Vector3 wanted) const;
 
 private:
     // The goal position by mode; false when there is none (no target, or None).

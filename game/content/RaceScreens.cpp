@@ -126,9 +126,16 @@ HC::Core::UIGame* BuildHud(Transform* canvas) {
     GameObject* badge = Node("Level Badge", t, {0.5f, 1}, {-330, -290}, {120, 120});
     AddImage(badge, UISprites::Circle(), kDone);
     s->levelText = AddText(Fill("Level", badge->transform()), "1", 58, kWhite);
-    Label("Level Caption", t, {0.5f, 1}, {-330, -375}, {200, 50}, "LEVEL", 34, kWhite);
+    Text* caption = Label("Level Caption", t, {0.5f, 1}, {-330, -375}, {200, 50}, "LEVEL", 34, kWhite);
     // The place, big, under the bar.
     s->userPlaceText = Label("Place", t, {0.5f, 1}, {0, -420}, {400, 140}, "1st", 120, kWhite);
+    // The place and the caption sit over the white slide wall as often as over the sky: a dark
+    // outline keeps them readable on both.
+    for (Text* word : {s->userPlaceText.get(), caption}) {
+        auto* outline = word->gameObject()->AddComponent<Outline>();
+        outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.85f);
+        outline->effectDistance = Vector2(3, -3);
+    }
     return s;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/content/BootScene.hpp"
+#include "game/content/RaceLayers.hpp"
 #include "game/services/EventsHandler.hpp"
 #include "game/content/RaceScene.hpp"
 #include "game/content/RaceScreens.hpp"
@@ -111,6 +112,8 @@ void BuildCameras() {
                                                            TransformFollower::RotationMode::inheritMode);
     follower->positionOffset = Vector3(0.0f, 3.0f, -6.0f);
     follower->eulerOffset = Vector3(12.0f, 0.0f, 0.0f);
+    // Never inside the slide's shell: the camera stops short of the wall between it and the boat.
+    follower->obstacleMask = (1 << RaceLayers::Wall()) | (1 << RaceLayers::Floor());
 
     auto* ui = GameObject::Create("UI Camera", rig->transform());
     ui->set_layer(kUILayer);

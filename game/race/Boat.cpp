@@ -11,6 +11,7 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Haptics.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
@@ -372,6 +373,7 @@ void Boat::Update() {
             actionPlayTime = engine::Random::Range(2.0f, 4.0f);
         }
     }
+    if (!isBot && !isDead()) HideRiderFromCamera();
     if (isBot && !isDead())
         if (Player* person = user.get()) {
             float d = Vector3::Distance(transform()->position(), person->transform()->position());
@@ -384,6 +386,18 @@ void Boat::Update() {
         anim->SetFloat("Forward", forward);
         anim->SetFloat("Right", 2 * horizontalValue);
     }
+}
+
+void Boat::HideRiderFromCamera() {
+    // The game camera swings from behind the boat into the rider's eyes at the start: once it is
+    // that close, the body and helmet go and the hands show, so the view never fills with the rider.
+    CameraManager* cameras = CameraManager::instance.get();
+    if (!cameras || !cameras->mainCamera || !helmet || !stickman || !stickman->activeSelf()) return;
+    const Vector3 eye = cameras->mainCamera->transform()->position();
+    if (Vector3::Distance(eye, helmet->transform()->position()) > kRiderClearance) return;
+    Show(stickman, false);
+    Show(helmet, false);
+    Show(hands, true);
 }
 
 void Boat::DistanceCulling(float d) {

@@ -93,6 +93,8 @@ public:
     static constexpr float kDragStep = 0.02f;
     // Gravity's pull down the slide's round wall (m/s^2), while on the water.
     static constexpr float kSlideGravity = 9.81f;
+    // The game camera closer than this (metres) to the person's rider's helmet hides the rider.
+    static constexpr float kRiderClearance = 1.3f;
 
     // What the player's bought upgrades do in this race (all zero for bots).
     UpgradeEffects upgrades;
@@ -147,6 +149,7 @@ private:
     // ended.
     bool RaceGoesOn() const;
     void DistanceCulling(float distance);
+    void HideRiderFromCamera();
     engine::Routine TileAnchorRoutine();
 
     void OnJumpReaction();

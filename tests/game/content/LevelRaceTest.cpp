@@ -10,7 +10,12 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Renderer.hpp"
+#include "game/camera/CameraManager.hpp"
 #include "game/content/Autopilot.hpp"
+#include "game/core/User.hpp"
 #include "game/levels/LevelData.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
@@ -128,6 +133,49 @@ TEST(CenterDriverTest, FinishesTheFirstThreeStages) {
         AutopilotReport r = RunAutopilot(o);
         EXPECT_EQ(r.result, "win") << r.Summary();
     }
+    testing_support::ResetEngine();
+    Tweens::Reset();
+    PlayerPrefs::DeleteAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded race on the opening level: at every frame the game camera is clear of the slide's shell
+// (nothing solid between the boat and it, nothing solid at its near plane) and outside the rider.
+TEST(RaceCameraTest, StaysOutOfTheSlideAndTheRider) {
+    testing_support::ResetEngine();
+    Tweens::Reset();
+    PlayerPrefs::Close();
+    PlayerPrefs::DeleteAll();
+    int frames = 0, blocked = 0, inShell = 0, inRider = 0;
+    AutopilotOptions o;
+    o.seed = 1;
+    o.level = "Stages/Stage 1";
+    o.onFrame = [&](int) {
+        const auto* cameras = HC::Core::CameraManager::instance.get();
+        auto* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
+        const auto* session = HC::Core::User::instance.get();
+        if (!cameras || !cameras->mainCamera || !boat || boat->isDead() || !session || !session->gameIsRunning)
+            return;
+        const int solid = LayerMask::GetMask({"Wall", "Floor"});
+        const Vector3 eye = cameras->mainCamera->transform()->position();
+        const Vector3 from = boat->transform()->position() + Vector3::up() * 0.5f;
+        const Vector3 to = eye - from;
+        ++frames;
+        if (to.magnitude() > 0.01f && Physics::Raycast(from, to.normalized(), to.magnitude(), solid)) ++blocked;
+        if (Physics::CheckSphere(eye, cameras->mainCamera->nearClipPlane, solid)) ++inShell;
+        if (boat->stickman && boat->stickman->activeInHierarchy())
+            for (auto* r : boat->stickman->GetComponentsInChildren<Renderer>())
+                if (r->bounds().Contains(eye)) ++inRider;
+    };
+    AutopilotReport r = RunAutopilot(o);
+    EXPECT_TRUE(r.ended()) << r.Summary();
+    EXPECT_GT(frames, 600);
+    EXPECT_EQ(blocked, 0) << "frames with the slide between the boat and the camera, of " << frames;
+    EXPECT_EQ(inShell, 0) << "frames with the camera inside the slide's shell, of " << frames;
+    EXPECT_EQ(inRider, 0) << "frames with the camera inside the rider, of " << frames;
     testing_support::ResetEngine();
     Tweens::Reset();
     PlayerPrefs::DeleteAll();
