@@ -15,18 +15,18 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/camera/CameraManager.hpp"
+#include "game/camera/TransformFollower.hpp"
 #include "game/content/BootScene.hpp"
 #include "game/content/RaceLayers.hpp"
-#include "game/services/EventsHandler.hpp"
 #include "game/content/RaceScene.hpp"
 #include "game/content/RaceScreens.hpp"
-#include "game/camera/TransformFollower.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/Database.hpp"
 #include "game/core/Settings.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
 #include "game/race/RunRecorder.hpp"
+#include "game/services/EventsHandler.hpp"
 
 using namespace engine;
 using namespace HC::Core;

@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "engine/tween/Tweens.hpp"
-#include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/core/User.hpp"
@@ -157,14 +157,16 @@ TEST(RaceCameraTest, StaysOutOfTheSlideAndTheRider) {
         const auto* cameras = HC::Core::CameraManager::instance.get();
         auto* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
         const auto* session = HC::Core::User::instance.get();
-        if (!cameras || !cameras->mainCamera || !boat || boat->isDead() || !session || !session->gameIsRunning)
+        if (!cameras || !cameras->mainCamera || !boat || boat->isDead() || !session ||
+            !session->gameIsRunning)
             return;
         const int solid = LayerMask::GetMask({"Wall", "Floor"});
         const Vector3 eye = cameras->mainCamera->transform()->position();
         const Vector3 from = boat->transform()->position() + Vector3::up() * 0.5f;
         const Vector3 to = eye - from;
         ++frames;
-        if (to.magnitude() > 0.01f && Physics::Raycast(from, to.normalized(), to.magnitude(), solid)) ++blocked;
+        if (to.magnitude() > 0.01f && Physics::Raycast(from, to.normalized(), to.magnitude(), solid))
+            ++blocked;
         if (Physics::CheckSphere(eye, cameras->mainCamera->nearClipPlane, solid)) ++inShell;
         if (boat->stickman && boat->stickman->activeInHierarchy())
             for (auto* r : boat->stickman->GetComponentsInChildren<Renderer>())
