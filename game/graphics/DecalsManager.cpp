@@ -161,29 +161,62 @@ std::shared_ptr<RenderTexture> DecalsManager::RenderDecal(Renderer* r, std::shar
     block.SetVector("_DecalForward", Vector4(forward.x, forward.y, forward.z, 0));
 
     std::shared_ptr<Mesh> mesh = MeshOf(r);
-    const int subMeshes = mesh ? std::max(1, mesh->subMeshCount()) : 1;
+    if (!mesh || !Graphics::isAvailable()) return paint->texture;
+    const int subMeshes = std::max(1, mesh->subMeshCount());
     const float w = static_cast<float>(paint->texture->width()),
                 h = static_cast<float>(paint->texture->height());
     const auto& slots = r->sharedMaterials();
+    const Matrix4x4 toWorld = r->transform()->localToWorldMatrix();
+    Mesh& near = NearMesh(*paint, *mesh);
+    // Only the triangles that reach the projector's box are drawn: a whole slide tile drawn into its
+    // paint texture would shade every texel of it for a mark a metre wide.
+    const Matrix4x4 toLocal = r->transform()->worldToLocalMatrix();
+    Bounds box(toLocal.MultiplyPoint3x4(position), Vector3::zero());
+    for (float x : {-size.x, size.x})
+        for (float y : {-size.y, size.y})
+            for (float z : {0.0f, depth})
+                box.Encapsulate(toLocal.MultiplyPoint3x4(position + rotation * Vector3(x, y, z)));
+    const std::vector<Vector3>& vertices = mesh->vertices();
     Graphics::SetRenderTarget(paint->texture.get());
     Graphics::SetViewProjectionMatrices(view, projection);
-    const Matrix4x4 toWorld = r->transform()->localToWorldMatrix();
-    for (int i = 0; mesh && i < subMeshes; ++i) {
-        if (static_cast<size_t>(i) >= slots.size() || !IsDecalable(slots[static_cast<size_t>(i)].get()))
-            continue;
+    for (int i = 0; i < subMeshes; ++i) {
+        std::vector<int> reached;
+        if (static_cast<size_t>(i) < slots.size() && IsDecalable(slots[static_cast<size_t>(i)].get())) {
+            const std::vector<int>& tris = mesh->GetTriangles(i);
+            for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+                Bounds tri(vertices[static_cast<size_t>(tris[t])], Vector3::zero());
+                tri.Encapsulate(vertices[static_cast<size_t>(tris[t + 1])]);
+                tri.Encapsulate(vertices[static_cast<size_t>(tris[t + 2])]);
+                if (tri.Intersects(box)) reached.insert(reached.end(), {tris[t], tris[t + 1], tris[t + 2]});
+            }
+        }
+        const bool any = !reached.empty();
+        near.SetTriangles(std::move(reached), i, false);
+        if (!any) continue;
         if (addPadding) {
             for (Rect vp : {Rect(1, 1, w + 1, h + 1), Rect(-1, -1, w - 1, h - 1), Rect(-1, 1, w - 1, h + 1),
                             Rect(1, -1, w + 1, h - 1)}) {
                 Graphics::SetViewport(vp);
-                Graphics::DrawMeshNow(*mesh, toWorld, *m, i, &block);
+                Graphics::DrawMeshNow(near, toWorld, *m, i, &block);
             }
         } else {
             Graphics::SetViewport(Rect(0, 0, w, h));
-            Graphics::DrawMeshNow(*mesh, toWorld, *m, i, &block);
+            Graphics::DrawMeshNow(near, toWorld, *m, i, &block);
         }
     }
     Graphics::SetRenderTarget(nullptr);
     return paint->texture;
+}
+
+Mesh& DecalsManager::NearMesh(PackedRenderer& entry, const Mesh& mesh) {
+    if (!entry.nearMesh || entry.nearMesh->vertexCount() != mesh.vertexCount()) {
+        entry.nearMesh = Mesh::Create("Decal Triangles");
+        entry.nearMesh->set_vertices(mesh.vertices());
+        entry.nearMesh->set_normals(mesh.normals());
+        entry.nearMesh->set_uv(mesh.uv());
+        entry.nearMesh->set_subMeshCount(std::max(1, mesh.subMeshCount()));
+    }
+    return *entry.nearMesh;
 }
 
 void DecalsManager::Release(PackedRenderer& entry) {

@@ -19,6 +19,7 @@
 
 namespace engine {
 class Material;
+class Mesh;
 class Renderer;
 class RenderTexture;
 class Texture;
@@ -32,6 +33,7 @@ public:
         std::vector<std::shared_ptr<engine::Material>> decalableMaterials;
         float lastUse = 0;  // game seconds since start, when it was last painted
         engine::Vector4 mapST = engine::Vector4(1, 1, 0, 0);  // texture coordinates to the paint texture
+        std::shared_ptr<engine::Mesh> nearMesh;  // the renderer's vertices, with the last decal's triangles
     };
 
     // The first manager of the scene; a second one destroys its own object.
@@ -72,6 +74,7 @@ public:
 
 private:
     PackedRenderer* PaintTexture(engine::Renderer* r);
+    engine::Mesh& NearMesh(PackedRenderer& entry, const engine::Mesh& mesh);
     void Release(PackedRenderer& entry);
     engine::Routine CleanupRoutine();
 
