@@ -66,7 +66,10 @@ RaceSample Race(int startSpeedLevel, int boostTimeLevel) {
 
 }  // namespace
 
-TEST(UpgradesRaceTest, StartSpeedAndBoostTimeActOnThePlayersBoat) {
+// The engine fixture clears what the last race left running (its routines, its scene) at the end.
+class UpgradesRaceTest : public testing_support::EngineTest {};
+
+TEST_F(UpgradesRaceTest, StartSpeedAndBoostTimeActOnThePlayersBoat) {
     const RaceSample plain = Race(0, 0);
     const int top = static_cast<int>(Upgrade::All()[UpgradeEffects::kBoostTime].grades.size());
     const RaceSample upgraded = Race(Upgrade::All()[UpgradeEffects::kStartSpeed].TopLevel(), top);
