@@ -1,0 +1,33 @@
+#pragma once
+// The rank bar: experience fills a slider; when it reaches the rank's requirement the rank goes up,
+// the bar empties and fills on, with light haptic ticks while it fills. It stores nothing: the caller
+// gives it the saved experience and rank and keeps what onLevelUP reports.
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+
+class UIXP : public engine::Behaviour {
+public:
+    int currentRank = 0;
+    // Raised with the rank and the experience inside it when a fill ends.
+    engine::Event<int, float> onLevelUP;
+    engine::Ref<engine::ui::Slider> slider;
+    engine::Ref<engine::ui::Text> currentLevelText, nextLevelText;
+    engine::Ref<engine::ui::Text> rankXPText;
+
+    // The experience needed to leave `rank`.
+    static float RankRequirement(int rank);
+
+    void Initialize(float myXP, int myRank);
+    // Fills `XP` more over 1.2 s after `delay` seconds of game time.
+    void SetXP(float XP, float delay);
+    bool filling() const { return filling_; }
+
+    void Update() override;
+
+private:
+    void ShowTexts();
+    float toAdd_ = 0, speed_ = 0, wait_ = 0, hapticTimer_ = 0;
+    bool filling_ = false;
+};

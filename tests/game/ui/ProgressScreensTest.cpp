@@ -1,0 +1,304 @@
+// The progress displays after a race: the league walk, the rank bar and the skin-progress bar.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/ui/UILeaguesProgress.hpp"
+#include "game/ui/UISkinProgress.hpp"
+#include "game/ui/UIXP.hpp"
+#include "support/EngineFixture.hpp"
+
+using namespace engine;
+using engine::ui::RectTransform;
+
+namespace {
+
+class ProgressScreensTest : public testing_support::EngineTest {
+protected:
+    GameObject* canvasGo = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        Tweens::Reset();
+        PlayerPrefs::DeleteAll();
+        canvasGo = GameObject::Create<RectTransform>("Canvas");
+        canvasGo->AddComponent<ui::Canvas>();
+    }
+    void TearDown() override {
+        Tweens::Reset();
+        PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
+    }
+    GameObject* Rect(const std::string& name, Transform* parent) {
+        return GameObject::Create<RectTransform>(name, parent);
+    }
+    template <class T>
+    T* Widget(const std::string& name, Transform* parent) {
+        return Rect(name, parent)->AddComponent<T>();
+    }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 100)), 0.01); }
+};
+
+// --- League walk ---
+
+class LeaguesTest : public ProgressScreensTest {
+protected:
+    UILeaguesProgress* walk = nullptr;
+    void SetUp() override {
+        ProgressScreensTest::SetUp();
+        walk = Widget<UILeaguesProgress>("Leagues", canvasGo->transform());
+        walk->layout = walk->gameObject()->transformAs<RectTransform>();
+        for (int i = 0; i < 20; ++i) {
+            GameObject* holder = Rect("Holder", walk->transform());
+            walk->levelsPointsFill.emplace_back(Widget<ui::Image>("Point", holder->transform()));
+        }
+        for (int k = 0; k < 3; ++k) walk->keysDone.emplace_back(Widget<ui::Image>("Key", walk->transform()));
+        walk->levelText = Widget<ui::Text>("Level", walk->transform());
+        walk->currentSkin = Widget<ui::Image>("Skin", walk->transform());
+        walk->nextSkin = Widget<ui::Image>("Next", walk->transform());
+        walk->currentSprite = ui::Sprite::Create(Texture2D::whiteTexture());
+        walk->completeSprite = ui::Sprite::Create(Texture2D::whiteTexture());
+        for (int i = 0; i < 3; ++i) walk->stageSkins.push_back(ui::Sprite::Create(Texture2D::whiteTexture()));
+        walk->stagesInLeague = {5, 15, 20};
+    }
+    int ActiveHolders() const {
+        int n = 0;
+        for (const auto& p : walk->levelsPointsFill)
+            if (p->transform()->parent()->gameObject()->activeSelf()) ++n;
+        return n;
+    }
+};
+
+TEST_F(LeaguesTest, WalksTheTableAndKeepsItsLastEntry) {
+    walk->InitializeUI(6);
+    EXPECT_EQ(walk->league, 1);
+    EXPECT_EQ(walk->level, 2);
+    EXPECT_EQ(walk->levelText->text, "LEVEL 7");
+    EXPECT_EQ(ActiveHolders(), 15);
+    ASSERT_EQ(walk->LevelNumbersInCurrentLeague().size(), 15u);
+    EXPECT_EQ(walk->LevelNumbersInCurrentLeague().front(), 5);
+    EXPECT_EQ(walk->LevelNumbersInCurrentLeague().back(), 19);
+    EXPECT_EQ(walk->currentSkin->sprite, walk->stageSkins[1]);
+    EXPECT_EQ(walk->nextSkin->sprite, walk->stageSkins[2]);
+
+    // 41 - 5 - 15 = 21 > 20: the third league of twenty is passed as well.
+    auto fresh = Widget<UILeaguesProgress>("Fresh", canvasGo->transform());
+    fresh->stagesInLeague = {5, 15, 20};
+    fresh->CalculateLeagues(40);
+    EXPECT_EQ(fresh->league, 3);
+    EXPECT_EQ(fresh->level, 1);
+    EXPECT_EQ(fresh->LevelNumbersInCurrentLeague().size(), 20u);
+    EXPECT_EQ(fresh->GetLevelInLeague(40), 1);
+    EXPECT_EQ(fresh->GetLevelInLeague(6), 2);
+}
+
+TEST_F(LeaguesTest, LeaguesPastTheSkinsWrapRound) {
+    // 5 + 15 + 20 + 20 levels before: league 4 with three skins is shown as league 1, one loop made.
+    walk->InitializeUI(60);
+    EXPECT_EQ(walk->loops, 1);
+    EXPECT_EQ(walk->league, 1);
+    // The last skin's league shows the first skin as the next one.
+    auto last = Widget<UILeaguesProgress>("Last", canvasGo->transform());
+    last->stagesInLeague = {5, 15, 20};
+    last->stageSkins = walk->stageSkins;
+    last->currentSkin = walk->currentSkin;
+    last->nextSkin = walk->nextSkin;
+    last->InitializeUI(25);
+    EXPECT_EQ(last->league, 2);
+    EXPECT_EQ(walk->nextSkin->sprite, walk->stageSkins[0]);
+}
+
+TEST_F(LeaguesTest, FinishedPointsKeysAndThePulse) {
+    walk->stagesInLeague = {20};
+    walk->InitializeUI(5);  // level 6 of the league
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FLOAT_EQ(walk->levelsPointsFill[i]->color.a, i < 5 ? 1.0f : (i == 5 ? 0.5f : 0.0f)) << i;
+    EXPECT_FLOAT_EQ(walk->keysDone[0]->transform()->localScale().x, 1);
+    EXPECT_FLOAT_EQ(walk->keysDone[1]->transform()->localScale().x, 0);
+    EXPECT_EQ(walk->levelsPointsFill[5]->sprite, walk->currentSprite);
+    EXPECT_TRUE(Tweens::IsTweening(walk->levelsPointsFill[5].get()));
+
+    // Finishing level 10 brings key 1 and moves the pulse on a second later.
+    walk->InitializeUI(9);
+    EXPECT_FALSE(Tweens::IsTweening(walk->levelsPointsFill[5].get()));
+    walk->ProgressTo();
+    Seconds(1.2);
+    EXPECT_NEAR(walk->keysDone[1]->transform()->localScale().x, 1, 1e-3);
+    EXPECT_EQ(walk->levelsPointsFill[9]->sprite, walk->completeSprite);
+    EXPECT_NEAR(walk->levelsPointsFill[9]->color.a, 1, 1e-3);
+    EXPECT_EQ(walk->levelsPointsFill[10]->sprite, walk->currentSprite);
+    EXPECT_TRUE(Tweens::IsTweening(walk->levelsPointsFill[10].get()));
+}
+
+TEST_F(LeaguesTest, TheLastPointOfALeagueStartsNoPulse) {
+    walk->InitializeUI(4);  // level 5 of the first league of five
+    walk->ProgressTo();
+    Seconds(1.5);
+    for (int i = 0; i < 20; ++i)
+        if (i != 4) {
+            EXPECT_FALSE(Tweens::IsTweening(walk->levelsPointsFill[i].get())) << i;
+        }
+    EXPECT_NEAR(walk->keysDone[0]->transform()->localScale().x, 1, 1e-3);
+}
+
+TEST_F(LeaguesTest, ABadTableNeverHangs) {
+    walk->stagesInLeague = {0, -3};
+    walk->CalculateLeagues(4);
+    EXPECT_EQ(walk->level, 1);
+    walk->stagesInLeague.clear();
+    EXPECT_EQ(walk->GetLevelInLeague(7), 8);
+}
+
+// --- Rank bar ---
+
+class XPTest : public ProgressScreensTest {
+protected:
+    UIXP* xp = nullptr;
+    void SetUp() override {
+        ProgressScreensTest::SetUp();
+        xp = Widget<UIXP>("XP", canvasGo->transform());
+        xp->slider = Widget<ui::Slider>("Slider", xp->transform());
+        xp->currentLevelText = Widget<ui::Text>("Rank", xp->transform());
+        xp->nextLevelText = Widget<ui::Text>("Next", xp->transform());
+        xp->rankXPText = Widget<ui::Text>("XPText", xp->transform());
+    }
+};
+
+TEST_F(XPTest, RequirementsByRank) {
+    const struct {
+        int rank;
+        float need;
+    } cases[] = {{0, 500}, {1, 800}, {2, 1100}, {14, 4700}, {15, 5000}, {40, 5000}, {-5, 0}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(UIXP::RankRequirement(c.rank), c.need) << c.rank;
+}
+
+TEST_F(XPTest, InitializeShowsTheRankAndItsShare) {
+    xp->Initialize(250, 1);
+    EXPECT_EQ(xp->rankXPText->text, "250/800");
+    EXPECT_EQ(xp->currentLevelText->text, "1");
+    EXPECT_EQ(xp->nextLevelText->text, "2");
+    EXPECT_FLOAT_EQ(xp->slider->maxValue, 800);
+}
+
+TEST_F(XPTest, AFillPastTheRankCarriesOnInTheNext) {
+    xp->Initialize(0, 0);
+    int raised = 0, rank = -1;
+    float left = -1;
+    xp->onLevelUP.Add(xp, [&](int r, float v) {
+        ++raised;
+        rank = r;
+        left = v;
+    });
+    xp->SetXP(1000, 0);
+    Seconds(0.55);
+    EXPECT_EQ(xp->currentRank, 0);
+    Seconds(0.1);
+    EXPECT_EQ(xp->currentRank, 1);
+    EXPECT_FLOAT_EQ(xp->slider->maxValue, 800);
+    EXPECT_EQ(xp->currentLevelText->text, "1");
+    Seconds(0.7);
+    EXPECT_FALSE(xp->filling());
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(rank, 1);
+    EXPECT_NEAR(left, 500, 25);
+}
+
+TEST_F(XPTest, TheDelayRunsOnTheGameClock) {
+    xp->Initialize(0, 0);
+    xp->SetXP(100, 0.5f);
+    Seconds(0.4);
+    EXPECT_FLOAT_EQ(xp->slider->value(), 0);
+    Seconds(1.5);
+    EXPECT_NEAR(xp->slider->value(), 100, 2);
+}
+
+// --- Skin progress ---
+
+class FakeSkin : public HC::Core::ISkin {
+public:
+    std::shared_ptr<Texture2D> picture = Texture2D::whiteTexture();
+    void UnlockSkin(bool) override {}
+    std::string GetName() const override { return "Skin"; }
+    std::shared_ptr<ui::Sprite> GetIcon() const override { return nullptr; }
+    GameObject* InstantiatePreview(const std::string&) override { return nullptr; }
+    SkinPrefab GetPreview() const override { return {}; }
+    SkinPrefab GetPrefab() const override { return {}; }
+    std::any AdditionalData(int i) const override { return i == 0 ? std::any(picture) : std::any(); }
+};
+
+class SkinProgressTest : public ProgressScreensTest {
+protected:
+    UISkinProgress* bar = nullptr;
+    FakeSkin skin;
+    int completed = 0;
+    void SetUp() override {
+        ProgressScreensTest::SetUp();
+        bar = Widget<UISkinProgress>("SkinProgress", canvasGo->transform());
+        bar->itemIcon = Widget<ui::Image>("Icon", bar->transform());
+        bar->itemFill = Widget<ui::Image>("Fill", bar->transform());
+        bar->itemProgress = Widget<ui::Text>("Percent", bar->transform());
+        bar->onProgressComplete.Add(bar, [this](HC::Core::ISkin* s) {
+            EXPECT_EQ(s, &skin);
+            ++completed;
+        });
+    }
+};
+
+TEST_F(SkinProgressTest, FiveStepsFillAnEmptyBarAndSaveIt) {
+    bar->InitializeProgress(std::nullopt, std::nullopt, &skin, 1.5f);
+    EXPECT_EQ(bar->itemProgress->text, "0%");
+    ASSERT_TRUE(bar->itemIcon->sprite);
+    EXPECT_EQ(bar->itemIcon->sprite->texture(), skin.picture);
+    EXPECT_FLOAT_EQ(bar->itemIcon->transform()->localScale().x, 1.5f);
+    for (int i = 0; i < 5; ++i) {
+        bar->ProgressNext(0.3f, false);
+        EXPECT_NEAR(PlayerPrefs::GetFloat(UISkinProgress::kSavedKey), 0.2f * (i + 1), 1e-5);
+        Seconds(0.4);
+        EXPECT_EQ(completed, i == 4 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(bar->itemProgress->text, "100%");
+    EXPECT_NEAR(bar->itemFill->fillAmount, 1, 1e-5);
+
+    // A new bar reads the saved value back.
+    auto again = Widget<UISkinProgress>("Again", canvasGo->transform());
+    again->itemProgress = Widget<ui::Text>("Percent", again->transform());
+    again->InitializeProgress(std::nullopt, std::nullopt, &skin, 1);
+    EXPECT_NEAR(again->itemProgressValue, 1, 1e-5);
+    EXPECT_EQ(again->itemProgress->text, "100%");
+}
+
+TEST_F(SkinProgressTest, PastFullIsKeptAndBothBarsEachReport) {
+    bar->itemSliderFill = Widget<ui::Slider>("Slider", bar->transform());
+    bar->InitializeProgress(0.9f, 0.2f, &skin, 1);
+    EXPECT_EQ(bar->itemProgress->text, "90%");
+    bar->ProgressNext(0.2f, false);
+    EXPECT_NEAR(PlayerPrefs::GetFloat(UISkinProgress::kSavedKey), 1.1f, 1e-5);
+    Seconds(0.3);
+    // The fill image and the slider each end their tween full: the event comes once per bar.
+    EXPECT_EQ(completed, 2);
+    EXPECT_NEAR(bar->itemSliderFill->value(), 1, 1e-5);
+}
+
+TEST_F(SkinProgressTest, AnOmittedStepKeepsTheCurrentOne) {
+    bar->progressValue = 0.25f;
+    bar->InitializeProgress(0.0f, std::nullopt, &skin, 1);
+    bar->ProgressNext(1, true);
+    EXPECT_FLOAT_EQ(bar->itemProgressValue, 0.25f);
+    Seconds(0.3);
+    EXPECT_EQ(bar->itemProgress->text, "25%");
+    EXPECT_EQ(completed, 0);
+}
+
+}  // namespace
