@@ -22,6 +22,7 @@
 #include "game/content/FlightTrails.hpp"
 #include "game/content/RiderVoxels.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/NamePlate.hpp"
 #include "game/race/GhostBoat.hpp"
 #include "game/race/Ragdoll.hpp"
 
@@ -86,7 +87,7 @@ GameObject* Hands(Transform* parent, const std::string& look) {
     return hands;
 }
 
-void NamePlate(Boat* boat, Transform* root) {
+void BuildNamePlate(Boat* boat, Transform* root) {
     GameObject* plate = GameObject::Create<engine::ui::RectTransform>("NameHolder", root);
     plate->transform()->set_localPosition(Vector3(0, 2.0f, 0));
     plate->transform()->set_localScale(Vector3(0.01f, 0.01f, 0.01f));
@@ -122,6 +123,11 @@ void NamePlate(Boat* boat, Transform* root) {
     boat->nameHolder = group;
     boat->botName = text;
     boat->flag = image;
+    auto* behaviour = plate->AddComponent<::NamePlate>();
+    behaviour->group = group;
+    behaviour->label = text;
+    behaviour->flag = image;
+    boat->namePlate = behaviour;
     plate->SetActive(false);
 }
 
@@ -232,7 +238,7 @@ Boat* BoatBuilder::Build(const Options& o) {
     boat->waterTrail = trail;
     boat->waterLand = land;
     boat->idleFX = idle;
-    if (o.isBot) NamePlate(boat, root->transform());
+    if (o.isBot) BuildNamePlate(boat, root->transform());
     RiderVoxels::Attach(boat, rider.copyBody);
     FlightTrails::Attach(boat);
     BoatMarks::Attach(boat);

@@ -28,6 +28,7 @@
 #include "game/levels/Stage.hpp"
 #include "game/race/Finish.hpp"
 #include "game/race/GameManager.hpp"
+#include "game/race/NamePlate.hpp"
 #include "game/race/Ragdoll.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/race/SkinLibrary.hpp"
@@ -413,6 +414,9 @@ void Boat::DistanceCulling(float d) {
 }
 
 void Boat::NameFollow() {
+    // The plate fades itself by distance and keeps out of the HUD and of nearer plates (NamePlate);
+    // a boat without one fades its group the plain way.
+    if (namePlate) return;
     Player* person = user.get();
     if (!person || !nameHolder) return;
     float d = Vector3::Distance(transform()->position(), person->transform()->position());
@@ -438,7 +442,10 @@ void Boat::StartIdleAction(int idleNum) {
 }
 
 void Boat::SetName() {
-    if (nameHolder) nameHolder->gameObject()->SetActive(true);
+    if (namePlate)
+        namePlate->Show();
+    else if (nameHolder)
+        nameHolder->gameObject()->SetActive(true);
     Names* names = Names::instance.get();
     if (!names) return;
     if (botName) botName->text = names->GetMaleName();

@@ -33,6 +33,8 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+class NamePlate;
+
 class Boat : public HC::Core::Player {
 public:
     engine::Ref<engine::GameObject> hands;
@@ -42,6 +44,8 @@ public:
     engine::Ref<engine::ui::CanvasGroup> nameHolder;
     engine::Ref<engine::ui::Text> botName;
     engine::Ref<engine::ui::Image> flag;
+    // The plate's own behaviour: fading, screen room, hiding under the result screens (bots only).
+    engine::Ref<NamePlate> namePlate;
     // Heading pivot: its yaw is the slide's heading where the boat is (identity off a course). The
     // camera rides it, so the view turns with the slide but not with every steering twitch.
     engine::Ref<engine::Transform> courseAxis;

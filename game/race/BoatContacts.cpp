@@ -19,6 +19,7 @@
 #include "game/levels/LinearTraceEditor.hpp"
 #include "game/levels/Stage.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/NamePlate.hpp"
 #include "game/race/Ragdoll.hpp"
 
 using engine::Collider;
@@ -74,7 +75,10 @@ void Boat::Punch(Boat* bot) {
     const Vector3 p = transform()->position();
     const Vector3 f = courseAxis ? courseAxis->forward() : transform()->forward();
     const float boost = isBoosted ? 1.3f : 1.0f;
-    if (bot->nameHolder) bot->nameHolder->gameObject()->SetActive(false);
+    if (bot->namePlate)
+        bot->namePlate->Hide();
+    else if (bot->nameHolder)
+        bot->nameHolder->gameObject()->SetActive(false);
     engine::Haptics::Medium();
     if (!bot->isDead()) bot->deathCause = "punched";
     bot->Dead();
