@@ -291,7 +291,8 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     w->arrow = Rt(arrow);
     w->pegReach = 70;
 
-    w->spinButton = CtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN");
+    w->spinButton = CtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN",
+                              UISprites::GetIcon(UISprites::Icon::Video));
     w->spinButton->playOnAwake = false;
     w->spinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
     w->freeSpinButton = CtaButton("Free Spin", o, {0.5f, 0.2f}, {0, 0}, {560, 170}, kPlay, "FREE SPIN");
