@@ -19,6 +19,7 @@
 #include "game/content/RaceLayers.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/ShopScreen.hpp"
+#include "game/content/ToolScreens.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/content/WaterChannel.hpp"
 #include "game/content/WaterLook.hpp"
@@ -241,6 +242,7 @@ public:
         Boat* boat = BoatBuilder::Build(player);
         // The player wears the skins chosen in the shop; the bots keep their own looks.
         ShopScreen::DressPlayer(boat);
+        ToolScreens::DressPlayer(boat);
         // The game camera waits behind the player's boat at the line until the race swings it on board.
         if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
             if (cameras->userCamera)

@@ -20,6 +20,7 @@
 #include "game/content/OfferScreens.hpp"
 #include "game/content/RewardScreens.hpp"
 #include "game/content/ShopScreen.hpp"
+#include "game/content/ToolScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/User.hpp"
@@ -33,6 +34,7 @@
 #include "game/ui/UIEffects.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIMoneys.hpp"
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UIShop.hpp"
@@ -350,7 +352,9 @@ UIManager* BuildRaceScreens() {
 
     // Reward screens go over the race screens and under the black fade.
     BuildRewardScreens(manager, t, start->transform());
+    ToolScreens::Build(manager, t, start->transform());
     BuildMetaFlow(canvasGo);
+    ToolScreens::RegisterSteps(canvasGo->GetComponent<UIMetaFlow>());
     // The fade covers every screen.
     manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,

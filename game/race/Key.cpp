@@ -33,7 +33,7 @@ bool Key::Interact() {
     Tweens::Kill(transform());
     if (keySfx) Tweens::Kill(keySfx.get());
     gameObject()->SetActive(false);
-    ++collectedThisRun;
+    onPickedUp.Invoke();
     if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip("key_pickUp");
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A collectable key on the track: spins, bobs and glows until the person's boat touches it.
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/race/MoveableStates.hpp"
 
@@ -8,8 +9,8 @@ class Key : public engine::Behaviour, public HC::Core::IInteractable {
 public:
     engine::Ref<engine::ParticleSystem> pickupSfx;
     engine::Ref<engine::Transform> keySfx;
-    // Keys picked up during this run; the keys screen adds them to its counter.
-    static inline int collectedThisRun = 0;
+    // Raised on every pick-up; the keys bar of the scene counts them for the race under way.
+    static inline engine::Event<> onPickedUp;
 
     // Plays the pickup effect, hides the key, counts it and plays "key_pickUp".
     bool Interact() override;

@@ -62,6 +62,23 @@ std::string WriteNames(const std::vector<std::string>& names) {
     return out;
 }
 
+std::optional<std::vector<std::string>> ParseJoinedNames(std::string_view value) {
+    std::vector<std::string> names;
+    if (value.empty()) return names;
+    for (std::string_view piece : Split(value, ',')) {
+        if (!IsValidName(piece)) return std::nullopt;
+        names.emplace_back(piece);
+    }
+    return names;
+}
+
+std::string WriteJoinedNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i ? "," : "") + names[i];
+    return out;
+}
+
 std::optional<std::string> ParseSelected(std::string_view value) {
     if (!IsValidName(value)) return std::nullopt;
     return std::string(value);

@@ -27,6 +27,11 @@ bool IsValidName(std::string_view name);
 std::optional<std::vector<std::string>> ParseNames(std::string_view value);
 std::string WriteNames(const std::vector<std::string>& names);
 
+// Names joined by "," with no separator after the last (the tools collection's lists). The empty string
+// holds no name; an empty piece is a fault.
+std::optional<std::vector<std::string>> ParseJoinedNames(std::string_view value);
+std::string WriteJoinedNames(const std::vector<std::string>& names);
+
 // The selected item: one valid name.
 std::optional<std::string> ParseSelected(std::string_view value);
 

@@ -17,6 +17,7 @@ TEST(SavedStringsFuzz, ReadersSurviveDamagedValues) {
     engine::Log::SetLevel(engine::Log::Level::Off);
     const std::vector<std::string> seeds = {
         saved::WriteNames({"Pirate", "Diver", "Captain Hook"}),
+        saved::WriteJoinedNames({"Sunset", "Lagoon", "Ember"}),
         "Pirate",
         saved::WritePrices({1, 0, 3}),
         saved::kDefaultPrices,
@@ -31,6 +32,11 @@ TEST(SavedStringsFuzz, ReadersSurviveDamagedValues) {
         const std::string value = fuzz.Mutate(seeds);
         if (auto names = saved::ParseNames(value)) {
             EXPECT_EQ(saved::ParseNames(saved::WriteNames(*names)), names) << "case " << i;
+            for (const std::string& n : *names)
+                EXPECT_TRUE(saved::IsValidName(n)) << "case " << i;
+        }
+        if (auto names = saved::ParseJoinedNames(value)) {
+            EXPECT_EQ(saved::ParseJoinedNames(saved::WriteJoinedNames(*names)), names) << "case " << i;
             for (const std::string& n : *names)
                 EXPECT_TRUE(saved::IsValidName(n)) << "case " << i;
         }

@@ -1,0 +1,440 @@
+#include "game/ui/UIChestRoom.hpp"
+
+#include <cstdio>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/UITweens.hpp"
+#include "game/camera/CameraManager.hpp"
+#include "game/core/AudioHandler.hpp"
+#include "game/core/MoneyType.hpp"
+#include "game/core/UserData.hpp"
+#include "game/levels/StageManager.hpp"
+#include "game/services/ADManager.hpp"
+#include "game/services/EventsManager.hpp"
+#include "game/ui/UIKeys.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UITools.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+using engine::ui::UITweens;
+
+namespace {
+
+void Play(const char* clip) {
+    if (auto* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip(clip);
+}
+
+void FadeMoneyCounter(float alpha) {
+    if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>())
+        if (moneys->canvas) UITweens::Fade(moneys->canvas.get(), alpha, 0.25f).SetUpdate(true);
+}
+
+void SetInterfaceOrthographic(bool orthographic) {
+    if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
+        if (cameras->uiCamera) cameras->uiCamera->orthographic = orthographic;
+}
+
+// The shortest decimal form of a float: 150 for 150.0, 2.5 for 2.5.
+std::string ShortFloat(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+
+}  // namespace
+
+// ---- a chest ---------------------------------------------------------------------------------
+
+void UIChest::ShowChest(float delay) {
+    Transform* t = transform();
+    Tweens::Kill(t);
+    t->set_localScale(Vector3::zero());
+    Tweens::Scale(t, 1.0f, 0.75f).SetEase(Ease::OutBack).SetDelay(delay).SetUpdate(true);
+    if (Transform* pivot = chestPivot.get()) {
+        Tweens::Kill(pivot);
+        pivot->set_localRotation(Quaternion::identity());
+        Ref<UIChest> self(this);
+        Tween spin = Tweens::RotateLocal(pivot, Vector3(0, 720, 0), 1.2f, RotateMode::FastBeyond360)
+                         .SetDelay(delay * 0.5f)
+                         .SetUpdate(true)
+                         .OnComplete([self] {
+                             if (self && self->chestAnimation) self->chestAnimation->SetTrigger("idle");
+                         });
+        if (spinCurve.length() > 0) spin.SetEase(spinCurve);
+    }
+}
+
+void UIChest::ResetChest() {
+    if (Transform* pivot = chestPivot.get()) {
+        Tweens::Kill(pivot);
+        pivot->set_localScale(Vector3::one());
+        pivot->set_localRotation(Quaternion::identity());
+    }
+    if (Transform* l = lid.get()) {
+        Tweens::Kill(l);
+        l->set_localRotation(Quaternion::identity());
+    }
+    if (itemUI) itemUI->alpha = 0;
+    isDone = false;
+    if (goldText && goldText->transform()->parent()) goldText->transform()->parent()->gameObject()->SetActive(true);
+    if (goldIcon)
+        if (auto* r = dynamic_cast<ui::RectTransform*>(goldIcon->transform())) {
+            r->set_anchoredPosition({0, 0});
+            r->set_sizeDelta({75, 75});
+        }
+}
+
+void UIChest::FillTreasure(std::shared_ptr<ui::Sprite> itemIcon, float count) {
+    if (goldIcon) goldIcon->sprite = std::move(itemIcon);
+    if (goldText) goldText->text = ShortFloat(count);
+    if (count == 0) {
+        if (goldText && goldText->transform()->parent())
+            goldText->transform()->parent()->gameObject()->SetActive(false);
+        if (goldIcon)
+            if (auto* r = dynamic_cast<ui::RectTransform*>(goldIcon->transform())) {
+                r->set_anchoredPosition({0, -8});
+                r->set_sizeDelta({125, 125});
+            }
+    }
+}
+
+void UIChest::OnPointerDown(ui::PointerEventData&) {
+    OpenChest();
+}
+
+void UIChest::OpenChest() {
+    UIChestRoom* room = chestRoom.get();
+    if (isDone || !room || room->collectedKeys <= 0 || !room->ready) return;
+    Play("chest_open");
+    Haptics::Medium();
+    isDone = true;
+    Ref<UIChest> self(this);
+    Tweens::DelayedCall(
+        1.0f,
+        [self] {
+            if (!self) return;
+            if (self->openEffect) self->openEffect->Play();
+            if (self->chestAnimation) self->chestAnimation->SetTrigger("open");
+        },
+        true);
+    if (Transform* l = lid.get()) {
+        Tweens::Kill(l);
+        Tweens::RotateLocal(l, Vector3(0, 0, 35), 0.3f).SetDelay(1.0f).SetEase(Ease::OutBack).SetUpdate(true);
+    }
+    if (Transform* pivot = chestPivot.get()) {
+        Tweens::Kill(pivot);
+        Tweens::RotateLocal(pivot, Vector3(0, 45, 0), 0.35f).SetDelay(1.3f).SetEase(Ease::OutBack).SetUpdate(true);
+        Tweens::Scale(pivot, 0.0f, 0.5f).SetDelay(1.4f).SetUpdate(true);
+    }
+    if (itemUI) UITweens::Fade(itemUI.get(), 1, 0.35f).SetDelay(1.4f).SetUpdate(true);
+    room->GiveTreasure(this, 1.4f);
+}
+
+void UIChest::HideChest() {
+    Tweens::Kill(transform());
+    Tweens::Scale(transform(), 0.0f, 0.25f).SetEase(Ease::OutSine).SetUpdate(true);
+}
+
+// ---- the room --------------------------------------------------------------------------------
+
+UIChestRoom* UIChestRoom::Live() {
+    return UIManager::GetModule<UIChestRoom>();
+}
+
+bool UIChestRoom::RollBestPrize(int attempt, int keysBefore, int stageID) {
+    if (attempt >= 2) return true;
+    if (attempt == 1) return Random::Range(0, 100) < 51;
+    const bool hit = Random::Range(0, 100) < 11;
+    // On the first levels the last key of the first set always finds it, so a new player sees it.
+    return hit || (keysBefore == 1 && stageID < 5);
+}
+
+void UIChestRoom::Awake() {
+    if (!currencyInterface) currencyInterface = Ref<Behaviour>(UserData::instance.get());
+    InitializeChestRoom();
+}
+
+void UIChestRoom::OnEnable() {
+    Reset();
+}
+
+void UIChestRoom::InitializeChestRoom() {
+    chests.clear();
+    Transform* grid = chestsGrid ? chestsGrid->transform() : transform();
+    for (int i = 0; i < kChests; ++i) {
+        UIChest* chest = chestPrefab ? chestPrefab(grid) : GameObject::Create("Chest", grid)->AddComponent<UIChest>();
+        if (!chest) continue;
+        chest->chestRoom = this;
+        chests.emplace_back(chest);
+    }
+}
+
+void UIChestRoom::Reset() {
+    bestRewardDone = false;
+    bestTreasure = nullptr;
+    if (noThanksText) {
+        noThanksText->color = Color(1, 1, 1, 0);
+        if (auto* b = noThanksText->GetComponent<ui::Button>()) b->interactable = false;
+    }
+    if (choseChestGroup) choseChestGroup->alpha = 1;
+    if (GetKeyAD) GetKeyAD->transform()->set_localScale(Vector3::zero());
+    for (const Ref<UIChest>& c : chests)
+        if (c) c->ResetChest();
+    for (const Ref<ui::RectTransform>& icon : keysIcons)
+        if (icon && icon->childCount() > 0) icon->GetChild(0)->set_localScale(Vector3::one());
+    if (treasurePopupGroup) treasurePopupGroup->gameObject()->SetActive(false);
+}
+
+void UIChestRoom::OpenChestRoom(const HC::Core::ISkin*) {
+    FadeMoneyCounter(1);
+    Play("chestRoom_open");
+    open_ = true;
+    gameObject()->SetActive(true);
+    if (CanvasGroup* g = chestRoomGroup ? chestRoomGroup.get() : canvas.get()) {
+        g->gameObject()->SetActive(true);
+        Tweens::Kill(g);
+        g->alpha = 0;
+        g->interactable = true;
+        UITweens::Fade(g, 1, 0.8f).SetUpdate(true);
+    }
+    SetInterfaceOrthographic(true);
+    collectedKeys = kKeysPerSet;
+    for (size_t i = 0; i < chests.size(); ++i)
+        if (chests[i]) chests[i]->ShowChest(0.1f * static_cast<float>(i));
+    for (size_t i = 0; i < keysIcons.size(); ++i)
+        if (RectTransform* icon = keysIcons[i].get()) {
+            Tweens::Kill(icon);
+            icon->set_localScale(Vector3::zero());
+            Tweens::Scale(icon, 1.0f, 0.45f)
+                .SetEase(Ease::OutBack)
+                .SetDelay(1.5f + 0.15f * static_cast<float>(i))
+                .SetUpdate(true);
+        }
+    Ref<UIChestRoom> self(this);
+    Tweens::DelayedCall(
+        1.5f,
+        [self] {
+            if (!self) return;
+            self->ready = true;
+            Play("chestRoom_showKeys");
+        },
+        true);
+    UITools* tools = UITools::Live();
+    bestTreasure = tools ? tools->GetRandomSkin() : nullptr;
+    if (bestTreasure) {
+        if (bestTreasureIcon) {
+            bestTreasureIcon->sprite = bestTreasure->GetIcon();
+            bestTreasureIcon->gameObject()->SetActive(true);
+        }
+        if (treasurePopupIcon) treasurePopupIcon->sprite = bestTreasure->GetIcon();
+        if (bestRubies) bestRubies->gameObject()->SetActive(false);
+    } else {
+        if (bestTreasureIcon) bestTreasureIcon->gameObject()->SetActive(false);
+        if (bestRubies) bestRubies->gameObject()->SetActive(true);
+    }
+}
+
+void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
+    if (!chest) return;
+    HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
+    const bool hit = RollBestPrize(attempt, collectedKeys, stages ? stages->currentStageID : 0);
+    Ref<UIChestRoom> self(this);
+    if (hit && bestTreasure && !bestRewardDone) {
+        chest->FillTreasure(bestTreasure->GetIcon(), 0);
+        if (UITools* tools = UITools::Live()) {
+            tools->UnlockSkin(bestTreasure.get(), true);
+            tools->SelectSkin(bestTreasure.get());
+        }
+        bestRewardDone = true;
+        Tweens::DelayedCall(
+            delay + 0.6f,
+            [self] {
+                if (self) self->ShowPopup();
+            },
+            true);
+    } else if (!chestTreasures.empty()) {
+        const ChestTreasure& prize =
+            chestTreasures[static_cast<size_t>(Random::Range(0, static_cast<int>(chestTreasures.size())))];
+        chest->FillTreasure(prize.icon, static_cast<float>(prize.count));
+        chest->chestTreasure = prize;
+        Ref<UIChest> chestRef(chest);
+        const int count = prize.count;
+        Tweens::DelayedCall(
+            delay + 0.2f,
+            [self, chestRef, count] {
+                if (!self) return;
+                if (auto* wallet = dynamic_cast<ICurrency*>(self->currencyInterface.get()))
+                    wallet->AddMoneys(count, MoneyType::MainCurrency, 0);
+                if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>(); moneys && chestRef && chestRef->goldText)
+                    moneys->FlyMoneys(chestRef->goldText.get(), count, MoneyType::MainCurrency);
+                Play("moneyGet");
+            },
+            true);
+    }
+    collectedKeys -= 1;
+    if (collectedKeys >= 0 && collectedKeys < static_cast<int>(keysIcons.size()))
+        if (RectTransform* icon = keysIcons[static_cast<size_t>(collectedKeys)].get())
+            if (icon->childCount() > 0)
+                Tweens::Scale(icon->GetChild(0), 0.0f, 0.25f).SetDelay(0.3f).SetUpdate(true);
+    if (collectedKeys <= 0)
+        Tweens::DelayedCall(
+            delay + 0.5f,
+            [self] {
+                if (self) self->ShowOptions();
+            },
+            true);
+}
+
+void UIChestRoom::ShowOptions() {
+    Ref<UIChestRoom> self(this);
+    if (attempt >= 2) {
+        Tweens::DelayedCall(
+            1.7f,
+            [self] {
+                if (self) self->CloseChestRoom();
+            },
+            true);
+        return;
+    }
+    if (UIPerfectButton* ad = GetKeyAD.get()) {
+        Ref<UIPerfectButton> adRef(ad);
+        Tweens::Kill(ad->transform());
+        Tweens::Scale(ad->transform(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete([adRef] {
+            if (adRef) adRef->PlayAnimation(true);
+        });
+    }
+    if (choseChestGroup) UITweens::Fade(choseChestGroup.get(), 0, 0.35f).SetUpdate(true);
+    if (Text* no = noThanksText.get()) {
+        Ref<Text> noRef(no);
+        if (auto* b = no->GetComponent<ui::Button>()) b->interactable = false;
+        noThanksTween.Kill();
+        noThanksTween = Tweens::DelayedCall(
+            3.0f,
+            [noRef] {
+                if (!noRef) return;
+                if (auto* b = noRef->GetComponent<ui::Button>()) b->interactable = true;
+                UITweens::Fade(noRef.get(), 0.5f, 1.0f).SetUpdate(true);
+            },
+            true);
+    }
+}
+
+void UIChestRoom::AddKeys_Watch() {
+    // Two sets by video at most: the third set is the room's last.
+    if (attempt >= 2 || collectedKeys > 0) return;
+    Ref<UIChestRoom> self(this);
+    ADManager::ShowRewardedAd(
+        [self](bool success) {
+            if (self) self->AddKeys_Callback(success);
+        },
+        kPlacement);
+}
+
+void UIChestRoom::AddKeys_Callback(bool success) {
+    if (!success || attempt >= 2) return;
+    if (UIPerfectButton* ad = GetKeyAD.get()) {
+        Tweens::Kill(ad->transform());
+        ad->StopAnimation(true);
+        Tweens::Scale(ad->transform(), 0.0f, 0.35f).SetUpdate(true);
+    }
+    if (Text* no = noThanksText.get()) {
+        Tweens::Kill(no);
+        UITweens::Fade(no, 0, 0.35f).SetUpdate(true);
+        if (auto* b = no->GetComponent<ui::Button>()) b->interactable = false;
+    }
+    if (CanvasGroup* c = choseChestGroup.get()) {
+        Tweens::Kill(c);
+        UITweens::Fade(c, 1, 0.35f).SetUpdate(true);
+    }
+    noThanksTween.Kill();
+    Play("chestRoom_showKeys");
+    attempt += 1;
+    collectedKeys = kKeysPerSet;
+    for (size_t i = 0; i < keysIcons.size(); ++i)
+        if (RectTransform* icon = keysIcons[i].get()) {
+            if (icon->childCount() > 0) icon->GetChild(0)->set_localScale(Vector3::one());
+            Tweens::Kill(icon);
+            icon->set_localScale(Vector3::zero());
+            Tweens::Scale(icon, 1.0f, 0.45f).SetEase(Ease::OutBack).SetDelay(0.15f * static_cast<float>(i)).SetUpdate(true);
+        }
+}
+
+void UIChestRoom::ShowPopup() {
+    CanvasGroup* group = treasurePopupGroup.get();
+    if (!group || !bestTreasure) return;
+    group->gameObject()->SetActive(true);
+    Tweens::Kill(group);
+    group->alpha = 0;
+    UITweens::Fade(group, 1, 0.35f).SetUpdate(true);
+    if (RectTransform* popup = treasurePopup.get()) {
+        Tweens::Kill(popup);
+        popup->set_localScale(Vector3::zero());
+        Tweens::Scale(popup, 1.0f, 0.45f).SetEase(Ease::OutBack).SetUpdate(true);
+    }
+    if (popupRays) popupRays->Play();
+    Play("treasure_open");
+    Haptics::Light();
+    // The pop-up leaves by itself, so the room never waits on it.
+    Ref<UIChestRoom> self(this);
+    Tweens::DelayedCall(
+        2.5f,
+        [self] {
+            if (self) self->ClosePopup();
+        },
+        true);
+}
+
+void UIChestRoom::ClosePopup() {
+    CanvasGroup* group = treasurePopupGroup.get();
+    if (!group || !group->gameObject()->activeSelf()) return;
+    UITweens::Fade(group, 0, 0.35f).SetUpdate(true);
+    Ref<CanvasGroup> groupRef(group);
+    if (RectTransform* popup = treasurePopup.get()) {
+        Tweens::Kill(popup);
+        Tweens::Scale(popup, 0.0f, 0.35f).SetDelay(0.1f).SetUpdate(true).OnComplete([groupRef] {
+            if (groupRef) groupRef->gameObject()->SetActive(false);
+        });
+    } else {
+        group->gameObject()->SetActive(false);
+    }
+}
+
+void UIChestRoom::CloseChestRoom() {
+    if (!open_) return;
+    open_ = false;
+    EventsManager::SendEvent_gift("chestRoom", bestTreasure ? bestTreasure->GetName() : "money", 0);
+    if (UIKeys* keys = UIKeys::Live()) {
+        keys->collectedKeys = collectedKeys < 0 ? 0 : collectedKeys;
+        keys->UpdateKeys(false);
+    }
+    SetInterfaceOrthographic(false);
+    onChestRoomClose.Invoke();
+    FadeMoneyCounter(0);
+    if (GetKeyAD) GetKeyAD->StopAnimation(true);
+    noThanksTween.Kill();
+    for (const Ref<UIChest>& c : chests)
+        if (c) c->HideChest();
+    CanvasGroup* g = chestRoomGroup ? chestRoomGroup.get() : canvas.get();
+    if (!g) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    g->interactable = false;
+    Ref<UIChestRoom> self(this);
+    UITweens::Fade(g, 0, 0.3f).SetDelay(0.1f).SetUpdate(true).OnComplete([self] {
+        if (self) self->gameObject()->SetActive(false);
+    });
+}
+
+std::vector<UIChest*> UIChestRoom::ClosedChests() const {
+    std::vector<UIChest*> out;
+    for (const Ref<UIChest>& c : chests)
+        if (c && !c->isDone) out.push_back(c.get());
+    return out;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The chest room: nine chests, three keys of the room's own, one chest per key. A chest holds coins or,
+// once per visit, the room's best prize: a locked skin of the tools collection, unlocked and worn at
+// once. Out of keys, the player may watch a video for three more keys, twice; the chance of the best
+// prize grows with each set (11 in 100, then 51 in 100, then certain).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationCurve.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventData.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/ui/ISkin.hpp"
+#include "game/ui/UIScreen.hpp"
+
+class UIChestRoom;
+class UIPerfectButton;
+
+class UIChest : public engine::Behaviour, public engine::ui::IPointerDownHandler {
+public:
+    struct ChestTreasure {
+        std::string treasureName;
+        std::shared_ptr<engine::ui::Sprite> icon;
+        int count = 0;
+    };
+
+    ChestTreasure chestTreasure;
+    engine::Ref<engine::ParticleSystem> openEffect;
+    engine::Ref<engine::Transform> chestPivot;
+    engine::Ref<engine::Animator> chestAnimation;
+    engine::Ref<UIChestRoom> chestRoom;
+    bool isDone = false;
+    engine::AnimationCurve spinCurve;
+    engine::Ref<engine::ui::Image> hightlight;
+    engine::Ref<engine::ui::CanvasGroup> itemUI;
+    engine::Ref<engine::ui::Image> goldIcon;
+    engine::Ref<engine::ui::Text> goldText;
+    // The chest's lid, tipped open when the chest opens (our chests have no animator of their own).
+    engine::Ref<engine::Transform> lid;
+
+    void ShowChest(float delay);
+    void ResetChest();
+    void FillTreasure(std::shared_ptr<engine::ui::Sprite> itemIcon, float count);
+    void OpenChest();
+    void HideChest();
+    void OnPointerDown(engine::ui::PointerEventData& e) override;
+};
+
+class UIChestRoom : public UIScreen {
+public:
+    using ChestTreasure = UIChest::ChestTreasure;
+    static constexpr int kChests = 9;
+    static constexpr int kKeysPerSet = 3;
+    static constexpr const char* kPlacement = "chest_room";
+
+    engine::Ref<engine::Behaviour> currencyInterface;
+    engine::Ref<engine::ui::CanvasGroup> chestRoomGroup;
+    engine::Ref<engine::ui::CanvasGroup> choseChestGroup;
+    engine::Ref<engine::ui::Text> noThanksText;
+    engine::Ref<engine::ui::RectTransform> chestsGrid;
+    std::vector<engine::Ref<engine::ui::RectTransform>> keysIcons;
+    engine::Ref<engine::ui::Image> bestTreasureIcon;
+    engine::Ref<engine::ui::Image> bestRubies;
+    engine::Ref<UIPerfectButton> GetKeyAD;
+    engine::Ref<engine::ui::CanvasGroup> treasurePopupGroup;
+    engine::Ref<engine::ui::RectTransform> treasurePopup;
+    engine::Ref<engine::ui::Image> treasurePopupIcon;
+    engine::Ref<engine::ParticleSystem> popupRays;
+    std::vector<ChestTreasure> chestTreasures;
+    // A fresh chest under the grid.
+    std::function<UIChest*(engine::Transform* grid)> chestPrefab;
+    bool ready = false;
+    int attempt = 0;
+    int collectedKeys = 0;
+    bool bestRewardDone = false;
+    std::vector<engine::Ref<UIChest>> chests;
+    std::shared_ptr<HC::Core::ISkin> bestTreasure;
+    engine::Event<> onChestRoomClose;
+    engine::Tween noThanksTween;
+
+    // The room of the live scene.
+    static UIChestRoom* Live();
+
+    // Whether this chest is the best prize's: by the set of keys (attempt 0, 1, 2), the keys left before
+    // it and the level. One roll of the shared generator for attempts 0 and 1.
+    static bool RollBestPrize(int attempt, int keysBefore, int stageID);
+
+    void InitializeChestRoom();
+    void Reset() override;
+    void OpenChestRoom(const HC::Core::ISkin* winSkin);
+    void GiveTreasure(UIChest* chest, float delay);
+    void ShowOptions();
+    void AddKeys_Watch();
+    void AddKeys_Callback(bool success);
+    // Shows the prize pop-up with the best prize (the room shows it when the best prize is found).
+    void ShowPopup();
+    void ClosePopup();
+    void CloseChestRoom();
+
+    // Open from the start of a visit to its close.
+    bool isOpen() const { return open_; }
+    // Chests not opened yet (the scripted player picks from these).
+    std::vector<UIChest*> ClosedChests() const;
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    bool open_ = false;
+};

@@ -1,0 +1,169 @@
+// keyshots: offscreen pictures of the tools screen, the keys bar after a won race, the chest room in
+// the middle of a visit and both gifts, opened in the real game scene through the game's entry points.
+//
+//   SDL_VIDEODRIVER=offscreen keyshots docs/screenshots/
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/AdMediation.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/GraphicsContext.hpp"
+#include "game/content/Scenes.hpp"
+#include "game/content/ToolScreens.hpp"
+#include "game/core/User.hpp"
+#include "game/core/UserData.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIChestRoom.hpp"
+#include "game/ui/UIGift.hpp"
+#include "game/ui/UIKeys.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UITools.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct Shot {
+    const char* file;
+    std::function<void()> open;  // may be empty: keep what the previous shot opened
+    float seconds;               // game time to run before the picture
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: keyshots OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::filesystem::create_directories(dir);
+    const std::string data = (std::filesystem::temp_directory_path() / "keyshots").string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlayerPrefs::Open(data + "/prefs.db");
+    Random::PinSeeds(5u);
+    Audio::UseSilent();
+    AdBehaviour quick;
+    quick.videoLength = 0.5f;
+    AdMediation::SetBehaviour(quick);
+    Screen::SetSize(720, 1280);
+    std::string error;
+    if (!GraphicsContext::Create(GraphicsContext::Options::Offscreen(720, 1280), &error)) {
+        std::fprintf(stderr, "keyshots: cannot render offscreen: %s\n", error.c_str());
+        return 1;
+    }
+    RegisterGameScenes();
+    SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
+    HeadlessDriver driver;
+    driver.Run(90);
+    if (UserData* wallet = UserData::instance) wallet->AddMoneys(480, MoneyType::MainCurrency, 0);
+    auto tools = [] { return UITools::Live(); };
+
+    const std::vector<Shot> shots = {
+        {"tools-start.png", {}, 0.2f},
+        {"tools.png",
+         [&] {
+             if (UITools* t = tools()) {
+                 t->UnlockSkin("Sunset", true);
+                 t->Show();
+             }
+         },
+         1.0f},
+        {"tools-skins.png",
+         [&] {
+             if (UITools* t = tools())
+                 for (const auto& h : t->toolsHandlers)
+                     if (h && h->toolInfo && h->toolInfo->name == "Flag") t->ShowToolSkins(h.get());
+         },
+         1.0f},
+        {"",
+         [&] {
+             if (UITools* t = tools()) t->Hide();
+         },
+         0.6f},
+        {"",
+         [] {
+             if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) start->Hide();
+             if (HC::Core::User* u = HC::Core::User::instance.get()) u->RunGame();
+         },
+         4.0f},
+        {"keys-after-race.png",
+         [] {
+             if (UIKeys* k = UIKeys::Live()) k->temporalKeys = 2;
+             if (HC::Core::User* u = HC::Core::User::instance.get()) u->Win();
+             ToolScreens::AcceptRaceKeys();
+         },
+         2.2f},
+        {"chest-room.png",
+         [] {
+             if (UIKeys* k = UIKeys::Live()) k->Hide();
+             ToolScreens::OpenChestRoom({});
+         },
+         2.0f},
+        {"chest-room-mid.png",
+         [] {
+             if (UIChestRoom* r = UIChestRoom::Live()) {
+                 std::vector<UIChest*> closed = r->ClosedChests();
+                 if (closed.size() > 4) {
+                     closed[1]->OpenChest();
+                     closed[4]->OpenChest();
+                 }
+             }
+         },
+         2.6f},
+        {"chest-room-prize.png",
+         [] {
+             if (UIChestRoom* r = UIChestRoom::Live()) {
+                 r->attempt = 2;
+                 std::vector<UIChest*> closed = r->ClosedChests();
+                 if (!closed.empty()) closed.back()->OpenChest();
+             }
+         },
+         2.3f},
+        {"",
+         [] {
+             if (UIChestRoom* r = UIChestRoom::Live()) r->CloseChestRoom();
+         },
+         1.0f},
+        {"gift-coins.png", [] { ToolScreens::OpenGift(false, {}); }, 1.2f},
+        {"gift-coins-open.png",
+         [] {
+             if (auto* m = UIManager::instance.get())
+                 if (auto* g = m->GetModuleDirect<UIGift>("UIGift")) g->WatchAD();
+         },
+         2.0f},
+        {"", {}, 3.0f},
+        {"gift-exposed.png", [] { ToolScreens::OpenGift(true, {}); }, 1.2f},
+        {"gift-exposed-open.png",
+         [] {
+             if (auto* g = UIManager::GetModule<UIExposedGift>()) g->WatchAD();
+         },
+         2.0f},
+    };
+    int failed = 0;
+    for (const Shot& shot : shots) {
+        if (shot.open) shot.open();
+        driver.Run(static_cast<int>(shot.seconds * 60));
+        if (!*shot.file) continue;
+        const std::string path = dir + "/" + shot.file;
+        if (Graphics::SaveScreenshot(path))
+            std::printf("keyshots: %s\n", path.c_str());
+        else
+            ++failed;
+    }
+    AppLoop::Shutdown();
+    SceneManager::UnloadAll();
+    GraphicsContext::Destroy();
+    PlayerPrefs::Close();
+    return failed ? 1 : 0;
+}
