@@ -674,7 +674,14 @@ void RegisterSteps(UIMetaFlow* flow) {
     };
     keys.open = [](std::function<void()> done) {
         const float seconds = AcceptRaceKeys();
-        Tweens::DelayedCall(seconds + 0.4f, std::move(done), true);
+        // The bar stays a moment with its new keys, then leaves the screen to what follows.
+        Tweens::DelayedCall(
+            seconds + 0.8f,
+            [done] {
+                if (UIKeys* k = UIKeys::Live()) k->Hide();
+                done();
+            },
+            true);
     };
     // Nothing to press: the keys fly in by themselves.
     keys.take = [] { return false; };
