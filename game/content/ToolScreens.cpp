@@ -8,9 +8,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/platform/DataReader.hpp"
 #include "engine/platform/Resources.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -52,12 +52,23 @@ const Color kSilhouette(0.55f, 0.6f, 0.7f, 1);
 
 std::vector<ToolLook> BuiltInCatalogue() {
     auto hex = [](const char* h) { return Color::FromHex(h); };
-    ToolLook flag{"Flag", "flag", {{"Classic", hex("#FFFFFF"), hex("#3A7BFF")}, {"Sunset", hex("#FF9F1C"), hex("#F2504B")},
-                                   {"Lagoon", hex("#19C3D9"), hex("#FFFFFF")}}, true, 1};
-    ToolLook lamp{"Lamp", "lamp", {{"Classic", hex("#FFF4D6"), hex("#8A5A2B")}, {"Ember", hex("#FF5A36"), hex("#22252E")}},
-                  true, 2};
-    ToolLook horn{"Horn", "horn", {{"Classic", hex("#F2504B"), hex("#FFFFFF")}, {"Brass", hex("#E8B33A"), hex("#8A5A2B")}},
-                  true, 3};
+    ToolLook flag{"Flag",
+                  "flag",
+                  {{"Classic", hex("#FFFFFF"), hex("#3A7BFF")},
+                   {"Sunset", hex("#FF9F1C"), hex("#F2504B")},
+                   {"Lagoon", hex("#19C3D9"), hex("#FFFFFF")}},
+                  true,
+                  1};
+    ToolLook lamp{"Lamp",
+                  "lamp",
+                  {{"Classic", hex("#FFF4D6"), hex("#8A5A2B")}, {"Ember", hex("#FF5A36"), hex("#22252E")}},
+                  true,
+                  2};
+    ToolLook horn{"Horn",
+                  "horn",
+                  {{"Classic", hex("#F2504B"), hex("#FFFFFF")}, {"Brass", hex("#E8B33A"), hex("#8A5A2B")}},
+                  true,
+                  3};
     return {flag, lamp, horn};
 }
 
@@ -117,8 +128,8 @@ void PaintTool(ShapePainter& p, const std::string& mount, Color main, Color acce
         p.Fill([](V q) { return SdBox(q, {0.5f, 0.86f}, {0.16f, 0.06f}, 0.04f); }, accent);
         p.Fill([](V q) { return SdCircle(q, {0.4f, 0.62f}, 0.07f); }, Color(1, 1, 1, 0.8f));
     } else if (mount == "horn") {
-        const std::vector<V> bell{{0.16f, 0.44f}, {0.16f, 0.56f}, {0.62f, 0.62f}, {0.86f, 0.82f},
-                                  {0.86f, 0.18f}, {0.62f, 0.38f}};
+        const std::vector<V> bell{{0.16f, 0.44f}, {0.16f, 0.56f}, {0.62f, 0.62f},
+                                  {0.86f, 0.82f}, {0.86f, 0.18f}, {0.62f, 0.38f}};
         p.Fill([&](V q) { return SdPolygon(q, bell) - 0.02f; }, shade);
         p.Fill([&](V q) { return SdPolygon(q, bell); }, main);
         p.Fill([](V q) { return SdBox(q, {0.83f, 0.5f}, {0.04f, 0.31f}, 0.03f); }, accent);
@@ -132,7 +143,8 @@ void PaintTool(ShapePainter& p, const std::string& mount, Color main, Color acce
     }
 }
 
-std::shared_ptr<Sprite> ToolIcon(const std::string& name, const std::string& mount, Color main, Color accent) {
+std::shared_ptr<Sprite> ToolIcon(const std::string& name, const std::string& mount, Color main,
+                                 Color accent) {
     ShapePainter painter(kIconSize, kIconSize);
     PaintTool(painter, mount, main, accent);
     return Sprite::Create(painter.Texture(name));
@@ -151,8 +163,8 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
     GameObject* root = Node(skinButton ? "Skin" : "Tool", page, {0.5f, 0.5f}, {x, y}, {250, 270});
     auto* h = root->AddComponent<UIToolHandler>();
     h->canvas = root->AddComponent<CanvasGroup>();
-    AddImage(Node("Shadow", root->transform(), {0.5f, 0.5f}, {0, -10}, {250, 270}), UISprites::RoundedRect(48),
-             kShadow, true)
+    AddImage(Node("Shadow", root->transform(), {0.5f, 0.5f}, {0, -10}, {250, 270}),
+             UISprites::RoundedRect(48), kShadow, true)
         ->raycastTarget = false;
     // Owned: a bright card under a white name.
     h->procedureBackground = AddImage(Fill("Background", root->transform()), UISprites::RoundedRect(48),
@@ -162,8 +174,10 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
     Image* face = AddImage(Node("Face", root->transform(), {0.5f, 0.5f}, {0, 0}, {250, 270}),
                            UISprites::RoundedRect(48), Color(0.42f, 0.48f, 0.6f, 1), true);
     face->transform()->SetSiblingIndex(1);
-    h->procedureImage = AddImage(Node("Picture", root->transform(), {0.5f, 0.5f}, {0, 25}, {170, 170}), nullptr, kWhite);
-    h->procedureName = AddText(Node("Name", root->transform(), {0.5f, 0}, {0, 40}, {240, 56}), "", 40, kWhite);
+    h->procedureImage =
+        AddImage(Node("Picture", root->transform(), {0.5f, 0.5f}, {0, 25}, {170, 170}), nullptr, kWhite);
+    h->procedureName =
+        AddText(Node("Name", root->transform(), {0.5f, 0}, {0, 40}, {240, 56}), "", 40, kWhite);
     h->procedureLocked = AddImage(Fill("Locked", root->transform()), UISprites::RoundedRect(48),
                                   Color(0.13f, 0.16f, 0.24f, 0.55f), true);
     h->procedureLocked->raycastTarget = false;
@@ -176,8 +190,8 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
     marker->SetActive(false);
     GameObject* tick = Node("Worn", root->transform(), {0, 1}, {36, -36}, {72, 72});
     h->selectIcon = AddImage(tick, UISprites::Circle(), kPlay);
-    AddImage(Node("Check", tick->transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}), UISprites::GetIcon(UISprites::Icon::Check),
-             kWhite);
+    AddImage(Node("Check", tick->transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}),
+             UISprites::GetIcon(UISprites::Icon::Check), kWhite);
     tick->SetActive(false);
     GameObject* day = Node("Day", root->transform(), {0.5f, 1}, {0, 30}, {330, 80});
     h->unlockDayGroup = day->AddComponent<CanvasGroup>();
@@ -194,8 +208,8 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
 UITools* BuildToolsScreen(Transform* canvas) {
     auto* s = Screen<UITools>("UITools", canvas);
     Transform* t = s->transform();
-    AddImage(Fill("Background", t), UISprites::Gradient(Color(0.25f, 0.71f, 0.95f, 1), Color(0.9f, 0.97f, 1, 1)),
-             kWhite);
+    AddImage(Fill("Background", t),
+             UISprites::Gradient(Color(0.25f, 0.71f, 0.95f, 1), Color(0.9f, 0.97f, 1, 1)), kWhite);
     GameObject* panel = Fill("Panel", t);
     s->panel = Rt(panel);
     Transform* p = panel->transform();
@@ -204,8 +218,8 @@ UITools* BuildToolsScreen(Transform* canvas) {
 
     GameObject* grid = Node("Tool Grid", p, {0.5f, 0.5f}, {0, -20}, {960, 1000});
     s->toolsGroup = grid->AddComponent<CanvasGroup>();
-    const int pageCount = std::max<int>(1, (static_cast<int>(Catalogue().size()) + UITools::kToolsPerPage - 1) /
-                                               UITools::kToolsPerPage);
+    const int pageCount = std::max<int>(
+        1, (static_cast<int>(Catalogue().size()) + UITools::kToolsPerPage - 1) / UITools::kToolsPerPage);
     for (int i = 0; i < pageCount; ++i) {
         GameObject* page = Node("Page " + std::to_string(i), grid->transform(), {0.5f, 0.5f},
                                 {static_cast<float>(i) * 1080, 0}, {960, 1000});
@@ -274,22 +288,24 @@ UIChest* BuildChest(Transform* grid) {
     Transform* pv = pivot->transform();
     AddImage(Node("Shadow", pv, {0.5f, 0}, {0, 0}, {230, 40}), UISprites::Circle(), Color(0, 0, 0, 0.3f))
         ->raycastTarget = false;
-    AddImage(Node("Body", pv, {0.5f, 0}, {0, 65}, {210, 110}), UISprites::RoundedRect(16), kWood, true)->raycastTarget =
+    AddImage(Node("Body", pv, {0.5f, 0}, {0, 65}, {210, 110}), UISprites::RoundedRect(16), kWood, true)
+        ->raycastTarget = false;
+    AddImage(Node("Band", pv, {0.5f, 0}, {0, 65}, {210, 18}), UISprites::Square(), kGold)->raycastTarget =
         false;
-    AddImage(Node("Band", pv, {0.5f, 0}, {0, 65}, {210, 18}), UISprites::Square(), kGold)->raycastTarget = false;
     GameObject* lid = Node("Lid", pv, {0, 0}, {5, 118}, {210, 70});
     Rt(lid)->set_pivot({0, 0});
     AddImage(lid, UISprites::RoundedRect(32), kWoodDark, true)->raycastTarget = false;
     AddImage(Node("Lid Band", lid->transform(), {0.5f, 0.5f}, {0, 0}, {210, 14}), UISprites::Square(), kGold)
         ->raycastTarget = false;
     chest->lid = lid->transform();
-    AddImage(Node("Lock", pv, {0.5f, 0}, {0, 115}, {46, 56}), UISprites::RoundedRect(16), kGold, true)->raycastTarget =
-        false;
+    AddImage(Node("Lock", pv, {0.5f, 0}, {0, 115}, {46, 56}), UISprites::RoundedRect(16), kGold, true)
+        ->raycastTarget = false;
 
     GameObject* item = Node("Prize", root->transform(), {0.5f, 0.5f}, {0, 10}, {240, 220});
     chest->itemUI = item->AddComponent<CanvasGroup>();
     chest->itemUI->blocksRaycasts = false;
-    chest->goldIcon = AddImage(Node("Icon", item->transform(), {0.5f, 0.5f}, {0, 0}, {75, 75}), nullptr, kWhite);
+    chest->goldIcon =
+        AddImage(Node("Icon", item->transform(), {0.5f, 0.5f}, {0, 0}, {75, 75}), nullptr, kWhite);
     // FillTreasure hides the text's parent for a skin: the text sits on a holder of its own.
     GameObject* holder = Node("Amount Holder", item->transform(), {0.5f, 0}, {0, 50}, {220, 70});
     chest->goldText = AddText(Fill("Amount", holder->transform()), "0", 60, kGold);
@@ -301,14 +317,16 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
     auto* r = Screen<UIChestRoom>("UIChestRoom", canvas);
     r->chestRoomGroup = r->canvas;
     Transform* t = r->transform();
-    AddImage(Fill("Background", t), UISprites::Gradient(Color(0.2f, 0.12f, 0.45f, 1), Color(0.09f, 0.07f, 0.22f, 1)), kWhite);
+    AddImage(Fill("Background", t),
+             UISprites::Gradient(Color(0.2f, 0.12f, 0.45f, 1), Color(0.09f, 0.07f, 0.22f, 1)), kWhite);
     Label("Title", t, {0.5f, 1}, {0, -150}, {900, 130}, "CHEST ROOM", 100, kWhite);
 
     // The best prize on show above the grid.
     GameObject* best = Node("Best Prize", t, {0.5f, 1}, {0, -330}, {560, 170});
     AddImage(best, UISprites::RoundedRect(48), Color(1, 1, 1, 0.12f), true);
     AddText(Node("Caption", best->transform(), {0, 0.5f}, {170, 0}, {300, 70}), "BEST PRIZE", 48, kGold);
-    r->bestTreasureIcon = AddImage(Node("Icon", best->transform(), {1, 0.5f}, {-95, 0}, {140, 140}), nullptr, kWhite);
+    r->bestTreasureIcon =
+        AddImage(Node("Icon", best->transform(), {1, 0.5f}, {-95, 0}, {140, 140}), nullptr, kWhite);
     r->bestRubies = AddImage(Node("Coins", best->transform(), {1, 0.5f}, {-95, 0}, {120, 120}),
                              GameIcons::Get(GameIcons::Icon::Coin), kWhite);
 
@@ -324,9 +342,8 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
     GameObject* keys = Node("Keys", t, {0.5f, 0}, {0, 300}, {420, 130});
     AddImage(keys, UISprites::RoundedRect(48), Color(0, 0, 0, 0.3f), true);
     for (int i = 0; i < UIChestRoom::kKeysPerSet; ++i) {
-        GameObject* slot =
-            Node("Key " + std::to_string(i), keys->transform(), {0.5f, 0.5f}, {(static_cast<float>(i) - 1) * 125, 0},
-                 {110, 110});
+        GameObject* slot = Node("Key " + std::to_string(i), keys->transform(), {0.5f, 0.5f},
+                                {(static_cast<float>(i) - 1) * 125, 0}, {110, 110});
         AddImage(Fill("Picture", slot->transform()), GameIcons::Get(GameIcons::Icon::Key), kWhite);
         r->keysIcons.emplace_back(Rt(slot));
     }
@@ -356,8 +373,10 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
     AddText(Node("Title", popup->transform(), {0.5f, 1}, {0, -90}, {600, 100}), "BEST PRIZE!", 72, kInk);
     AddImage(Node("Glow", popup->transform(), {0.5f, 0.5f}, {0, 10}, {380, 380}), UISprites::Circle(),
              Color(1, 0.85f, 0.3f, 0.35f));
-    r->treasurePopupIcon = AddImage(Node("Icon", popup->transform(), {0.5f, 0.5f}, {0, 10}, {300, 300}), nullptr, kWhite);
-    AddText(Node("About", popup->transform(), {0.5f, 0}, {0, 90}, {600, 70}), "A new tool skin, worn now", 40, kMuted);
+    r->treasurePopupIcon =
+        AddImage(Node("Icon", popup->transform(), {0.5f, 0.5f}, {0, 10}, {300, 300}), nullptr, kWhite);
+    AddText(Node("About", popup->transform(), {0.5f, 0}, {0, 90}, {600, 70}), "A new tool skin, worn now", 40,
+            kMuted);
     popupGroup->AddComponent<Button>()->onClick.AddListener(r, [r] { r->ClosePopup(); });
     popupGroup->SetActive(false);
 
@@ -384,13 +403,14 @@ G* BuildGift(Transform* canvas, const std::string& name, const std::string& titl
     g->gift = box->transform();
     GameObject* body = Node("Box", box->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200});
     GameObject* pieces = Node("Pieces", body->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200});
-    AddImage(Node("Base", pieces->transform(), {0.5f, 0.5f}, {0, -25}, {160, 120}), UISprites::RoundedRect(16),
-             Color::FromHex("#E23E3A"), true);
+    AddImage(Node("Base", pieces->transform(), {0.5f, 0.5f}, {0, -25}, {160, 120}),
+             UISprites::RoundedRect(16), Color::FromHex("#E23E3A"), true);
     AddImage(Node("Ribbon", pieces->transform(), {0.5f, 0.5f}, {0, -25}, {28, 120}), UISprites::Square(),
              Color::FromHex("#FFD23F"));
     GameObject* lid = Node("Lid", pieces->transform(), {0.5f, 0.5f}, {0, 50}, {190, 44});
     AddImage(lid, UISprites::RoundedRect(16), Color::FromHex("#FF6B66"), true);
-    AddImage(Node("Bow", lid->transform(), {0.5f, 1}, {0, 16}, {80, 50}), UISprites::Circle(), Color::FromHex("#FFD23F"));
+    AddImage(Node("Bow", lid->transform(), {0.5f, 1}, {0, 16}, {80, 50}), UISprites::Circle(),
+             Color::FromHex("#FFD23F"));
 
     // The content: rays, the prize, its amount or name.
     GameObject* content = Node("Treasure", t, {0.5f, 0.66f}, {0, 0}, {400, 400});
@@ -405,24 +425,27 @@ G* BuildGift(Transform* canvas, const std::string& name, const std::string& titl
     g->rays = Rt(rays);
     AddImage(Node("Glow", content->transform(), {0.5f, 0.5f}, {0, 0}, {300, 300}), UISprites::Circle(),
              Color(1, 1, 1, 0.25f));
-    g->treasureIcon = AddImage(Node("Icon", content->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
+    g->treasureIcon =
+        AddImage(Node("Icon", content->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
     GameObject* amount = Node("Amount", content->transform(), {0.5f, 0.5f}, {0, -10}, {400, 160});
     g->rubiesCountGroup = amount->AddComponent<CanvasGroup>();
     g->RubiesIcon = AddImage(Node("Coin", amount->transform(), {0, 0.5f}, {70, 0}, {130, 130}),
                              GameIcons::Get(GameIcons::Icon::Coin), kWhite);
-    g->rubiesText = AddText(Node("Count", amount->transform(), {0.5f, 0.5f}, {60, 0}, {270, 150}), "+0", 100, kGold);
+    g->rubiesText =
+        AddText(Node("Count", amount->transform(), {0.5f, 0.5f}, {60, 0}, {270, 150}), "+0", 100, kGold);
     GameObject* name_ = Node("Name", t, {0.5f, 0.66f}, {0, -250}, {900, 110});
     g->treasureTextCanvas = name_->AddComponent<CanvasGroup>();
     g->treasureNameText = AddText(name_, "", 70, kWhite);
 
     GameObject* buttons = Node("Buttons", t, {0.5f, 0}, {0, 260}, {900, 360});
     g->buttonCanvas = buttons->AddComponent<CanvasGroup>();
-    UIPerfectButton* open = CtaButton("Open", buttons->transform(), {0.5f, 1}, {0, -90}, {600, 170}, kPlay, "OPEN",
-                                      UISprites::GetIcon(UISprites::Icon::Video));
+    UIPerfectButton* open = CtaButton("Open", buttons->transform(), {0.5f, 1}, {0, -90}, {600, 170}, kPlay,
+                                      "OPEN", UISprites::GetIcon(UISprites::Icon::Video));
     open->playOnAwake = false;
     open->button->onClick.AddListener(g, [g] { g->WatchAD(); });
     g->adButton = open;
-    Text* no = Label("No Thanks", buttons->transform(), {0.5f, 0}, {0, 60}, {500, 90}, "No thanks", 54, kWhite);
+    Text* no =
+        Label("No Thanks", buttons->transform(), {0.5f, 0}, {0, 60}, {500, 90}, "No thanks", 54, kWhite);
     no->gameObject()->AddComponent<Button>()->onClick.AddListener(g, [g] { g->Hide(); });
     g->noThanks = no;
     g->showDelay = 0.6f;
@@ -444,7 +467,9 @@ Worn& PlayerWorn() {
 
 // The material of one colour, named by its bytes so every boat and level shares it.
 std::shared_ptr<Material> ToolMaterial(Color c) {
-    auto byte = [](float v) { return std::to_string(static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f)); };
+    auto byte = [](float v) {
+        return std::to_string(static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f));
+    };
     return RaceMaterials::Colored("Tool " + byte(c.r) + " " + byte(c.g) + " " + byte(c.b), c, 0.4f);
 }
 
@@ -502,7 +527,8 @@ void Redress() {
             if (look.tool != toolName) continue;
             for (const ToolLook::Skin& skin : look.skins)
                 if (skin.name == skinName)
-                    if (GameObject* part = Mount(boat->curBoat->transform(), look, skin)) worn.parts.emplace_back(part);
+                    if (GameObject* part = Mount(boat->curBoat->transform(), look, skin))
+                        worn.parts.emplace_back(part);
         }
     }
 }

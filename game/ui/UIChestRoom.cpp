@@ -82,7 +82,8 @@ void UIChest::ResetChest() {
     }
     if (itemUI) itemUI->alpha = 0;
     isDone = false;
-    if (goldText && goldText->transform()->parent()) goldText->transform()->parent()->gameObject()->SetActive(true);
+    if (goldText && goldText->transform()->parent())
+        goldText->transform()->parent()->gameObject()->SetActive(true);
     if (goldIcon)
         if (auto* r = dynamic_cast<ui::RectTransform*>(goldIcon->transform())) {
             r->set_anchoredPosition({0, 0});
@@ -129,7 +130,10 @@ void UIChest::OpenChest() {
     }
     if (Transform* pivot = chestPivot.get()) {
         Tweens::Kill(pivot);
-        Tweens::RotateLocal(pivot, Vector3(0, 45, 0), 0.35f).SetDelay(1.3f).SetEase(Ease::OutBack).SetUpdate(true);
+        Tweens::RotateLocal(pivot, Vector3(0, 45, 0), 0.35f)
+            .SetDelay(1.3f)
+            .SetEase(Ease::OutBack)
+            .SetUpdate(true);
         Tweens::Scale(pivot, 0.0f, 0.5f).SetDelay(1.4f).SetUpdate(true);
     }
     if (itemUI) UITweens::Fade(itemUI.get(), 1, 0.35f).SetDelay(1.4f).SetUpdate(true);
@@ -168,7 +172,8 @@ void UIChestRoom::InitializeChestRoom() {
     chests.clear();
     Transform* grid = chestsGrid ? chestsGrid->transform() : transform();
     for (int i = 0; i < kChests; ++i) {
-        UIChest* chest = chestPrefab ? chestPrefab(grid) : GameObject::Create("Chest", grid)->AddComponent<UIChest>();
+        UIChest* chest =
+            chestPrefab ? chestPrefab(grid) : GameObject::Create("Chest", grid)->AddComponent<UIChest>();
         if (!chest) continue;
         chest->chestRoom = this;
         chests.emplace_back(chest);
@@ -271,7 +276,8 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
                 if (!self) return;
                 if (auto* wallet = dynamic_cast<ICurrency*>(self->currencyInterface.get()))
                     wallet->AddMoneys(count, MoneyType::MainCurrency, 0);
-                if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>(); moneys && chestRef && chestRef->goldText)
+                if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>();
+                    moneys && chestRef && chestRef->goldText)
                     moneys->FlyMoneys(chestRef->goldText.get(), count, MoneyType::MainCurrency);
                 Play("moneyGet");
             },
@@ -361,7 +367,10 @@ void UIChestRoom::AddKeys_Callback(bool success) {
             if (icon->childCount() > 0) icon->GetChild(0)->set_localScale(Vector3::one());
             Tweens::Kill(icon);
             icon->set_localScale(Vector3::zero());
-            Tweens::Scale(icon, 1.0f, 0.45f).SetEase(Ease::OutBack).SetDelay(0.15f * static_cast<float>(i)).SetUpdate(true);
+            Tweens::Scale(icon, 1.0f, 0.45f)
+                .SetEase(Ease::OutBack)
+                .SetDelay(0.15f * static_cast<float>(i))
+                .SetUpdate(true);
         }
 }
 

@@ -112,7 +112,10 @@ void UIGift::InitializeGift(const std::string& headerText, std::shared_ptr<HC::C
         Tweens::Scale(box, 2.0f, 0.5f).SetUpdate(true);
         SpinForever(box, 3);
         // The box bounces to its clip.
-        Tweens::PunchScale(box, Vector3(0.12f, -0.12f, 0), 0.917f, 2, 1).SetDelay(0.5f).SetLoops(-1).SetUpdate(true);
+        Tweens::PunchScale(box, Vector3(0.12f, -0.12f, 0), 0.917f, 2, 1)
+            .SetDelay(0.5f)
+            .SetLoops(-1)
+            .SetUpdate(true);
         if (auto* audio = Sound()) audio->PlayRapid("giftJump", 0.917f);
     }
     if (itemFX) itemFX->Play();
@@ -360,9 +363,13 @@ void UIExposedGift::OpenGiftTreasure() {
     }
     if (ParticleSystem* fx = itemFX.get()) {
         previousColor = fx->main.startColor.color();
-        Tweens::Value(0, 1, 0.3f, [this, fx](float t) {
-            fx->main.startColor = ParticleSystem::MinMaxGradient(Color::Lerp(previousColor, Color::white(), t));
-        }).SetTarget(fx).SetUpdate(true);
+        Tweens::Value(0, 1, 0.3f,
+                      [this, fx](float t) {
+                          fx->main.startColor =
+                              ParticleSystem::MinMaxGradient(Color::Lerp(previousColor, Color::white(), t));
+                      })
+            .SetTarget(fx)
+            .SetUpdate(true);
     }
     opened = true;
     if (GameObject* model = temporalTreasurePreview.get()) {

@@ -24,7 +24,8 @@ int UIKeys::ReadStoredKeys() {
     if (!PlayerPrefs::HasKey(kKeysKey)) return 0;
     const int stored = PlayerPrefs::GetInt(kKeysKey, 0);
     if (stored >= 0 && stored <= kMaxKeys) return stored;
-    Log::Warning("store: \"", kKeysKey, "\" holds ", stored, " keys, outside 0..", kMaxKeys, "; starting with none");
+    Log::Warning("store: \"", kKeysKey, "\" holds ", stored, " keys, outside 0..", kMaxKeys,
+                 "; starting with none");
     return 0;
 }
 

@@ -48,7 +48,8 @@ UIToolObject::UISkinInfo* UIToolObject::GetActualInfo() const {
 
 void UIToolObject::UnlockSkin(int toolIndex) {
     if (toolIndex < 0 || toolIndex >= static_cast<int>(toolUpgrades.size())) return;
-    if (toolUpgrades[static_cast<size_t>(toolIndex)]) toolUpgrades[static_cast<size_t>(toolIndex)]->UnlockSkin(true);
+    if (toolUpgrades[static_cast<size_t>(toolIndex)])
+        toolUpgrades[static_cast<size_t>(toolIndex)]->UnlockSkin(true);
     onSkinUnlock.Invoke();
 }
 
@@ -87,7 +88,8 @@ void UIToolHandler::FillSkin(const std::shared_ptr<UIToolObject>& tool, int tool
     if (!tool || toolIndex < 0 || toolIndex >= static_cast<int>(tool->toolUpgrades.size())) return;
     const UIToolObject::UISkinInfo* skin = tool->toolUpgrades[static_cast<size_t>(toolIndex)].get();
     if (!skin) return;
-    if (procedureImage) procedureImage->sprite = skin->unlocked || !skin->lockedIcon ? skin->icon : skin->lockedIcon;
+    if (procedureImage)
+        procedureImage->sprite = skin->unlocked || !skin->lockedIcon ? skin->icon : skin->lockedIcon;
     if (procedureName) procedureName->text = skin->skinName;
     if (skin->unlocked) {
         if (procedureLocked) procedureLocked->gameObject()->SetActive(false);
@@ -164,7 +166,8 @@ void UITools::PrepareTools(const std::vector<std::shared_ptr<UIToolObject>>& too
     LoadData();
 }
 
-UIToolHandler* UITools::MakeHandler(const std::function<UIToolHandler*(Transform*)>& prefab, Transform* parent) {
+UIToolHandler* UITools::MakeHandler(const std::function<UIToolHandler*(Transform*)>& prefab,
+                                    Transform* parent) {
     if (prefab) return prefab(parent);
     GameObject* go = GameObject::Create("Tool Handler", parent);
     return go->AddComponent<UIToolHandler>();
@@ -280,7 +283,8 @@ std::shared_ptr<UIToolObject::UISkinInfo> UITools::GetRandomSkin(const std::vect
         if (!tool || !tool->unlocked) continue;
         for (const std::shared_ptr<UIToolObject::UISkinInfo>& skin : tool->toolUpgrades) {
             if (!skin || skin->unlocked) continue;
-            if (banned && std::find(banned->begin(), banned->end(), skin->skinName) != banned->end()) continue;
+            if (banned && std::find(banned->begin(), banned->end(), skin->skinName) != banned->end())
+                continue;
             candidates.push_back(skin);
         }
     }
@@ -320,7 +324,10 @@ void UITools::CheckNewSkins() {
     if (any) {
         marker->gameObject()->SetActive(true);
         marker->set_localScale(Vector3::one());
-        Tweens::Scale(marker, 1.2f, 0.3f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+        Tweens::Scale(marker, 1.2f, 0.3f)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetUpdate(true);
     } else {
         marker->gameObject()->SetActive(false);
     }

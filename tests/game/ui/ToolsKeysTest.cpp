@@ -63,7 +63,8 @@ protected:
     }
     // Flag (owned) with three skins, Lamp (owned) with two, Kite (locked) with two.
     UITools* Standard() {
-        return MakeTools({Tool("Flag", true, {"Classic", "Sunset", "Lagoon"}), Tool("Lamp", true, {"Classic", "Ember"}),
+        return MakeTools({Tool("Flag", true, {"Classic", "Sunset", "Lagoon"}),
+                          Tool("Lamp", true, {"Classic", "Ember"}),
                           Tool("Kite", false, {"Classic", "Comet"})});
     }
     UIChestRoom* MakeRoom() {
@@ -130,8 +131,11 @@ TEST_F(ToolsKeysTest, ADamagedStringGivesThatListsDefaultsWithOneLogLineNamingIt
     struct Case {
         const char* key;
         const char* value;
-    } cases[] = {{"UnlockedSkins", "Sunset,,Ember"}, {"UnlockedSkins", "Sunset,"}, {"SelectedSkins", ",Sunset"},
-                 {"SelectedSkins", "Sun\x01set"},     {"NewSkinAvailable", "Flag"}};
+    } cases[] = {{"UnlockedSkins", "Sunset,,Ember"},
+                 {"UnlockedSkins", "Sunset,"},
+                 {"SelectedSkins", ",Sunset"},
+                 {"SelectedSkins", "Sun\x01set"},
+                 {"NewSkinAvailable", "Flag"}};
     for (const Case& c : cases) {
         PlayerPrefs::DeleteAll();
         PlayerPrefs::SetString("UnlockedSkins", "Ember");
@@ -155,7 +159,8 @@ TEST_F(ToolsKeysTest, ADamagedStringGivesThatListsDefaultsWithOneLogLineNamingIt
 TEST_F(ToolsKeysTest, TwentyToolsFillThreePagesNineNineAndTwo) {
     auto* t = Screen<UITools>("UITools");
     for (int p = 0; p < 3; ++p)
-        t->pages.emplace_back(GameObject::Create<ui::RectTransform>("Page", t->transform())->transformAs<ui::RectTransform>());
+        t->pages.emplace_back(
+            GameObject::Create<ui::RectTransform>("Page", t->transform())->transformAs<ui::RectTransform>());
     for (int i = 0; i < 20; ++i)
         t->allTools.push_back(Tool("Tool " + std::to_string(i), true, {"Classic", "Other"}));
     t->Initialize();
@@ -329,7 +334,8 @@ TEST_F(ToolsKeysTest, TheRoomHandsItsLeftKeysBackToTheBar) {
 
 TEST_F(ToolsKeysTest, TheCoinGiftHolds300To449CoinsAndPaysThemAfterTheVideo) {
     auto* gift = Screen<UIGift>("UIGift");
-    gift->rubiesText = GameObject::Create<ui::RectTransform>("Amount", gift->transform())->AddComponent<ui::Text>();
+    gift->rubiesText =
+        GameObject::Create<ui::RectTransform>("Amount", gift->transform())->AddComponent<ui::Text>();
     int low = 1000, high = 0;
     for (int seed = 0; seed < 400; ++seed) {
         Random::InitState(seed);
