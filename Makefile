@@ -5,9 +5,11 @@ BUILD := build/release
 TESTBUILD := build/test
 ASANBUILD := build/asan
 CMAKE_FLAGS ?=
-# Racing every shipped level takes over ten minutes under the sanitizers; the optimised run covers it and
-# the single-level autopilot races still run sanitized.
-ASAN_SKIP ?= ^(PackRaceTest\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.)
+# Racing every shipped level (and the ten-level reward loop) takes over ten minutes under the sanitizers;
+# the optimised run covers them and the single-level autopilot races still run sanitized. The camera
+# capture test passes under AddressSanitizer, but LeakSanitizer's exit scan crashes in Mesa's thread-local
+# storage after it (a tracer fault, not a leak report), so it too runs in the optimised run only.
+ASAN_SKIP ?= ^(PackRaceTest\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.|CameraCaptureTest\.)
 
 .PHONY: play test bench asan deps build clean format format-check sounds
 
