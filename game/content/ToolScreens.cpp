@@ -251,7 +251,9 @@ UIKeys* BuildKeys(Transform* canvas) {
     auto* k = Screen<UIKeys>("UIKeys", canvas);
     k->canvas->blocksRaycasts = false;
     Transform* t = k->transform();
-    GameObject* bar = Node("Bar", t, {0.5f, 1}, {0, -250}, {420, 140});
+    // Under the money counter, on the row of the start screen's SKINS and TOOLS buttons.
+    GameObject* bar = Node("Bar", t, {1, 1}, {-200, -290}, {420, 140});
+    bar->transform()->set_localScale(Vector3::one() * 0.8f);
     AddImage(bar, UISprites::RoundedRect(48), Color(0.05f, 0.1f, 0.25f, 0.55f), true);
     for (int i = 0; i < UIKeys::kMaxKeys; ++i) {
         GameObject* slot = Node("Slot " + std::to_string(i), bar->transform(), {0.5f, 0.5f},
@@ -585,7 +587,8 @@ void Build(UIManager* manager, Transform* canvas, Transform* startScreen) {
             manager->modules.emplace_back(s);
 
     if (startScreen) {
-        Button* open = BigButton("Tools", startScreen, {0, 1}, {160, -420}, {250, 110}, kDone, "TOOLS");
+        // Beside the shop's button, clear of the title below them.
+        Button* open = BigButton("Tools", startScreen, {0, 1}, {430, -290}, {250, 110}, kDone, "TOOLS");
         open->onClick.AddListener(tools, [tools] { tools->Show(); });
         GameObject* marker = Node("Tools Marker", open->transform(), {1, 1}, {-10, -10}, {64, 64});
         AddImage(marker, UISprites::Circle(), kDanger)->raycastTarget = false;

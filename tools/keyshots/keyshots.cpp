@@ -86,11 +86,16 @@ int main(int argc, char** argv) {
                      if (h && h->toolInfo && h->toolInfo->name == "Flag") t->ShowToolSkins(h.get());
          },
          1.0f},
-        {"",
+        {"tools-worn.png",
          [&] {
-             if (UITools* t = tools()) t->Hide();
+             if (UITools* t = tools()) {
+                 t->UnlockSkin("Ember", false);
+                 t->SelectSkin("Sunset");
+                 t->SelectSkin("Ember");
+                 t->Hide();
+             }
          },
-         0.6f},
+         0.8f},
         {"",
          [] {
              if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) start->Hide();
