@@ -26,7 +26,7 @@
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIRaceReward.hpp"
 #include "game/ui/UITools.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using namespace HC::Core;
@@ -39,28 +39,16 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Audio::ResetForTests();
-        Audio::UseSilent();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-        AudioHandler::ResetForTests();
-        User::onRestartGlobal.Clear();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        testing_support::ResetGameScenes();
         Analytics::ClearSession();
         AdBehaviour quick;
         quick.videoLength = 0.5f;
         AdMediation::SetBehaviour(quick);
-        RegisterGameScenes();
     }
     void TearDown() override {
-        SceneManager::UnloadAll();
-        EngineTest::TearDown();
-        AudioHandler::ResetForTests();
-        Audio::ResetForTests();
-        User::onRestartGlobal.Clear();
+        testing_support::ClearGameScenes();
         AdMediation::Reset();
-        PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
     }
 
     UIStart* WaitForStart() {
