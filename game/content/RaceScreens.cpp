@@ -1,4 +1,5 @@
 #include "game/content/RaceScreens.hpp"
+#include "game/content/ProgressScreens.hpp"
 #include "game/content/RaceLook.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -353,8 +354,10 @@ UIManager* BuildRaceScreens() {
     // Reward screens go over the race screens and under the black fade.
     BuildRewardScreens(manager, t, start->transform());
     ToolScreens::Build(manager, t, start->transform());
+    BuildProgressScreens(manager, t);
     BuildMetaFlow(canvasGo);
     ToolScreens::RegisterSteps(canvasGo->GetComponent<UIMetaFlow>());
+    RegisterProgressSteps(canvasGo->GetComponent<UIMetaFlow>());
     // The fade covers every screen.
     manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,

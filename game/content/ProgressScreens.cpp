@@ -1,0 +1,568 @@
+#include "game/content/ProgressScreens.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshBuilder.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RawImage.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UISprites.hpp"
+#include "engine/ui/UITweens.hpp"
+#include "game/content/GameIcons.hpp"
+#include "game/content/RaceMaterials.hpp"
+#include "game/content/UiKit.hpp"
+#include "game/content/WidgetKit.hpp"
+#include "game/ui/UILeaguesProgress.hpp"
+#include "game/ui/UILottery.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMetaFlow.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIShop.hpp"
+#include "game/ui/UISkinProgress.hpp"
+#include "game/ui/UIXP.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+using namespace uikit;
+
+float progress::XPForWin(int level) { return 200.0f + 20.0f * static_cast<float>(std::clamp(level, 0, 40)); }
+
+namespace {
+
+// The machine sits in a corner of the world of its own, seen only by its camera.
+constexpr int kLotteryLayer = 29;
+const Vector3 kLotteryStage(-4000, 4000, -4000);
+constexpr int kLotteryPixels = 900;
+
+// The level the flow is running for, caught when it asks whether a step is due.
+int flowLevel = 1;
+
+// The boat the bar fills towards: the locked one the shop would give first.
+UIShopSlot* NextProgressSlot(UIShop* shop) {
+    if (!shop) return nullptr;
+    std::vector<UIShopSlot*> locked;
+    for (UIShopSlot* slot : shop->GetCategorySlots(UILottery::kCategory, false))
+        if (slot->item && !slot->item->unlocked) locked.push_back(slot);
+    return UIShop::GetSlotByWeightPriority(locked);
+}
+
+Button* ContinueButton(Transform* parent, float y) {
+    Button* b = BigButton("Continue", parent, {0.5f, 0.5f}, {0, y}, {560, 160}, kDone, "CONTINUE");
+    b->gameObject()->SetActive(false);
+    return b;
+}
+
+// Shows `b` after `delay` seconds, popping in.
+void ShowLater(Button* b, float delay, Object* owner) {
+    Ref<Button> ref(b);
+    b->gameObject()->SetActive(false);
+    Tweens::DelayedCall(
+        delay,
+        [ref] {
+            if (!ref) return;
+            ref->gameObject()->SetActive(true);
+            ref->transform()->set_localScale(Vector3::one() * 0.6f);
+            Tweens::Scale(ref->transform(), 1.0f, 0.25f).SetEase(Ease::OutBack).SetUpdate(true);
+        },
+        true)
+        .SetTarget(owner);
+}
+
+bool PressIfReady(Button* b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    if (b->transform()->localScale().x < 0.99f) return false;
+    b->Press();
+    return true;
+}
+
+Slider* Bar(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color fillColor) {
+    GameObject* bar = Node("Bar", parent, anchor, pos, size);
+    AddImage(bar, UISprites::RoundedRect(24), Color(0, 0, 0, 0.18f), true);
+    GameObject* area = Fill("Fill Area", bar->transform());
+    Rt(area)->set_sizeDelta({-14, -14});
+    GameObject* fill = Fill("Fill", area->transform());
+    AddImage(fill, UISprites::RoundedRect(20), fillColor, true);
+    Slider* s = bar->AddComponent<Slider>();
+    s->fillRect = Rt(fill);
+    s->interactable = false;
+    s->transition = Selectable::Transition::None;
+    return s;
+}
+
+// --- Skin progress ---
+
+struct SkinProgressParts {
+    Ref<Text> title;
+    Ref<Button> next;
+};
+
+UISkinProgress* BuildSkinProgress(Transform* canvas) {
+    auto* s = Screen<UISkinProgress>("UISkinProgress", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Shade", t), UISprites::Square(), Color(0.05f, 0.1f, 0.22f, 0.55f));
+    Panel("Card", t, {0.5f, 0.5f}, {0, 60}, {860, 1000}, kPanel);
+    Label("Title", t, {0.5f, 0.5f}, {0, 470}, {800, 110}, "NEW BOAT", 84, kWhite)->gameObject()->name =
+        "Title";
+    GameObject* halo = Node("Halo", t, {0.5f, 0.5f}, {0, 160}, {520, 520});
+    AddImage(halo, UISprites::Circle(), Color(0.55f, 0.8f, 1, 0.45f));
+    s->itemIcon = AddImage(Node("Skin", t, {0.5f, 0.5f}, {0, 160}, {440, 440}), nullptr, kWhite);
+    s->itemSliderFill = Bar(t, {0.5f, 0.5f}, {0, -190}, {680, 70}, kGold);
+    s->itemProgress = AddText(Node("Percent", t, {0.5f, 0.5f}, {0, -300}, {400, 110}), "0%", 88, kInk);
+    ContinueButton(t, -560);
+    return s;
+}
+
+void RegisterSkinProgress(UIMetaFlow* flow) {
+    UIMetaFlow::Step step;
+    step.name = "skin_progress";
+    step.isDue = [](int level) {
+        flowLevel = level;
+        return NextProgressSlot(UIManager::GetModule<UIShop>()) != nullptr;
+    };
+    step.open = [](std::function<void()> done) { progress::OpenSkinProgress(std::move(done)); };
+    auto press = [] {
+        UISkinProgress* bar = UIManager::GetModule<UISkinProgress>();
+        if (!bar) return false;
+        for (Button* b : bar->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "Continue") return PressIfReady(b);
+        return false;
+    };
+    step.take = press;
+    step.skip = press;
+    flow->Register(step);
+}
+
+}  // namespace
+
+void progress::OpenSkinProgress(std::function<void()> done) {
+    {
+        UISkinProgress* bar = UIManager::GetModule<UISkinProgress>();
+        UIShop* shop = UIManager::GetModule<UIShop>();
+        UIShopSlot* slot = NextProgressSlot(shop);
+        if (!bar || !slot) return done();
+        Button* next = nullptr;
+        Text* title = nullptr;
+        for (Button* b : bar->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "Continue") next = b;
+        for (Text* tx : bar->GetComponentsInChildren<Text>(true))
+            if (tx->gameObject()->name == "Title") title = tx;
+        if (title) title->text = "NEW BOAT";
+        // A bar that already reached full for a boat that was then bought elsewhere starts afresh.
+        std::optional<float> start;
+        if (UISkinProgress::SavedProgress() >= 1) start = 0.0f;
+        bar->InitializeProgress(start, std::nullopt, slot->item.get(), 1);
+        static EventToken completeToken;
+        completeToken.Remove();
+        auto unlocked = std::make_shared<bool>(false);
+        Ref<UISkinProgress> ref(bar);
+        Ref<Text> titleRef(title);
+        // Both bars may report full: the boat is given once.
+        completeToken = bar->onProgressComplete.Add(bar, [ref, titleRef, unlocked](HC::Core::ISkin* skin) {
+            if (*unlocked || !ref || !skin) return;
+            *unlocked = true;
+            if (UIShop* s = UIManager::GetModule<UIShop>()) s->BuyInstant(skin->GetName(), true, "skin_progress");
+            // The next boat's bar starts from empty.
+            PlayerPrefs::SetFloat(UISkinProgress::kSavedKey, 0);
+            if (titleRef) {
+                titleRef->text = "UNLOCKED!";
+                Tweens::PunchScale(titleRef->transform(), Vector3::one() * 0.25f, 0.5f).SetUpdate(true);
+            }
+            if (ref->itemIcon) Tweens::PunchScale(ref->itemIcon->transform(), Vector3::one() * 0.2f, 0.5f);
+        });
+        if (next) {
+            next->onClick.RemoveAllListeners();
+            Ref<UISkinProgress> r2(bar);
+            auto once = std::make_shared<std::function<void()>>(std::move(done));
+            next->onClick.AddListener(bar, [r2, once] {
+                if (!*once) return;
+                auto d = std::move(*once);
+                *once = nullptr;
+                if (r2) r2->Hide();
+                d();
+            });
+            ShowLater(next, 1.8f, bar);
+        }
+        bar->Show();
+        bar->ProgressNext(1.0f, false);
+    }
+}
+
+namespace {
+
+// --- League walk and rank bar ---
+
+constexpr int kLeaguePoints = 20;
+
+UILeaguesProgress* BuildLeagues(Transform* canvas) {
+    auto* s = Screen<UILeaguesProgress>("UILeaguesProgress", canvas);
+    Transform* t = s->transform();
+    AddImage(Fill("Shade", t), UISprites::Square(), Color(0.05f, 0.1f, 0.22f, 0.55f));
+    Panel("Card", t, {0.5f, 0.5f}, {0, 80}, {980, 1180}, kPanel);
+    s->levelText = Label("Level", t, {0.5f, 0.5f}, {0, 580}, {800, 120}, "LEVEL 1", 90, kWhite);
+    AddText(Node("League Caption", t, {0.5f, 0.5f}, {0, 420}, {800, 70}), "LEAGUE", 54, kInk);
+    // This league's boat beside the next one's.
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -220.0f : 220.0f;
+        GameObject* disc = Node(i == 0 ? "Current Holder" : "Next Holder", t, {0.5f, 0.5f}, {x, 220}, {300, 300});
+        AddImage(disc, UISprites::Circle(), i == 0 ? Color(1, 0.85f, 0.35f, 0.8f) : Color(0.7f, 0.75f, 0.85f, 0.6f));
+        Image* skin = AddImage(Node("Skin", disc->transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}), nullptr, kWhite);
+        (i == 0 ? s->currentSkin : s->nextSkin) = skin;
+        AddText(Node("Caption", disc->transform(), {0.5f, 0}, {0, -40}, {300, 60}), i == 0 ? "NOW" : "NEXT", 44,
+                kInk);
+    }
+    AddImage(Node("Arrow", t, {0.5f, 0.5f}, {0, 220}, {90, 90}), UISprites::GetIcon(UISprites::Icon::ArrowRight),
+             kInk);
+    // The points: two rows of ten, each in a holder that pulses.
+    GameObject* row = Node("Points", t, {0.5f, 0.5f}, {0, -60}, {900, 200});
+    s->layout = Rt(row);
+    s->currentSprite = UISprites::Circle();
+    s->completeSprite = UISprites::Circle();
+    for (int i = 0; i < kLeaguePoints; ++i) {
+        const float x = -405.0f + 90.0f * static_cast<float>(i % 10);
+        const float y = i < 10 ? 45.0f : -55.0f;
+        GameObject* holder = Node("Holder", row->transform(), {0.5f, 0.5f}, {x, y}, {70, 70});
+        AddImage(Fill("Empty", holder->transform()), UISprites::Circle(), kWarm);
+        Image* point = AddImage(Fill("Point", holder->transform()), UISprites::Circle(), Color(1, 1, 1, 0));
+        point->color = Color(1, 1, 1, 0);
+        s->levelsPointsFill.emplace_back(point);
+    }
+    // The keys, over the points where a league gives them.
+    for (int k = 0; k < 3; ++k) {
+        const int place = UILeaguesProgress::kKeyPlaces[k];
+        const float x = -405.0f + 90.0f * static_cast<float>(place % 10);
+        const float y = place < 10 ? 125.0f : -135.0f;
+        GameObject* key = Node("Key", row->transform(), {0.5f, 0.5f}, {x, y}, {70, 70});
+        s->keysDone.emplace_back(AddImage(key, GameIcons::Get(GameIcons::Icon::Key), kWhite));
+    }
+    // The rank bar.
+    GameObject* xpGo = Node("XP", t, {0.5f, 0.5f}, {0, -300}, {860, 200});
+    auto* xp = xpGo->AddComponent<UIXP>();
+    AddText(Node("Rank Caption", xpGo->transform(), {0.5f, 0.5f}, {0, 70}, {600, 60}), "RANK", 46, kInk);
+    xp->slider = Bar(xpGo->transform(), {0.5f, 0.5f}, {0, -10}, {580, 64}, kDone);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* badge = Node(i == 0 ? "Rank" : "Next Rank", xpGo->transform(), {0.5f, 0.5f},
+                                 {i == 0 ? -370.0f : 370.0f, -10}, {110, 110});
+        AddImage(badge, UISprites::Circle(), i == 0 ? kDone : kMuted);
+        (i == 0 ? xp->currentLevelText : xp->nextLevelText) = AddText(Fill("Text", badge->transform()), "0", 56, kWhite);
+    }
+    xp->rankXPText = AddText(Node("XP Text", xpGo->transform(), {0.5f, 0.5f}, {0, -80}, {600, 60}), "0/500", 44, kInk);
+    ContinueButton(t, -600);
+    return s;
+}
+
+void LeagueSkins(UILeaguesProgress* walk) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    walk->stageSkins.clear();
+    if (!shop) return;
+    for (UIShopSlot* slot : shop->GetCategorySlots(UILottery::kCategory, true))
+        if (slot->item && slot->item->unlockedIcon) walk->stageSkins.push_back(slot->item->unlockedIcon);
+}
+
+void RegisterLeague(UIMetaFlow* flow) {
+    UIMetaFlow::Step step;
+    step.name = "league";
+    step.isDue = [](int level) {
+        flowLevel = level;
+        return UIManager::GetModule<UILeaguesProgress>() != nullptr;
+    };
+    step.open = [](std::function<void()> done) { progress::OpenLeagueWalk(flowLevel, std::move(done)); };
+    auto press = [] {
+        UILeaguesProgress* walk = UIManager::GetModule<UILeaguesProgress>();
+        if (!walk) return false;
+        for (Button* b : walk->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "Continue") return PressIfReady(b);
+        return false;
+    };
+    step.take = press;
+    step.skip = press;
+    flow->Register(step);
+}
+
+}  // namespace
+
+void progress::OpenLeagueWalk(int level, std::function<void()> done) {
+    const int flowLevel = level;
+    {
+        UILeaguesProgress* walk = UIManager::GetModule<UILeaguesProgress>();
+        if (!walk) return done();
+        LeagueSkins(walk);
+        // The level just won is finished on the walk.
+        walk->league = 0;
+        walk->InitializeUI(std::max(0, flowLevel - 1));
+        walk->Show();
+        walk->ProgressTo();
+        if (UIXP* xp = walk->GetComponentInChildren<UIXP>(true)) {
+            xp->Initialize(PlayerPrefs::GetFloat(progress::kXPKey, 0), PlayerPrefs::GetInt(progress::kRankKey, 0));
+            const float gain = progress::XPForWin(flowLevel);
+            // Kept at once, so the experience is not lost if the game closes during the fill.
+            int rank = xp->currentRank;
+            float have = PlayerPrefs::GetFloat(progress::kXPKey, 0) + gain;
+            while (have >= UIXP::RankRequirement(rank) && UIXP::RankRequirement(rank) > 0) {
+                have -= UIXP::RankRequirement(rank);
+                ++rank;
+            }
+            PlayerPrefs::SetFloat(progress::kXPKey, have);
+            PlayerPrefs::SetInt(progress::kRankKey, rank);
+            xp->SetXP(gain, 0.8f);
+        }
+        Button* next = nullptr;
+        for (Button* b : walk->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "Continue") next = b;
+        if (!next) return done();
+        next->onClick.RemoveAllListeners();
+        auto once = std::make_shared<std::function<void()>>(std::move(done));
+        Ref<UILeaguesProgress> ref(walk);
+        next->onClick.AddListener(walk, [ref, once] {
+            if (!*once) return;
+            auto d = std::move(*once);
+            *once = nullptr;
+            if (ref) ref->Hide();
+            d();
+        });
+        ShowLater(next, 2.2f, walk);
+    }
+}
+
+namespace {
+
+// --- Lottery ---
+
+void SetLayer(GameObject* go, int layer) {
+    go->set_layer(layer);
+    for (Transform* c : go->transform()->children()) SetLayer(c->gameObject(), layer);
+}
+
+GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh,
+                       std::shared_ptr<Material> material) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<MeshFilter>()->set_sharedMesh(std::move(mesh));
+    go->AddComponent<MeshRenderer>()->set_sharedMaterials({std::move(material)});
+    return go;
+}
+
+UILottery* BuildLottery(Transform* canvas) {
+    GameObject* overlay = Fill("UILottery", canvas);
+    auto* lot = overlay->AddComponent<UILottery>();
+    // Published now: the overlay sleeps until the flow opens it.
+    UILottery::instance = lot;
+    auto* group = overlay->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    lot->group = group;
+    Transform* t = overlay->transform();
+    AddImage(Fill("Backdrop", t), UISprites::Gradient(Color(0.36f, 0.62f, 1), Color(0.12f, 0.2f, 0.5f)),
+             kWhite);
+    // Rays behind the machine.
+    GameObject* rays = Node("Rays", t, {0.5f, 0.55f}, {0, 0}, {1400, 1400});
+    for (int i = 0; i < 8; ++i) {
+        GameObject* bar = Node("Ray", rays->transform(), {0.5f, 0.5f}, {0, 0}, {110, 1400});
+        bar->transform()->set_localEulerAngles({0, 0, 22.5f * static_cast<float>(i)});
+        AddImage(bar, UISprites::Square(), Color(1, 1, 1, 0.1f))->raycastTarget = false;
+    }
+    Tweens::RotateLocal(rays->transform(), Vector3(0, 0, 360), 12, RotateMode::FastBeyond360)
+        .SetRelative()
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental)
+        .SetUpdate(true);
+    Label("Title", t, {0.5f, 1}, {0, -260}, {900, 130}, "LOTTERY", 110, kWhite);
+    Label("Subtitle", t, {0.5f, 1}, {0, -370}, {900, 70}, "Win a new boat!", 56, kWhite);
+
+    // The stage: machine, drum, balls, a light and the camera drawing them into the overlay.
+    GameObject* stage = GameObject::Create("Lottery Stage");
+    stage->transform()->set_position(kLotteryStage);
+    GameObject* root = GameObject::Create("Lottery", stage->transform());
+    // The machine is laid out in interface units, a hundredth of a world unit.
+    root->transform()->set_localScale(Vector3::one() * 0.01f);
+    lot->lottery = root;
+    GameObject* graphic = GameObject::Create("Machine", root->transform());
+    lot->lotteryGraphic = graphic;
+    GameObject* intact = GameObject::Create("Intact", graphic->transform());
+    lot->lotteryStatic = intact;
+    GameObject* partsGroup = GameObject::Create("Pieces", graphic->transform());
+    lot->lotteryPartsGroup = partsGroup;
+    GameObject* drum = GameObject::Create("Drum", root->transform());
+    lot->sphere = drum->transform();
+    auto hoopMat = RaceMaterials::Colored("Lottery Hoop", Color(1, 0.84f, 0.3f), 0.8f);
+    auto capMat = RaceMaterials::Colored("Lottery Cap", Color(0.95f, 0.3f, 0.35f), 0.6f);
+    auto standMat = RaceMaterials::Colored("Lottery Stand", Color(0.95f, 0.95f, 1), 0.5f);
+    auto bar = MeshBuilder::Box(Vector3(1, 1, 1));
+    // The cage: hoops of bars round the drum; the intact machine holds one set, the pieces a copy
+    // that flies apart.
+    auto cage = [&](Transform* parent, bool pieces) {
+        constexpr int kHoops = 4, kBars = 14;
+        constexpr float kRadius = 105;
+        for (int h = 0; h < kHoops; ++h) {
+            const float yaw = 180.0f / kHoops * static_cast<float>(h);
+            for (int b = 0; b < kBars; ++b) {
+                const float a = 6.2831853f * static_cast<float>(b) / kBars;
+                Vector3 local(0, std::cos(a) * kRadius, std::sin(a) * kRadius);
+                Quaternion q = Quaternion::Euler(0, yaw, 0);
+                GameObject* piece = MeshObject("Bar", parent, bar, hoopMat);
+                piece->transform()->set_localPosition(q * local);
+                piece->transform()->set_localRotation(q * Quaternion::Euler(a * 57.29578f, 0, 0));
+                piece->transform()->set_localScale(Vector3(7, 7, 2 * kRadius * 3.1416f / kBars + 4));
+                if (pieces) lot->lotteryParts.emplace_back(piece);
+            }
+        }
+        GameObject* cap = MeshObject("Cap", parent, MeshBuilder::Cylinder(0.5f, 1, 24), capMat);
+        cap->transform()->set_localPosition(Vector3(0, 118, 0));
+        cap->transform()->set_localScale(Vector3(60, 14, 60));
+        if (pieces) lot->lotteryParts.emplace_back(cap);
+        GameObject* stand = MeshObject("Stand", parent, MeshBuilder::Cylinder(0.5f, 1, 24), standMat);
+        stand->transform()->set_localPosition(Vector3(0, -150, 0));
+        stand->transform()->set_localScale(Vector3(150, 60, 150));
+        if (pieces) lot->lotteryParts.emplace_back(stand);
+    };
+    cage(intact->transform(), false);
+    cage(partsGroup->transform(), true);
+    partsGroup->SetActive(false);
+
+    GameObject* camGo = GameObject::Create("Lottery Camera", stage->transform());
+    camGo->transform()->set_localPosition(Vector3(0, 0.7f, -14));
+    camGo->transform()->LookAt(kLotteryStage + Vector3(0, -0.1f, 0));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 21;
+    cam->nearClipPlane = 0.5f;
+    cam->farClipPlane = 40;
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0, 0);
+    cam->cullingMask = 1u << kLotteryLayer;
+    cam->depth = -9;
+    auto target = RenderTexture::Create(kLotteryPixels, kLotteryPixels, 24);
+    target->name = "Lottery";
+    cam->targetTexture = target;
+    cam->set_enabled(false);
+    lot->lotteryCamera = cam;
+    SetLayer(stage, kLotteryLayer);
+
+    auto* picture = Node("Machine Picture", t, {0.5f, 0.55f}, {0, 0}, {1080, 1080})->AddComponent<RawImage>();
+    picture->texture = target;
+    picture->raycastTarget = false;
+    lot->prizeText = Label("Prize", t, {0.5f, 0.55f}, {0, -470}, {900, 110}, "", 84, kWhite);
+    lot->prizeText->gameObject()->SetActive(false);
+
+    // The video button and the decline link.
+    GameObject* buttons = Fill("Buttons", t);
+    lot->buttonCanvas = buttons->AddComponent<CanvasGroup>();
+    UIPerfectButton* video = CtaButton("Watch", buttons->transform(), {0.5f, 0.2f}, {0, 0}, {620, 180}, kPlay, "",
+                                       UISprites::GetIcon(UISprites::Icon::Video));
+    video->playOnAwake = false;
+    AddText(Node("Caption", video->transform(), {0.5f, 0.5f}, {40, 0}, {460, 150}), "DRAW A BALL", 56, kWhite);
+    lot->adButton = video;
+    video->button->onClick.AddListener(lot, [lot] { lot->WatchAD(); });
+    Text* pass = Label("No Thanks", buttons->transform(), {0.5f, 0.2f}, {0, -170}, {500, 90}, "No thanks", 52, kWhite);
+    Button* passButton = pass->gameObject()->AddComponent<Button>();
+    passButton->onClick.AddListener(lot, [lot] { lot->Close(); });
+    lot->noThanks = pass;
+
+    GameObject* veil = Fill("Veil", t);
+    lot->foreground = AddImage(veil, UISprites::Square(), Color(1, 1, 1, 0));
+    lot->foreground->raycastTarget = false;
+
+    // The balls: a golden ball template, dressed as boats by FillBalls.
+    auto ballMat = RaceMaterials::Colored("Lottery Coin Ball", Color(1, 0.8f, 0.2f), 0.9f);
+    auto ballMesh = MeshBuilder::Sphere(0.5f, 20, 14);
+    lot->LoadBalls(UILottery::kMaxBalls, [ballMesh, ballMat](Transform* parent) {
+        return MeshObject("Ball", parent, ballMesh, ballMat);
+    });
+    for (const auto& b : lot->balls) SetLayer(b.get(), kLotteryLayer);
+    // A fast rise and a long hold near the slowest, easing back only a little.
+    lot->SlowmotionCurve = AnimationCurve({{0, 0}, {0.3f, 0.9f}, {1, 1}});
+    root->SetActive(false);
+    overlay->SetActive(false);
+    return lot;
+}
+
+void FillLottery(UILottery* lot) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    std::vector<HC::Core::ISkin*> skins;
+    if (shop)
+        for (UIShopSlot* slot : shop->GetCategorySlots(UILottery::kCategory, true))
+            if (slot->item) skins.push_back(slot->item.get());
+    // Fresh golden balls each time, so a ball dressed last time can become a coin ball.
+    auto ballMat = RaceMaterials::Colored("Lottery Coin Ball", Color(1, 0.8f, 0.2f), 0.9f);
+    auto ballMesh = MeshBuilder::Sphere(0.5f, 20, 14);
+    for (const auto& b : lot->balls)
+        if (GameObject* ball = b.get()) {
+            ball->GetComponent<MeshFilter>()->set_sharedMesh(ballMesh);
+            ball->GetComponent<MeshRenderer>()->set_sharedMaterials({ballMat});
+            ball->transform()->set_localRotation(Quaternion::identity());
+        }
+    lot->FillBalls(UILottery::kMaxBalls, skins);
+}
+
+void RegisterLottery(UIMetaFlow* flow) {
+    UIMetaFlow::Step step;
+    step.name = "lottery";
+    step.rewardScreen = true;
+    step.isDue = [](int level) {
+        flowLevel = level;
+        return UILottery::instance || UIManager::instance;
+    };
+    step.open = [](std::function<void()> done) { progress::OpenLottery(std::move(done)); };
+    step.take = [] {
+        UILottery* lot = UILottery::instance.get();
+        if (!lot || !lot->adButton || !lot->buttonCanvas || !lot->buttonCanvas->gameObject()->activeInHierarchy())
+            return false;
+        if (lot->group && lot->group->alpha < 0.99f) return false;
+        return PressIfReady(lot->adButton->button.get());
+    };
+    step.skip = [] {
+        UILottery* lot = UILottery::instance.get();
+        Text* link = lot ? lot->noThanks.get() : nullptr;
+        if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.45f) return false;
+        Button* b = link->GetComponent<Button>();
+        if (!b || !b->IsInteractable()) return false;
+        b->Press();
+        return true;
+    };
+    flow->Register(step);
+}
+
+}  // namespace
+
+void progress::OpenLottery(std::function<void()> done) {
+    {
+        UILottery* lot = UILottery::instance.get();
+        if (!lot) return done();
+        auto once = std::make_shared<std::function<void()>>(std::move(done));
+        static EventToken closeToken;
+        closeToken.Remove();
+        Ref<UILottery> ref(lot);
+        closeToken = lot->onLotteryClose.Add(lot, [ref, once] {
+            if (!*once) return;
+            auto d = std::move(*once);
+            *once = nullptr;
+            // The flow moves on when the overlay has faded.
+            Tweens::DelayedCall(0.85f, [d] { d(); }, true);
+        });
+        FillLottery(lot);
+        lot->Open();
+    }
+}
+
+void BuildProgressScreens(UIManager* manager, Transform* canvas) {
+    UISkinProgress* bar = BuildSkinProgress(canvas);
+    UILeaguesProgress* walk = BuildLeagues(canvas);
+    BuildLottery(canvas);
+    if (manager) {
+        manager->modules.emplace_back(bar);
+        manager->modules.emplace_back(walk);
+    }
+}
+
+void RegisterProgressSteps(UIMetaFlow* flow) {
+    if (!flow) return;
+    RegisterSkinProgress(flow);
+    RegisterLeague(flow);
+    RegisterLottery(flow);
+}

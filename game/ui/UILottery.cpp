@@ -1,0 +1,413 @@
+#include "game/ui/UILottery.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/UITweens.hpp"
+#include "game/core/Extensions.hpp"
+#include "game/core/MoneyType.hpp"
+#include "game/core/TimeManager.hpp"
+#include "game/services/ADManager.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIShop.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+template <class T>
+T* FirstInChildren(GameObject* go) {
+    if (T* c = go->GetComponent<T>()) return c;
+    for (Transform* child : go->transform()->children())
+        if (T* c = FirstInChildren<T>(child->gameObject())) return c;
+    return nullptr;
+}
+
+void SetLayerRecursive(GameObject* go, int layer) {
+    go->set_layer(layer);
+    for (Transform* child : go->transform()->children()) SetLayerRecursive(child->gameObject(), layer);
+}
+
+// A whole number of degrees from -720 to 719, for the pieces' and balls' spin as they fly.
+float SpinDegrees() { return static_cast<float>(Random::Range(-720, 720)); }
+
+}  // namespace
+
+void UILottery::Awake() { instance = this; }
+
+void UILottery::OnDestroy() {
+    // A lottery torn down in its slow motion must not leave the game slowed.
+    if (slowMotion_) HC::Core::TimeManager::SetTimescale(1);
+    Tweens::Kill(this);
+}
+
+UIShopSlot* UILottery::GetRandomLockedSlot(const UIShop* shop, int category,
+                                           const std::vector<std::string>& bans) {
+    if (!shop) return nullptr;
+    std::vector<UIShopSlot*> locked;
+    for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
+        if (slot->item && !slot->item->unlocked &&
+            std::find(bans.begin(), bans.end(), slot->item->name) == bans.end())
+            locked.push_back(slot);
+    if (locked.empty()) return nullptr;
+    return locked[static_cast<size_t>(Random::Range(0, static_cast<int>(locked.size())))];
+}
+
+void UILottery::LoadBalls(int count, const BallTemplate& refPrefab) {
+    if (!lottery || !refPrefab) return;
+    Transform* root = lottery->transform();
+    const Vector3 p0 = sphere ? root->InverseTransformPoint(sphere->position()) : Vector3::zero();
+    spawnPositions = {p0,
+                      p0 + Vector3(42, 0, 0),
+                      p0 - Vector3(42, 0, 0),
+                      p0 + Vector3(0, 42, 0),
+                      p0 - Vector3(0, 42, 0),
+                      p0 + Vector3(0, 0, 42)};
+    partsPositions.clear();
+    partsRotations.clear();
+    for (const auto& part : lotteryParts) {
+        partsPositions.push_back(part ? part->transform()->localPosition() : Vector3::zero());
+        partsRotations.push_back(part ? part->transform()->localEulerAngles() : Vector3::zero());
+    }
+    count = std::min(count, kMaxBalls);
+    for (int i = 0; i < count; ++i) {
+        GameObject* ball = refPrefab(root);
+        if (!ball) continue;
+        ball->transform()->set_localPosition(spawnPositions[static_cast<size_t>(i)]);
+        ball->transform()->set_localScale(Vector3::one() * 70);
+        SetLayerRecursive(ball, lottery->layer());
+        balls.emplace_back(ball);
+        ballPhase_.push_back(Random::Range(0.3f, 1.0f));
+    }
+}
+
+void UILottery::Dress(GameObject* ball, HC::Core::ISkin* skin) {
+    SkinPrefab prefab = skin ? skin->GetPreview() : SkinPrefab{};
+    GameObject* model = prefab ? prefab(nullptr) : nullptr;
+    if (!model) return;
+    MeshFilter* from = FirstInChildren<MeshFilter>(model);
+    MeshRenderer* look = FirstInChildren<MeshRenderer>(model);
+    if (from && look) {
+        if (auto* to = ball->GetComponent<MeshFilter>()) to->set_sharedMesh(from->sharedMesh());
+        if (auto* r = ball->GetComponent<MeshRenderer>()) r->set_sharedMaterials(look->sharedMaterials());
+    }
+    GameObject::DestroyImmediate(model);
+}
+
+void UILottery::FillBalls(int count, const std::vector<HC::Core::ISkin*>& skins) {
+    for (const auto& b : balls)
+        if (b) b->SetActive(true);
+    std::vector<std::string> bans = {"Ball_0",  "Ball_1",  "Ball_2",  "Ball_3",  "Ball_4",  "Ball_6",
+                                     "Ball_9",  "Ball_10", "Ball_11", "Ball_12", "Ball_13", "Ball_14",
+                                     "Ball_15", "Ball_16", "Ball_17", "Ball_18", "Ball_19", "Ball_20"};
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    count = std::min(count, static_cast<int>(balls.size()));
+    int dressed = 0;
+    const bool nothingLocked = !GetRandomLockedSlot(shop, kCategory, {});
+    for (int i = 0; i < count && shop; ++i) {
+        GameObject* ball = balls[static_cast<size_t>(i)].get();
+        if (!ball) break;
+        ball->transform()->set_localPosition(spawnPositions[static_cast<size_t>(i)]);
+        ball->transform()->set_localScale(Vector3::one() * 80);
+        if (nothingLocked) {
+            // Every boat is owned: the balls stay as they are, coin balls.
+            ball->name = kCoinBallName;
+            ++dressed;
+            continue;
+        }
+        UIShopSlot* slot = GetRandomLockedSlot(shop, kCategory, bans);
+        if (!slot) break;
+        const std::string name = slot->item->name;
+        bans.push_back(name);
+        for (HC::Core::ISkin* skin : skins)
+            if (skin && SameName(skin->GetName(), name)) {
+                Dress(ball, skin);
+                break;
+            }
+        ball->name = name;
+        ++dressed;
+    }
+    for (int i = dressed; i < count; ++i)
+        if (GameObject* ball = balls[static_cast<size_t>(i)].get()) ball->SetActive(false);
+}
+
+std::vector<GameObject*> UILottery::ActiveBalls() const {
+    std::vector<GameObject*> out;
+    for (const auto& b : balls)
+        if (b && b->activeSelf()) out.push_back(b.get());
+    return out;
+}
+
+void UILottery::Open() {
+    if (lottery) lottery->SetActive(true);
+    gameObject()->SetActive(true);
+    RunLottery();
+}
+
+void UILottery::RunLottery() {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    if (!shop || !shop->GetRandomSlot(kCategory, {}) || ActiveBalls().empty()) {
+        if (lottery) lottery->SetActive(false);
+        onLotteryClose.Invoke();
+        return;
+    }
+    open_ = true;
+    lastPrize.clear();
+    treasureBall = nullptr;
+    rolledBall = nullptr;
+    if (lotteryCamera) lotteryCamera->set_enabled(true);
+    if (lotteryStatic) lotteryStatic->SetActive(true);
+    if (lotteryPartsGroup) lotteryPartsGroup->SetActive(false);
+    if (foreground) foreground->raycastTarget = true;
+    if (prizeText) prizeText->gameObject()->SetActive(false);
+    if (CanvasGroup* bc = buttonCanvas.get()) {
+        bc->gameObject()->SetActive(true);
+        bc->interactable = true;
+        bc->alpha = 1;
+    }
+    if (adButton) adButton->PlayAnimation(true);
+    if (Text* link = noThanks.get()) {
+        Button* b = link->GetComponent<Button>();
+        if (b) b->interactable = false;
+        link->color = Color(1, 1, 1, 0);
+        Ref<Text> ref(link);
+        Tweens::DelayedCall(
+            4.0f,
+            [ref] {
+                if (!ref) return;
+                if (Button* lb = ref->GetComponent<Button>()) lb->interactable = true;
+                UITweens::Fade(ref.get(), 0.5f, 1.0f).SetUpdate(true);
+            },
+            true)
+            .SetTarget(this);
+    }
+    if (group) UITweens::Fade(group.get(), 1, 0.25f).SetUpdate(true);
+    FadeLottery(true);
+}
+
+void UILottery::FadeLottery(bool show) {
+    std::vector<GameObject*> active = ActiveBalls();
+    Ref<UILottery> self(this);
+    if (show) {
+        if (lotteryGraphic) lotteryGraphic->SetActive(false);
+        if (foreground) foreground->color = Color(1, 1, 1, 1);
+        for (GameObject* b : active) b->SetActive(false);
+        std::vector<Ref<GameObject>> shown(active.begin(), active.end());
+        Tweens::DelayedCall(
+            0.25f,
+            [self, shown] {
+                if (!self) return;
+                for (const auto& b : shown)
+                    if (b) b->SetActive(true);
+                if (self->lotteryGraphic) self->lotteryGraphic->SetActive(true);
+                self->drumTurning_ = true;
+            },
+            true)
+            .SetTarget(this);
+        if (Image* veil = foreground.get())
+            UITweens::Fade(veil, 0, 0.3f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {
+                if (self && self->foreground) self->foreground->raycastTarget = false;
+            });
+        return;
+    }
+    std::vector<Ref<GameObject>> hidden(active.begin(), active.end());
+    auto hide = [self, hidden] {
+        if (!self) return;
+        for (const auto& b : hidden)
+            if (b) b->SetActive(false);
+        if (self->lotteryGraphic) self->lotteryGraphic->SetActive(false);
+    };
+    if (Image* veil = foreground.get())
+        UITweens::Fade(veil, 1, 0.25f).SetUpdate(true).OnComplete(hide);
+    else
+        hide();
+}
+
+void UILottery::FixedUpdate() {
+    // The drum turns a whole turn a second about its x axis.
+    if (drumTurning_ && sphere) sphere->Rotate(Vector3(360 * Time::fixedDeltaTime(), 0, 0));
+}
+
+void UILottery::Update() {
+    if (!drumTurning_ || !lottery) return;
+    // The balls tumble round the drum, each on a loop of its own, until the draw.
+    tumble_ += Time::unscaledDeltaTime();
+    for (size_t i = 0; i < balls.size() && i < spawnPositions.size(); ++i) {
+        GameObject* b = balls[i].get();
+        if (!b || !b->activeSelf() || b == rolledBall.get()) continue;
+        const float k = ballPhase_[i];
+        const float a = tumble_ * (2.5f + 2 * k) + static_cast<float>(i) * 1.7f;
+        const Vector3 centre = spawnPositions[0];
+        b->transform()->set_localPosition(centre + Vector3(std::sin(a * 0.7f) * 45, std::cos(a) * 55 - 20,
+                                                           std::sin(a) * 45));
+        b->transform()->set_localEulerAngles(Vector3(a * 90, a * 60 * k, 0));
+    }
+}
+
+void UILottery::WatchAD() {
+    Ref<UILottery> self(this);
+    if (adButton && adButton->button) adButton->button->interactable = false;
+    ADManager::ShowRewardedAd(
+        [self](bool success) {
+            if (self) self->GiveBall(success);
+        },
+        kPlacement);
+}
+
+void UILottery::GiveBall(bool success) {
+    if (!success) {
+        Close();
+        return;
+    }
+    if (CanvasGroup* bc = buttonCanvas.get()) {
+        bc->interactable = false;
+        bc->gameObject()->SetActive(false);
+    }
+    std::vector<GameObject*> active = ActiveBalls();
+    if (active.empty()) {
+        Close();
+        return;
+    }
+    rolledBall = active[static_cast<size_t>(Random::Range(0, static_cast<int>(active.size())))];
+    for (size_t i = 0; i < lotteryParts.size() && i < partsPositions.size(); ++i)
+        if (GameObject* part = lotteryParts[i].get()) {
+            part->transform()->set_localPosition(partsPositions[i]);
+            part->transform()->set_localEulerAngles(partsRotations[i]);
+        }
+    ShakeLottery();
+}
+
+void UILottery::ShakeLottery() {
+    if (lotteryGraphic)
+        Tweens::ShakePosition(lotteryGraphic->transform(), 1, 0.1f, 20, 90, true).SetUpdate(true);
+    Ref<UILottery> self(this);
+    Tweens::DelayedCall(
+        1.0f,
+        [self] {
+            if (self) self->GetTreasure();
+        },
+        true)
+        .SetTarget(this);
+}
+
+void UILottery::GetTreasure() {
+    treasureBall = rolledBall;
+    rolledBall = nullptr;
+    drumTurning_ = false;
+    GameObject* winner = treasureBall.get();
+    const Vector3 centre = lotteryPartsGroup ? lotteryPartsGroup->transform()->position() : Vector3::zero();
+    for (GameObject* b : ActiveBalls()) {
+        if (b == winner) continue;
+        Transform* t = b->transform();
+        Vector3 d = t->position() - centre;
+        d = d.magnitude() > 1e-5f ? d.normalized() : Vector3(0, 1, 0);
+        Tweens::MoveLocal(t, d * 1600, 2).SetRelative().SetEase(Ease::InSine).SetUpdate(true);
+        const float r = SpinDegrees();
+        Tweens::RotateLocal(t, Vector3(r, r, r), 2, RotateMode::FastBeyond360).SetRelative().SetUpdate(true);
+    }
+    if (winner) {
+        Transform* t = winner->transform();
+        Tweens::Scale(t, Vector3(130, 130, 130), 0.5f).SetDelay(0.6f).SetEase(Ease::OutBack, 4).SetUpdate(true);
+        Tweens::RotateLocal(t, Vector3(0, 0, 90), 1, RotateMode::FastBeyond360)
+            .SetRelative()
+            .SetEase(Ease::Linear)
+            .SetLoops(-1, LoopType::Incremental)
+            .SetUpdate(true);
+        Tweens::MoveLocal(t, Vector3(0, 10, -440.8f), 0.5f).SetUpdate(true);
+    }
+    if (lotteryStatic) lotteryStatic->SetActive(false);
+    if (lotteryPartsGroup) lotteryPartsGroup->SetActive(true);
+    for (const auto& p : lotteryParts) {
+        GameObject* part = p.get();
+        if (!part) continue;
+        Transform* t = part->transform();
+        Vector3 d = t->position() - centre;
+        d = d.magnitude() > 1e-5f ? d.normalized() : Vector3(0, 1, 0);
+        const Vector3 move(18 * std::clamp(d.x, -0.2f, 0.2f), 18 * d.y, 18 * d.z);
+        Tweens::MoveLocal(t, move, 2).SetRelative().SetEase(Ease::InSine).SetUpdate(true);
+        const float r = SpinDegrees();
+        Tweens::RotateLocal(t, Vector3(r, r, r), 2, RotateMode::FastBeyond360)
+            .SetRelative()
+            .SetEase(Ease::InSine)
+            .SetUpdate(true);
+    }
+    slowMotion_ = true;
+    HC::Core::TimeManager::PlaySlowmotion(0.15f, 2, SlowmotionCurve, nullptr);
+    Haptics::Light();
+    GivePrize(winner ? winner->name : std::string());
+    Ref<UILottery> self(this);
+    Tweens::DelayedCall(
+        3.5f,
+        [self] {
+            if (self) self->Close();
+        },
+        true)
+        .SetTarget(this);
+}
+
+void UILottery::GivePrize(const std::string& name) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    lastPrize.clear();
+    std::string caption;
+    if (name == kCoinBallName) {
+        if (ICurrency* wallet = shop ? shop->Currency() : nullptr) {
+            wallet->AddMoneys(kCoinPrize, MoneyType::MainCurrency, 1.0f);
+            lastPrize = name;
+            caption = "+" + std::to_string(kCoinPrize);
+        }
+    } else if (shop) {
+        UIShopSlot* slot = shop->GetItemSlot(name);
+        const bool locked = slot && slot->item && !slot->item->unlocked;
+        shop->BuyInstant(name, true, "random_ads");
+        if (locked && slot->item->unlocked) {
+            lastPrize = name;
+            caption = name;
+        }
+    }
+    if (Text* t = prizeText.get()) {
+        t->text = caption;
+        t->gameObject()->SetActive(!caption.empty());
+    }
+}
+
+void UILottery::Close() {
+    if (!open_) return;
+    open_ = false;
+    // The burst's slow motion ends with the lottery, whatever its curve reached.
+    if (slowMotion_) {
+        slowMotion_ = false;
+        HC::Core::TimeManager::SetTimescale(1);
+    }
+    onLotteryClose.Invoke();
+    FadeLottery(false);
+    if (buttonCanvas) buttonCanvas->interactable = false;
+    Ref<UILottery> self(this);
+    if (CanvasGroup* g = group.get()) {
+        UITweens::Fade(g, 0, 0.55f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {
+            if (!self) return;
+            if (self->lottery) self->lottery->SetActive(false);
+            self->drumTurning_ = false;
+            if (self->sphere) Tweens::Kill(self->sphere.get());
+            if (self->lotteryCamera) self->lotteryCamera->set_enabled(false);
+            if (self->adButton) self->adButton->StopAnimation(true);
+            self->gameObject()->SetActive(false);
+        });
+    }
+}
