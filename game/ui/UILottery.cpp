@@ -94,7 +94,8 @@ void UILottery::LoadBalls(int count, const BallTemplate& refPrefab) {
         ball->transform()->set_localScale(Vector3::one() * 70);
         SetLayerRecursive(ball, lottery->layer());
         balls.emplace_back(ball);
-        ballPhase_.push_back(Random::Range(0.3f, 1.0f));
+        // Spread by place, not drawn: building the machine must not move the shared random sequence.
+        ballPhase_.push_back(0.3f + 0.7f * static_cast<float>(i) / kMaxBalls);
     }
 }
 
