@@ -1,6 +1,12 @@
 #include "game/race/RaceSounds.hpp"
 
+#include <cmath>
+
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/User.hpp"
@@ -29,12 +35,22 @@ void RaceSounds::Start() {
             if (Boat* b = ref.get()) OnBoatLand(b);
         });
     }
+    // The rush of the water under the player's boat: its own looping source, tuned every frame.
+    if (AudioHandler* audio = AudioHandler::instance.get())
+        if (auto it = audio->clips.find(kRush); it != audio->clips.end()) {
+            rush_ = gameObject()->AddComponent<engine::AudioSource>();
+            rush_->clip = it->second;
+            rush_->loop = true;
+            rush_->playOnAwake = false;
+            rush_->set_volume(0);
+        }
     // Screens start hidden, so their buttons are found among the inactive objects too.
     for (engine::ui::Button* button : engine::FindObjectsOfType<engine::ui::Button>(true))
         button->onClick.AddListener(this, [this] { Play("UI_click"); });
 }
 
 void RaceSounds::Update() {
+    UpdateSpeedSounds();
     for (Watched& w : boats_) {
         Boat* boat = w.boat.get();
         if (!boat) continue;
@@ -48,6 +64,31 @@ void RaceSounds::Update() {
         w.hullDrowned = boat->boatDrowned;
         w.riderDrowned = boat->ragdollDrowned;
     }
+}
+
+void RaceSounds::UpdateSpeedSounds() {
+    const User* session = User::instance.get();
+    const auto* boat = dynamic_cast<const Boat*>(HC::Core::Player::user.get());
+    const bool racing = session && session->gameIsRunning && boat && !boat->isDead();
+    const float speed = racing && boat->rg ? boat->rg->velocity().magnitude() : 0.0f;
+    if (engine::AudioSource* rush = rush_.get()) {
+        // Louder and brighter with speed, silent when the race stops or the sounds are off.
+        const float k = engine::Mathf::Clamp01(speed / kRushFullSpeed);
+        const float volume = racing && AudioHandler::soundsOn ? kRushVolume * (0.25f + 0.75f * k) : 0.0f;
+        rush->set_volume(volume);
+        rush->set_pitch(0.8f + 0.5f * k);
+        if (volume > 0 && !rush->isPlaying()) rush->Play();
+        if (volume == 0 && rush->isPlaying()) rush->Stop();
+    }
+    // A swish of spray when the player throws the boat hard into a turn.
+    sinceSwish_ += engine::Time::deltaTime();
+    const float steer = boat ? boat->horizontalValue : 0.0f;
+    const float dt = engine::Time::deltaTime();
+    if (racing && dt > 0 && std::fabs(steer - lastSteer_) / dt > kSwishRate && sinceSwish_ > kSwishGap) {
+        Play("swish", 0.5f);
+        sinceSwish_ = 0;
+    }
+    lastSteer_ = steer;
 }
 
 void RaceSounds::Play(const char* clip, float volume) {

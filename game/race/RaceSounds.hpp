@@ -8,13 +8,25 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
 
 class Boat;
+namespace engine {
+class AudioSource;
+}
 
 class RaceSounds : public engine::Behaviour {
 public:
     // Clip and music names (the sound files of the same names).
     static constexpr const char* kMusic = "main";
+    static constexpr const char* kRush = "water_rush";
+    // The rush is at full volume and pitch from this speed (m/s); its loudest is kRushVolume, under
+    // the effects so that the mix keeps headroom.
+    static constexpr float kRushFullSpeed = 30;
+    static constexpr float kRushVolume = 0.35f;
+    // A turn faster than this (steering value per second) swishes, at most once per kSwishGap s.
+    static constexpr float kSwishRate = 3.0f;
+    static constexpr float kSwishGap = 0.5f;
     // Rivals dying this close to the player were knocked out by the player.
     float punchDistance = 6;
     // Beyond this the player does not hear what happens to other boats.
@@ -35,5 +47,9 @@ private:
     void OnBoatDead(Boat* boat);
     void OnBoatLand(Boat* boat);
     float DistanceToPlayer(Boat* boat) const;
+    void UpdateSpeedSounds();
     std::vector<Watched> boats_;
+    engine::Ref<engine::AudioSource> rush_;
+    float lastSteer_ = 0;
+    float sinceSwish_ = 0;
 };

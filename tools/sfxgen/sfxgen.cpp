@@ -223,6 +223,17 @@ int main(int argc, char** argv) {
         }
     }
     if (!WriteWav(dir + "/music_main.wav", Music(), 0.6f)) ++failed;
-    std::printf("sfxgen: wrote %zu sounds and a music loop to %s\n", std::size(sounds), dir.c_str());
+    // Made after the music so that the earlier recipes keep drawing the same noise.
+    const Sfx later[] = {
+        // The slide's water under the boat: a seamless two-second loop of soft, low rushing noise
+        // (pitch and volume follow the boat's speed in the race).
+        {"water_rush", [] { Buffer b; Voice n = Blip(1800, 2.0, Voice::Noise, 0.5); n.attack = 0.0; n.decay = 0; n.sustain = 1; n.release = 0; n.lowpass = 900; Add(b, 0, n); const size_t fade = 2205; for (size_t i = 0; i < fade && i < b.size(); ++i) { const float k = static_cast<float>(i) / fade; const float tail = b[b.size() - fade + i]; b[b.size() - fade + i] = tail * (1 - k) + b[i] * k; } b.erase(b.begin(), b.begin() + fade); return b; }},
+        // A quick swish of spray for a hard turn.
+        {"swish", [] { Buffer b; Voice n = Sweep(6000, 1500, 0.22, Voice::Noise, 0.45); n.lowpass = 4000; n.attack = 0.03; Add(b, 0, n); return b; }},
+    };
+    for (const auto& s : later)
+        if (!WriteWav(dir + "/" + s.name + ".wav", s.make())) ++failed;
+    std::printf("sfxgen: wrote %zu sounds and a music loop to %s\n", std::size(sounds) + std::size(later),
+                dir.c_str());
     return failed ? 1 : 0;
 }
