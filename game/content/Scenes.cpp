@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -33,6 +34,8 @@ using namespace HC::Core;
 
 namespace {
 
+// The whole mix's level (see BuildAudio).
+constexpr float kMasterVolume = 0.42f;
 // Layer 5 is the interface: only the interface camera draws it.
 constexpr int kUILayer = 5;
 // The music track among the sounds; every other file there is an effect named after the file.
@@ -130,6 +133,9 @@ void BuildCameras() {
 }
 
 AudioHandler* BuildAudio() {
+    // Headroom: the mixer saturates, so music, the water's rush and a few effects at once must add
+    // up to less than full scale (measured on a whole race recorded with SDL's disk driver).
+    Audio::SetMasterVolume(kMasterVolume);
     auto* go = GameObject::Create("AudioHandler");
     go->SetActive(false);
     auto* music = go->AddComponent<AudioSource>();
