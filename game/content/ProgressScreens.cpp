@@ -35,7 +35,9 @@ using namespace engine;
 using namespace engine::ui;
 using namespace uikit;
 
-float progress::XPForWin(int level) { return 200.0f + 20.0f * static_cast<float>(std::clamp(level, 0, 40)); }
+float progress::XPForWin(int level) {
+    return 200.0f + 20.0f * static_cast<float>(std::clamp(level, 0, 40));
+}
 
 namespace {
 
@@ -85,6 +87,29 @@ bool PressIfReady(Button* b) {
     return true;
 }
 
+// Continue pops in after `delay`; pressed, it hides the screen and runs `done`, once.
+void WireContinue(Button* next, UIScreen* screen, std::function<void()> done, float delay) {
+    next->onClick.RemoveAllListeners();
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    Ref<UIScreen> ref(screen);
+    next->onClick.AddListener(screen, [ref, once] {
+        if (!*once) return;
+        auto d = std::move(*once);
+        *once = nullptr;
+        if (ref) ref->Hide();
+        d();
+    });
+    ShowLater(next, delay, screen);
+}
+
+// What a scripted player presses on a progress screen: its Continue button, once it has popped in.
+bool PressContinue(Behaviour* screen) {
+    if (!screen) return false;
+    for (Button* b : screen->GetComponentsInChildren<Button>(true))
+        if (b->gameObject()->name == "Continue") return PressIfReady(b);
+    return false;
+}
+
 Slider* Bar(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color fillColor) {
     GameObject* bar = Node("Bar", parent, anchor, pos, size);
     AddImage(bar, UISprites::RoundedRect(24), Color(0, 0, 0, 0.18f), true);
@@ -130,13 +155,7 @@ void RegisterSkinProgress(UIMetaFlow* flow) {
         return NextProgressSlot(UIManager::GetModule<UIShop>()) != nullptr;
     };
     step.open = [](std::function<void()> done) { progress::OpenSkinProgress(std::move(done)); };
-    auto press = [] {
-        UISkinProgress* bar = UIManager::GetModule<UISkinProgress>();
-        if (!bar) return false;
-        for (Button* b : bar->GetComponentsInChildren<Button>(true))
-            if (b->gameObject()->name == "Continue") return PressIfReady(b);
-        return false;
-    };
+    auto press = [] { return PressContinue(UIManager::GetModule<UISkinProgress>()); };
     step.take = press;
     step.skip = press;
     flow->Register(step);
@@ -170,7 +189,8 @@ void progress::OpenSkinProgress(std::function<void()> done) {
         completeToken = bar->onProgressComplete.Add(bar, [ref, titleRef, unlocked](HC::Core::ISkin* skin) {
             if (*unlocked || !ref || !skin) return;
             *unlocked = true;
-            if (UIShop* s = UIManager::GetModule<UIShop>()) s->BuyInstant(skin->GetName(), true, "skin_progress");
+            if (UIShop* s = UIManager::GetModule<UIShop>())
+                s->BuyInstant(skin->GetName(), true, "skin_progress");
             // The next boat's bar starts from empty.
             PlayerPrefs::SetFloat(UISkinProgress::kSavedKey, 0);
             if (titleRef) {
@@ -179,19 +199,8 @@ void progress::OpenSkinProgress(std::function<void()> done) {
             }
             if (ref->itemIcon) Tweens::PunchScale(ref->itemIcon->transform(), Vector3::one() * 0.2f, 0.5f);
         });
-        if (next) {
-            next->onClick.RemoveAllListeners();
-            Ref<UISkinProgress> r2(bar);
-            auto once = std::make_shared<std::function<void()>>(std::move(done));
-            next->onClick.AddListener(bar, [r2, once] {
-                if (!*once) return;
-                auto d = std::move(*once);
-                *once = nullptr;
-                if (r2) r2->Hide();
-                d();
-            });
-            ShowLater(next, 1.8f, bar);
-        }
+        if (!next) return done();
+        WireContinue(next, bar, std::move(done), 1.8f);
         bar->Show();
         bar->ProgressNext(1.0f, false);
     }
@@ -213,15 +222,18 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
     // This league's boat beside the next one's.
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -220.0f : 220.0f;
-        GameObject* disc = Node(i == 0 ? "Current Holder" : "Next Holder", t, {0.5f, 0.5f}, {x, 220}, {300, 300});
-        AddImage(disc, UISprites::Circle(), i == 0 ? Color(1, 0.85f, 0.35f, 0.8f) : Color(0.7f, 0.75f, 0.85f, 0.6f));
-        Image* skin = AddImage(Node("Skin", disc->transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}), nullptr, kWhite);
+        GameObject* disc =
+            Node(i == 0 ? "Current Holder" : "Next Holder", t, {0.5f, 0.5f}, {x, 220}, {300, 300});
+        AddImage(disc, UISprites::Circle(),
+                 i == 0 ? Color(1, 0.85f, 0.35f, 0.8f) : Color(0.7f, 0.75f, 0.85f, 0.6f));
+        Image* skin =
+            AddImage(Node("Skin", disc->transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}), nullptr, kWhite);
         (i == 0 ? s->currentSkin : s->nextSkin) = skin;
-        AddText(Node("Caption", disc->transform(), {0.5f, 0}, {0, -40}, {300, 60}), i == 0 ? "NOW" : "NEXT", 44,
-                kInk);
+        AddText(Node("Caption", disc->transform(), {0.5f, 0}, {0, -40}, {300, 60}), i == 0 ? "NOW" : "NEXT",
+                44, kInk);
     }
-    AddImage(Node("Arrow", t, {0.5f, 0.5f}, {0, 220}, {90, 90}), UISprites::GetIcon(UISprites::Icon::ArrowRight),
-             kInk);
+    AddImage(Node("Arrow", t, {0.5f, 0.5f}, {0, 220}, {90, 90}),
+             UISprites::GetIcon(UISprites::Icon::ArrowRight), kInk);
     // The points: two rows of ten, each in a holder that pulses.
     GameObject* row = Node("Points", t, {0.5f, 0.5f}, {0, -60}, {900, 200});
     s->layout = Rt(row);
@@ -253,9 +265,11 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
         GameObject* badge = Node(i == 0 ? "Rank" : "Next Rank", xpGo->transform(), {0.5f, 0.5f},
                                  {i == 0 ? -370.0f : 370.0f, -10}, {110, 110});
         AddImage(badge, UISprites::Circle(), i == 0 ? kDone : kMuted);
-        (i == 0 ? xp->currentLevelText : xp->nextLevelText) = AddText(Fill("Text", badge->transform()), "0", 56, kWhite);
+        (i == 0 ? xp->currentLevelText : xp->nextLevelText) =
+            AddText(Fill("Text", badge->transform()), "0", 56, kWhite);
     }
-    xp->rankXPText = AddText(Node("XP Text", xpGo->transform(), {0.5f, 0.5f}, {0, -80}, {600, 60}), "0/500", 44, kInk);
+    xp->rankXPText =
+        AddText(Node("XP Text", xpGo->transform(), {0.5f, 0.5f}, {0, -80}, {600, 60}), "0/500", 44, kInk);
     ContinueButton(t, -600);
     return s;
 }
@@ -276,13 +290,7 @@ void RegisterLeague(UIMetaFlow* flow) {
         return UIManager::GetModule<UILeaguesProgress>() != nullptr;
     };
     step.open = [](std::function<void()> done) { progress::OpenLeagueWalk(flowLevel, std::move(done)); };
-    auto press = [] {
-        UILeaguesProgress* walk = UIManager::GetModule<UILeaguesProgress>();
-        if (!walk) return false;
-        for (Button* b : walk->GetComponentsInChildren<Button>(true))
-            if (b->gameObject()->name == "Continue") return PressIfReady(b);
-        return false;
-    };
+    auto press = [] { return PressContinue(UIManager::GetModule<UILeaguesProgress>()); };
     step.take = press;
     step.skip = press;
     flow->Register(step);
@@ -302,7 +310,8 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
         walk->Show();
         walk->ProgressTo();
         if (UIXP* xp = walk->GetComponentInChildren<UIXP>(true)) {
-            xp->Initialize(PlayerPrefs::GetFloat(progress::kXPKey, 0), PlayerPrefs::GetInt(progress::kRankKey, 0));
+            xp->Initialize(PlayerPrefs::GetFloat(progress::kXPKey, 0),
+                           PlayerPrefs::GetInt(progress::kRankKey, 0));
             const float gain = progress::XPForWin(flowLevel);
             // Kept at once, so the experience is not lost if the game closes during the fill.
             int rank = xp->currentRank;
@@ -319,17 +328,7 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
         for (Button* b : walk->GetComponentsInChildren<Button>(true))
             if (b->gameObject()->name == "Continue") next = b;
         if (!next) return done();
-        next->onClick.RemoveAllListeners();
-        auto once = std::make_shared<std::function<void()>>(std::move(done));
-        Ref<UILeaguesProgress> ref(walk);
-        next->onClick.AddListener(walk, [ref, once] {
-            if (!*once) return;
-            auto d = std::move(*once);
-            *once = nullptr;
-            if (ref) ref->Hide();
-            d();
-        });
-        ShowLater(next, 2.2f, walk);
+        WireContinue(next, walk, std::move(done), 2.2f);
     }
 }
 
@@ -339,7 +338,8 @@ namespace {
 
 void SetLayer(GameObject* go, int layer) {
     go->set_layer(layer);
-    for (Transform* c : go->transform()->children()) SetLayer(c->gameObject(), layer);
+    for (Transform* c : go->transform()->children())
+        SetLayer(c->gameObject(), layer);
 }
 
 GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh,
@@ -453,13 +453,15 @@ UILottery* BuildLottery(Transform* canvas) {
     // The video button and the decline link.
     GameObject* buttons = Fill("Buttons", t);
     lot->buttonCanvas = buttons->AddComponent<CanvasGroup>();
-    UIPerfectButton* video = CtaButton("Watch", buttons->transform(), {0.5f, 0.2f}, {0, 0}, {620, 180}, kPlay, "",
-                                       UISprites::GetIcon(UISprites::Icon::Video));
+    UIPerfectButton* video = CtaButton("Watch", buttons->transform(), {0.5f, 0.2f}, {0, 0}, {620, 180}, kPlay,
+                                       "", UISprites::GetIcon(UISprites::Icon::Video));
     video->playOnAwake = false;
-    AddText(Node("Caption", video->transform(), {0.5f, 0.5f}, {40, 0}, {460, 150}), "DRAW A BALL", 56, kWhite);
+    AddText(Node("Caption", video->transform(), {0.5f, 0.5f}, {40, 0}, {460, 150}), "DRAW A BALL", 56,
+            kWhite);
     lot->adButton = video;
     video->button->onClick.AddListener(lot, [lot] { lot->WatchAD(); });
-    Text* pass = Label("No Thanks", buttons->transform(), {0.5f, 0.2f}, {0, -170}, {500, 90}, "No thanks", 52, kWhite);
+    Text* pass =
+        Label("No Thanks", buttons->transform(), {0.5f, 0.2f}, {0, -170}, {500, 90}, "No thanks", 52, kWhite);
     Button* passButton = pass->gameObject()->AddComponent<Button>();
     passButton->onClick.AddListener(lot, [lot] { lot->Close(); });
     lot->noThanks = pass;
@@ -474,7 +476,8 @@ UILottery* BuildLottery(Transform* canvas) {
     lot->LoadBalls(UILottery::kMaxBalls, [ballMesh, ballMat](Transform* parent) {
         return MeshObject("Ball", parent, ballMesh, ballMat);
     });
-    for (const auto& b : lot->balls) SetLayer(b.get(), kLotteryLayer);
+    for (const auto& b : lot->balls)
+        SetLayer(b.get(), kLotteryLayer);
     // A fast rise and a long hold near the slowest, easing back only a little.
     lot->SlowmotionCurve = AnimationCurve({{0, 0}, {0.3f, 0.9f}, {1, 1}});
     root->SetActive(false);
@@ -511,7 +514,8 @@ void RegisterLottery(UIMetaFlow* flow) {
     step.open = [](std::function<void()> done) { progress::OpenLottery(std::move(done)); };
     step.take = [] {
         UILottery* lot = UILottery::instance.get();
-        if (!lot || !lot->adButton || !lot->buttonCanvas || !lot->buttonCanvas->gameObject()->activeInHierarchy())
+        if (!lot || !lot->adButton || !lot->buttonCanvas ||
+            !lot->buttonCanvas->gameObject()->activeInHierarchy())
             return false;
         if (lot->group && lot->group->alpha < 0.99f) return false;
         return PressIfReady(lot->adButton->button.get());
@@ -543,7 +547,8 @@ void progress::OpenLottery(std::function<void()> done) {
             auto d = std::move(*once);
             *once = nullptr;
             // The flow moves on when the overlay has faded.
-            Tweens::DelayedCall(0.85f, [d] { d(); }, true);
+            Tweens::DelayedCall(
+                0.85f, [d] { d(); }, true);
         });
         FillLottery(lot);
         lot->Open();

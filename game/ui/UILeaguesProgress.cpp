@@ -51,7 +51,8 @@ void UILeaguesProgress::CalculateLeagues(int currentLevel) {
     const int length = stagesInLeague.empty() ? 1 : std::max(1, stagesInLeague[static_cast<size_t>(index)]);
     levelNumbers_.clear();
     const int first = currentLevel + 1 - level;
-    for (int i = 0; i < length; ++i) levelNumbers_.push_back(first + i);
+    for (int i = 0; i < length; ++i)
+        levelNumbers_.push_back(first + i);
     for (size_t i = 0; i < levelsPointsFill.size(); ++i)
         if (GameObject* h = Holder(levelsPointsFill[i].get())) h->SetActive(static_cast<int>(i) < length);
     const int skins = static_cast<int>(stageSkins.size());
@@ -79,14 +80,16 @@ void UILeaguesProgress::InitializeUI(int currentLevel) {
     const int skins = static_cast<int>(stageSkins.size());
     if (skins > 0) {
         if (currentSkin) currentSkin->sprite = stageSkins[static_cast<size_t>(league)];
-        if (nextSkin) nextSkin->sprite = stageSkins[static_cast<size_t>(league == skins - 1 ? 0 : league + 1)];
+        if (nextSkin)
+            nextSkin->sprite = stageSkins[static_cast<size_t>(league == skins - 1 ? 0 : league + 1)];
     }
     for (const auto& k : keysDone)
         if (Image* key = k.get()) key->transform()->set_localScale(Vector3::zero());
     for (int i = 0; i < level; ++i) {
         if (Image* img = Point(i)) img->color = Color(1, 1, 1, 1);
         for (int k = 0; k < 3; ++k)
-            if (i == kKeyPlaces[k] && k < static_cast<int>(keysDone.size()) && keysDone[static_cast<size_t>(k)])
+            if (i == kKeyPlaces[k] && k < static_cast<int>(keysDone.size()) &&
+                keysDone[static_cast<size_t>(k)])
                 keysDone[static_cast<size_t>(k)]->transform()->set_localScale(Vector3::one());
     }
     if (Image* img = Point(level - 1)) {
@@ -126,7 +129,9 @@ void UILeaguesProgress::ProgressTo() {
                 n->sprite = self->currentSprite;
                 UITweens::Fade(n, 1, 0.6f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
                 if (GameObject* h = Holder(n))
-                    Tweens::Scale(h->transform(), 1.1f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+                    Tweens::Scale(h->transform(), 1.1f, 0.6f)
+                        .SetEase(Ease::InOutSine)
+                        .SetLoops(-1, LoopType::Yoyo);
                 self->currentLevelImage_ = n;
             },
             true)
@@ -135,7 +140,8 @@ void UILeaguesProgress::ProgressTo() {
 }
 
 void UILeaguesProgress::ShowLabelAt(int labelID, int lvl) {
-    if (labelID < 0 || labelID >= static_cast<int>(labels.size()) || !labels[static_cast<size_t>(labelID)]) return;
+    if (labelID < 0 || labelID >= static_cast<int>(labels.size()) || !labels[static_cast<size_t>(labelID)])
+        return;
     Image* point = Point(lvl - 1);
     GameObject* holder = Holder(point);
     if (!holder) return;

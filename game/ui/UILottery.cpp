@@ -42,15 +42,20 @@ T* FirstInChildren(GameObject* go) {
 
 void SetLayerRecursive(GameObject* go, int layer) {
     go->set_layer(layer);
-    for (Transform* child : go->transform()->children()) SetLayerRecursive(child->gameObject(), layer);
+    for (Transform* child : go->transform()->children())
+        SetLayerRecursive(child->gameObject(), layer);
 }
 
 // A whole number of degrees from -720 to 719, for the pieces' and balls' spin as they fly.
-float SpinDegrees() { return static_cast<float>(Random::Range(-720, 720)); }
+float SpinDegrees() {
+    return static_cast<float>(Random::Range(-720, 720));
+}
 
 }  // namespace
 
-void UILottery::Awake() { instance = this; }
+void UILottery::Awake() {
+    instance = this;
+}
 
 void UILottery::OnDestroy() {
     // A lottery torn down in its slow motion must not leave the game slowed.
@@ -209,7 +214,8 @@ void UILottery::FadeLottery(bool show) {
     if (show) {
         if (lotteryGraphic) lotteryGraphic->SetActive(false);
         if (foreground) foreground->color = Color(1, 1, 1, 1);
-        for (GameObject* b : active) b->SetActive(false);
+        for (GameObject* b : active)
+            b->SetActive(false);
         std::vector<Ref<GameObject>> shown(active.begin(), active.end());
         Tweens::DelayedCall(
             0.25f,
@@ -256,8 +262,8 @@ void UILottery::Update() {
         const float k = ballPhase_[i];
         const float a = tumble_ * (2.5f + 2 * k) + static_cast<float>(i) * 1.7f;
         const Vector3 centre = spawnPositions[0];
-        b->transform()->set_localPosition(centre + Vector3(std::sin(a * 0.7f) * 45, std::cos(a) * 55 - 20,
-                                                           std::sin(a) * 45));
+        b->transform()->set_localPosition(
+            centre + Vector3(std::sin(a * 0.7f) * 45, std::cos(a) * 55 - 20, std::sin(a) * 45));
         b->transform()->set_localEulerAngles(Vector3(a * 90, a * 60 * k, 0));
     }
 }
@@ -325,7 +331,10 @@ void UILottery::GetTreasure() {
     }
     if (winner) {
         Transform* t = winner->transform();
-        Tweens::Scale(t, Vector3(130, 130, 130), 0.5f).SetDelay(0.6f).SetEase(Ease::OutBack, 4).SetUpdate(true);
+        Tweens::Scale(t, Vector3(130, 130, 130), 0.5f)
+            .SetDelay(0.6f)
+            .SetEase(Ease::OutBack, 4)
+            .SetUpdate(true);
         Tweens::RotateLocal(t, Vector3(0, 0, 90), 1, RotateMode::FastBeyond360)
             .SetRelative()
             .SetEase(Ease::Linear)

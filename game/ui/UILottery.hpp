@@ -83,7 +83,8 @@ public:
     bool isOpen() const { return open_; }
 
     // A locked, shown skin slot of the category outside `bans`, drawn at random; null for none.
-    static UIShopSlot* GetRandomLockedSlot(const UIShop* shop, int category, const std::vector<std::string>& bans);
+    static UIShopSlot* GetRandomLockedSlot(const UIShop* shop, int category,
+                                           const std::vector<std::string>& bans);
 
     void Awake() override;
     void FixedUpdate() override;

@@ -13,7 +13,9 @@
 using namespace engine;
 using namespace engine::ui;
 
-float UISkinProgress::SavedProgress() { return PlayerPrefs::GetFloat(kSavedKey, 0.0f); }
+float UISkinProgress::SavedProgress() {
+    return PlayerPrefs::GetFloat(kSavedKey, 0.0f);
+}
 
 void UISkinProgress::ShowPercent(float value) {
     if (!itemProgress) return;
@@ -54,11 +56,9 @@ void UISkinProgress::InitializeProgress(std::optional<float> startProgress,
 
 void UISkinProgress::Animate(Tween tween, bool speedBased) {
     Ref<UISkinProgress> self(this);
-    tween.SetEase(Ease::Linear)
-        .SetTarget(this)
-        .OnComplete([self] {
-            if (self && self->itemProgressValue >= 1) self->onProgressComplete.Invoke(self->currentSkin);
-        });
+    tween.SetEase(Ease::Linear).SetTarget(this).OnComplete([self] {
+        if (self && self->itemProgressValue >= 1) self->onProgressComplete.Invoke(self->currentSkin);
+    });
     if (speedBased) tween.SetSpeedBased();
 }
 
@@ -67,7 +67,8 @@ void UISkinProgress::ProgressNext(float time, bool speedBased) {
     const float target = itemProgressValue;
     Ref<UISkinProgress> self(this);
     auto tick = [] {
-        if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip(kTickClip);
+        if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get())
+            audio->PlayClip(kTickClip);
     };
     if (Image* fill = itemFill.get()) {
         Tweens::Kill(fill);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "../common/OffscreenShots.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/ScriptedInput.hpp"
 #include "engine/platform/AppLoop.hpp"
@@ -20,7 +21,6 @@
 #include "game/ui/UILottery.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UISkinProgress.hpp"
-#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 
@@ -29,7 +29,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) AppLoop::Frame(kFrame);
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i)
+        AppLoop::Frame(kFrame);
 }
 
 bool RunUntil(const std::function<bool()>& ready, double limit) {

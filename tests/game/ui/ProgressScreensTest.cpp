@@ -64,13 +64,15 @@ protected:
             GameObject* holder = Rect("Holder", walk->transform());
             walk->levelsPointsFill.emplace_back(Widget<ui::Image>("Point", holder->transform()));
         }
-        for (int k = 0; k < 3; ++k) walk->keysDone.emplace_back(Widget<ui::Image>("Key", walk->transform()));
+        for (int k = 0; k < 3; ++k)
+            walk->keysDone.emplace_back(Widget<ui::Image>("Key", walk->transform()));
         walk->levelText = Widget<ui::Text>("Level", walk->transform());
         walk->currentSkin = Widget<ui::Image>("Skin", walk->transform());
         walk->nextSkin = Widget<ui::Image>("Next", walk->transform());
         walk->currentSprite = ui::Sprite::Create(Texture2D::whiteTexture());
         walk->completeSprite = ui::Sprite::Create(Texture2D::whiteTexture());
-        for (int i = 0; i < 3; ++i) walk->stageSkins.push_back(ui::Sprite::Create(Texture2D::whiteTexture()));
+        for (int i = 0; i < 3; ++i)
+            walk->stageSkins.push_back(ui::Sprite::Create(Texture2D::whiteTexture()));
         walk->stagesInLeague = {5, 15, 20};
     }
     int ActiveHolders() const {
@@ -181,7 +183,8 @@ TEST_F(XPTest, RequirementsByRank) {
         int rank;
         float need;
     } cases[] = {{0, 500}, {1, 800}, {2, 1100}, {14, 4700}, {15, 5000}, {40, 5000}, {-5, 0}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(UIXP::RankRequirement(c.rank), c.need) << c.rank;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(UIXP::RankRequirement(c.rank), c.need) << c.rank;
 }
 
 TEST_F(XPTest, InitializeShowsTheRankAndItsShare) {

@@ -4,11 +4,11 @@
 
 #include <set>
 
+#include "ShopFixture.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/Renderer.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/ui/UILottery.hpp"
-#include "ShopFixture.hpp"
 
 using namespace engine;
 using namespace shop_test;
@@ -106,11 +106,13 @@ TEST_F(LotteryTest, AFailedVideoClosesWithNothingGiven) {
 }
 
 TEST_F(LotteryTest, WithEveryBoatOwnedTheBallsPayCoins) {
-    for (UIShopSlot* slot : shop->GetCategorySlots(0, false)) slot->item->unlocked = true;
+    for (UIShopSlot* slot : shop->GetCategorySlots(0, false))
+        slot->item->unlocked = true;
     lot->FillBalls(6, {});
     const auto names = BallNames();
     ASSERT_EQ(names.size(), 6u);
-    for (const auto& n : names) EXPECT_EQ(n, UILottery::kCoinBallName);
+    for (const auto& n : names)
+        EXPECT_EQ(n, UILottery::kCoinBallName);
     lot->Open();
     Seconds(0.5);
     lot->GiveBall(true);
