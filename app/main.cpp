@@ -167,11 +167,13 @@ int RunAutopilotCommand(const Options& opt) {
         // The replay's own recording of the race says how and when it ended, to the step.
         std::shared_ptr<const RunRecording> again = RunRecorder::lastFinished();
         const bool same = again && again->result == o.replay->result && again->place == o.replay->place &&
-                          again->raceTime == o.replay->raceTime && again->steering.size() == o.replay->steering.size();
+                          again->raceTime == o.replay->raceTime &&
+                          again->steering.size() == o.replay->steering.size();
         if (!same) {
-            std::fprintf(stderr,
-                         "flume: the replay of %s ended differently from the recorded race (%s, place %d, %.3f s)\n",
-                         opt.replay.c_str(), recorded, o.replay->place, o.replay->raceTime);
+            std::fprintf(
+                stderr,
+                "flume: the replay of %s ended differently from the recorded race (%s, place %d, %.3f s)\n",
+                opt.replay.c_str(), recorded, o.replay->place, o.replay->raceTime);
             return 4;
         }
     }

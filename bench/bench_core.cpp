@@ -21,13 +21,15 @@ public:
 
 void BuildScene(int count) {
     SceneManager::UnloadAll();
-    for (int i = 0; i < count; ++i) GameObject::Create("obj")->AddComponent<Spinner>();
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("obj")->AddComponent<Spinner>();
     AppLoop::Frame(1.0 / 60.0);  // their Start runs here
 }
 
 void BM_Frame1000(benchmark::State& state) {
     BuildScene(1000);
-    for (auto _ : state) AppLoop::Frame(1.0 / 60.0);
+    for (auto _ : state)
+        AppLoop::Frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Frame1000)->Unit(benchmark::kMicrosecond);
@@ -42,8 +44,10 @@ int main(int argc, char** argv) {
     BuildScene(1000);
     const int frames = 20000;
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) AppLoop::Frame(1.0 / 60.0);
-    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+    for (int i = 0; i < frames; ++i)
+        AppLoop::Frame(1.0 / 60.0);
+    double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
     SceneManager::UnloadAll();
     std::printf("frame_us_1000: %.2f\n", us);
     return 0;

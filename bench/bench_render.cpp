@@ -94,10 +94,10 @@ int main() {
     }
     const Graphics::FrameStats& st = drawn.busiest;
     std::printf("%s\n", drawn.summary.c_str());
-    std::printf("race_frames: %d; busiest frame: %d draw calls (%d material batches, %d programs), %d triangles, "
-                "%d culled\n",
-                drawn.frames, st.drawCalls, st.materialChanges, st.programChanges, st.triangles,
-                st.culledRenderers);
+    std::printf(
+        "race_frames: %d; busiest frame: %d draw calls (%d material batches, %d programs), %d triangles, "
+        "%d culled\n",
+        drawn.frames, st.drawCalls, st.materialChanges, st.programChanges, st.triangles, st.culledRenderers);
     std::printf("render_engine_ms: %.3f\n", Median(engineOnly.submitMs));
     std::printf("race_fps: %.1f\n", drawn.frames / drawn.wallSeconds);
     std::printf("render_cpu_ms: %.3f\n", Median(drawn.submitMs));

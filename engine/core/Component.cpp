@@ -5,19 +5,24 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag : none;
 }
 
-bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_ && gameObject_->tag == t;
+}
 
 void Component::DestroyNow() {
     if (!gameObject_) return;
     if (gameObject_->transform() == this) {
-        Log::Warning("Destroying the Transform of '", gameObject_->name, "' is not allowed; destroy the object");
+        Log::Warning("Destroying the Transform of '", gameObject_->name,
+                     "' is not allowed; destroy the object");
         destroyPending_ = false;
         return;
     }

@@ -94,14 +94,16 @@ public:
 
     void Clear() {
         if (!core_) return;
-        for (auto& h : core_->handlers) h->removed = true;
+        for (auto& h : core_->handlers)
+            h->removed = true;
         core_->dirty = true;
         if (core_->depth == 0) core_->Compact();
     }
     size_t Count() const {
         if (!core_) return 0;
         size_t n = 0;
-        for (auto& h : core_->handlers) n += h->removed ? 0 : 1;
+        for (auto& h : core_->handlers)
+            n += h->removed ? 0 : 1;
         return n;
     }
     bool empty() const { return Count() == 0; }

@@ -31,7 +31,8 @@ int FrameHooks::Add(Phase phase, Hook hook, int priority) {
 }
 
 void FrameHooks::Remove(int id) {
-    for (auto& list : H().phases) std::erase_if(list, [id](const Entry& e) { return e.id == id; });
+    for (auto& list : H().phases)
+        std::erase_if(list, [id](const Entry& e) { return e.id == id; });
 }
 
 void FrameHooks::Run(Phase phase) {
@@ -43,6 +44,8 @@ void FrameHooks::Run(Phase phase) {
     }
 }
 
-bool FrameHooks::Has(Phase phase) { return !H().phases[static_cast<int>(phase)].empty(); }
+bool FrameHooks::Has(Phase phase) {
+    return !H().phases[static_cast<int>(phase)].empty();
+}
 
 }  // namespace engine

@@ -13,7 +13,9 @@ struct Entry {
     int order;
     uint64_t seq;
 };
-bool Before(const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; }
+bool Before(const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+}
 
 struct Queued {
     std::shared_ptr<ObjectHandle> handle;
@@ -21,10 +23,10 @@ struct Queued {
 };
 
 struct RunnerState {
-    std::vector<Entry> active;   // started, sorted by (execution order, creation)
-    std::vector<Entry> pending;  // waiting for their Start
-    std::vector<Entry> starting; // the batch whose Start is running now
-    std::vector<Entry> waiting;  // disabled or inactive ones met during this pass
+    std::vector<Entry> active;    // started, sorted by (execution order, creation)
+    std::vector<Entry> pending;   // waiting for their Start
+    std::vector<Entry> starting;  // the batch whose Start is running now
+    std::vector<Entry> waiting;   // disabled or inactive ones met during this pass
     std::vector<Queued> destroys;
     uint64_t seq = 0;
     bool hasHoles = false;
@@ -130,7 +132,8 @@ void FrameRunner::QueueDestroy(Object* obj, float delay) {
         go->Visit(true, [](const GameObject* g) {
             auto* m = const_cast<GameObject*>(g);
             m->destroyPending_ = true;
-            for (auto& c : m->components_) c->destroyPending_ = true;
+            for (auto& c : m->components_)
+                c->destroyPending_ = true;
             return true;
         });
     }
@@ -163,13 +166,15 @@ void FrameRunner::ProcessDestroys() {
 
 int FrameRunner::behaviourCount() {
     int n = 0;
-    for (auto& e : R().active) n += e.b ? 1 : 0;
+    for (auto& e : R().active)
+        n += e.b ? 1 : 0;
     return n;
 }
 
 int FrameRunner::pendingStartCount() {
     int n = 0;
-    for (auto& e : R().pending) n += e.b ? 1 : 0;
+    for (auto& e : R().pending)
+        n += e.b ? 1 : 0;
     return n;
 }
 

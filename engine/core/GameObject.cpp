@@ -20,14 +20,17 @@ void BeginRefCollection(std::vector<CopiedRef>& into);
 void EndRefCollection();
 }  // namespace detail
 
-GameObject::GameObject(std::string n) { name = std::move(n); }
+GameObject::GameObject(std::string n) {
+    name = std::move(n);
+}
 
 GameObject::~GameObject() {
     // Children first: they are owned through our transform.
     if (transform_) {
         std::vector<Transform*> kids = transform_->children_;
         transform_->children_.clear();
-        for (Transform* t : kids) delete t->gameObject();
+        for (Transform* t : kids)
+            delete t->gameObject();
     }
     components_.clear();
 }
@@ -156,7 +159,8 @@ void GameObject::DestroyNow() {
             if (c->awoken_) c->OnDestroy();
             if (auto* b = dynamic_cast<Behaviour*>(c); b && b->registered_) FrameRunner::Unregister(b);
         }
-    for (GameObject* g : tree) g->ClearHandle();
+    for (GameObject* g : tree)
+        g->ClearHandle();
     // Unlink from the parent or the scene, then free the whole tree.
     if (Transform* p = transform_->parent_) {
         p->RemoveChild(transform_);
@@ -249,8 +253,9 @@ GameObject* GameObject::CloneShell(const GameObject* src, std::unordered_map<con
     return copy;
 }
 
-GameObject* GameObject::InstantiateCore(const GameObject* original, Transform* parent, bool worldPositionStays,
-                                   const Vector3* position, const Quaternion* rotation) {
+GameObject* GameObject::InstantiateCore(const GameObject* original, Transform* parent,
+                                        bool worldPositionStays, const Vector3* position,
+                                        const Quaternion* rotation) {
     if (!original || original->destroyPending_) return nullptr;
     std::unordered_map<const Object*, Object*> map;
     std::vector<detail::CopiedRef> refs;
@@ -286,7 +291,8 @@ GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool 
     return GameObject::InstantiateCore(original, parent, worldPositionStays, nullptr, nullptr);
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     return GameObject::InstantiateCore(original, parent, false, &position, &rotation);
 }
 

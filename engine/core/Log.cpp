@@ -18,17 +18,26 @@ LogState& State() {
 }
 const char* Prefix(Log::Level l) {
     switch (l) {
-        case Log::Level::Debug: return "debug";
-        case Log::Level::Info: return "info";
-        case Log::Level::Warning: return "warning";
-        case Log::Level::Error: return "error";
-        default: return "";
+        case Log::Level::Debug:
+            return "debug";
+        case Log::Level::Info:
+            return "info";
+        case Log::Level::Warning:
+            return "warning";
+        case Log::Level::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 }  // namespace
 
-void Log::SetLevel(Level level) { State().level = level; }
-Log::Level Log::GetLevel() { return State().level; }
+void Log::SetLevel(Level level) {
+    State().level = level;
+}
+Log::Level Log::GetLevel() {
+    return State().level;
+}
 
 bool Log::ParseLevel(std::string_view t, Level& out) {
     static const std::pair<std::string_view, Level> names[] = {{"debug", Level::Debug},
@@ -54,7 +63,9 @@ bool Log::OpenFile(const std::string& path) {
     return s.file != nullptr;
 }
 
-void Log::Close() { OpenFile(""); }
+void Log::Close() {
+    OpenFile("");
+}
 
 void Log::Write(Level level, std::string_view line) {
     auto& s = State();
@@ -83,7 +94,11 @@ std::string Log::Printable(std::string_view text) {
     return out;
 }
 
-const std::string& Log::LastLine() { return State().last; }
-int Log::Count(Level level) { return State().counts[static_cast<int>(level)]; }
+const std::string& Log::LastLine() {
+    return State().last;
+}
+int Log::Count(Level level) {
+    return State().counts[static_cast<int>(level)];
+}
 
 }  // namespace engine

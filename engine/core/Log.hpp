@@ -20,10 +20,22 @@ public:
 
     static void Write(Level level, std::string_view line);
 
-    template <class... A> static void Debug(const A&... a) { Emit(Level::Debug, a...); }
-    template <class... A> static void Info(const A&... a) { Emit(Level::Info, a...); }
-    template <class... A> static void Warning(const A&... a) { Emit(Level::Warning, a...); }
-    template <class... A> static void Error(const A&... a) { Emit(Level::Error, a...); }
+    template <class... A>
+    static void Debug(const A&... a) {
+        Emit(Level::Debug, a...);
+    }
+    template <class... A>
+    static void Info(const A&... a) {
+        Emit(Level::Info, a...);
+    }
+    template <class... A>
+    static void Warning(const A&... a) {
+        Emit(Level::Warning, a...);
+    }
+    template <class... A>
+    static void Error(const A&... a) {
+        Emit(Level::Error, a...);
+    }
 
     // Outside text (names, addresses) with its control characters spelled out as \xNN, so it cannot
     // forge log lines.
@@ -34,7 +46,8 @@ public:
     static int Count(Level level);
 
 private:
-    template <class... A> static void Emit(Level level, const A&... a) {
+    template <class... A>
+    static void Emit(Level level, const A&... a) {
         if (level < GetLevel()) return;
         std::ostringstream s;
         (s << ... << a);

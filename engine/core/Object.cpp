@@ -23,21 +23,31 @@ namespace detail {
 void RegisterCopiedRef(void* ref, void (*retarget)(void*, Object*), Object* (*target)(void*)) {
     if (g_cloneRefs) g_cloneRefs->push_back({ref, retarget, target});
 }
-bool CloneInProgress() { return g_cloneRefs != nullptr; }
+bool CloneInProgress() {
+    return g_cloneRefs != nullptr;
+}
 
 // Used by Instantiate: collect the Refs copied while `fn` runs, then remap them.
-void BeginRefCollection(std::vector<CopiedRef>& into) { g_cloneRefs = &into; }
-void EndRefCollection() { g_cloneRefs = nullptr; }
+void BeginRefCollection(std::vector<CopiedRef>& into) {
+    g_cloneRefs = &into;
+}
+void EndRefCollection() {
+    g_cloneRefs = nullptr;
+}
 }  // namespace detail
 
-Object::Object() : id_(g_nextId++), handle_(std::make_shared<ObjectHandle>()) { handle_->ptr = this; }
+Object::Object() : id_(g_nextId++), handle_(std::make_shared<ObjectHandle>()) {
+    handle_->ptr = this;
+}
 
 Object::Object(const Object& other)
     : name(other.name), id_(g_nextId++), handle_(std::make_shared<ObjectHandle>()) {
     handle_->ptr = this;
 }
 
-Object::~Object() { handle_->ptr = nullptr; }
+Object::~Object() {
+    handle_->ptr = nullptr;
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || obj->destroyPending_) return;

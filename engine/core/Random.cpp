@@ -14,11 +14,14 @@ static uint32_t SplitMix(uint32_t& x) {
 
 void Rng::Seed(uint32_t seed) {
     uint32_t x = seed;
-    for (uint32_t& s : s_) s = SplitMix(x);
+    for (uint32_t& s : s_)
+        s = SplitMix(x);
     if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
-static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+static uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint32_t Rng::NextUInt() {
     uint32_t result = Rotl(s_[1] * 5, 7) * 9;
@@ -38,14 +41,19 @@ int Rng::Range(int min, int max) {
     // Rejection keeps every value equally likely.
     uint32_t limit = UINT32_MAX - UINT32_MAX % span;
     uint32_t r;
-    do r = NextUInt();
+    do
+        r = NextUInt();
     while (r >= limit);
     return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
 
-float Rng::value() { return static_cast<float>(NextUInt() >> 8) / 16777215.0f; }
+float Rng::value() {
+    return static_cast<float>(NextUInt() >> 8) / 16777215.0f;
+}
 
-float Rng::Range(float min, float max) { return min + (max - min) * value(); }
+float Rng::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 Vector2 Rng::insideUnitCircle() {
     float a = value() * 2.0f * Mathf::PI;
@@ -60,7 +68,9 @@ Vector3 Rng::onUnitSphere() {
     return {std::cos(a) * r, std::sin(a) * r, z};
 }
 
-Vector3 Rng::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Rng::insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 namespace {
 std::optional<uint32_t> g_pinned;
@@ -88,6 +98,8 @@ void Random::PinSeeds(std::optional<uint32_t> seed) {
     if (seed) shared().Seed(*seed);
 }
 
-std::optional<uint32_t> Random::pinnedSeed() { return g_pinned; }
+std::optional<uint32_t> Random::pinnedSeed() {
+    return g_pinned;
+}
 
 }  // namespace engine

@@ -93,7 +93,6 @@ void Kill(RoutineState* st) {
     }
 }
 
-
 RoutineState* Create(const Behaviour* owner, Routine::Handle h) {
     auto st = std::make_unique<RoutineState>();
     st->id = g_nextId++;
@@ -179,8 +178,10 @@ std::suspend_always Routine::promise_type::await_transform(Routine&& child) {
 RoutineId Routines::Start(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    if (!owner || owner->IsDestroyPending() || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
-        Log::Warning("A routine cannot start on '", owner && owner->gameObject() ? owner->gameObject()->name : "?",
+    if (!owner || owner->IsDestroyPending() || !owner->gameObject() ||
+        !owner->gameObject()->activeInHierarchy()) {
+        Log::Warning("A routine cannot start on '",
+                     owner && owner->gameObject() ? owner->gameObject()->name : "?",
                      "': its object is inactive or destroyed");
         h.destroy();
         return {};
@@ -216,7 +217,8 @@ bool Routines::IsRunning(RoutineId id) {
 
 int Routines::Count() {
     int n = 0;
-    for (auto& st : g_routines) n += st->done ? 0 : 1;
+    for (auto& st : g_routines)
+        n += st->done ? 0 : 1;
     return n;
 }
 
@@ -235,9 +237,15 @@ void Routines::Run(Phase phase) {
         }
         bool ready = false;
         switch (st->kind) {
-            case WaitKind::Fixed: ready = phase == Phase::Fixed && Time::fixedStepCount() > st->dueFixed; break;
-            case WaitKind::EndOfFrame: ready = phase == Phase::EndOfFrame && frame >= st->dueFrame; break;
-            case WaitKind::Frame: ready = phase == Phase::Update && frame >= st->dueFrame; break;
+            case WaitKind::Fixed:
+                ready = phase == Phase::Fixed && Time::fixedStepCount() > st->dueFixed;
+                break;
+            case WaitKind::EndOfFrame:
+                ready = phase == Phase::EndOfFrame && frame >= st->dueFrame;
+                break;
+            case WaitKind::Frame:
+                ready = phase == Phase::Update && frame >= st->dueFrame;
+                break;
             case WaitKind::Seconds:
                 ready = phase == Phase::Update && frame >= st->dueFrame && Time::timeAsDouble() >= st->wakeAt;
                 break;
@@ -245,9 +253,14 @@ void Routines::Run(Phase phase) {
                 ready = phase == Phase::Update && frame >= st->dueFrame &&
                         Time::realtimeSinceStartupAsDouble() >= st->wakeAt;
                 break;
-            case WaitKind::Until: ready = phase == Phase::Update && frame >= st->dueFrame && st->condition(); break;
-            case WaitKind::While: ready = phase == Phase::Update && frame >= st->dueFrame && !st->condition(); break;
-            default: break;
+            case WaitKind::Until:
+                ready = phase == Phase::Update && frame >= st->dueFrame && st->condition();
+                break;
+            case WaitKind::While:
+                ready = phase == Phase::Update && frame >= st->dueFrame && !st->condition();
+                break;
+            default:
+                break;
         }
         if (ready) Step(st);
     }

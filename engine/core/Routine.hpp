@@ -12,13 +12,21 @@
 
 namespace engine {
 
-struct NextFrame {};                    // resume in the next frame, after Update
-struct WaitForSeconds { float seconds; };          // game clock (stops at time scale 0)
-struct WaitForSecondsRealtime { float seconds; };  // unscaled clock
-struct WaitForFixedUpdate {};           // after the next physics step
-struct WaitForEndOfFrame {};            // after rendering, this frame (next frame if already there)
-struct WaitUntil { std::function<bool()> condition; };
-struct WaitWhile { std::function<bool()> condition; };
+struct NextFrame {};  // resume in the next frame, after Update
+struct WaitForSeconds {
+    float seconds;
+};  // game clock (stops at time scale 0)
+struct WaitForSecondsRealtime {
+    float seconds;
+};                             // unscaled clock
+struct WaitForFixedUpdate {};  // after the next physics step
+struct WaitForEndOfFrame {};   // after rendering, this frame (next frame if already there)
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+struct WaitWhile {
+    std::function<bool()> condition;
+};
 
 class Routine;
 namespace detail {
@@ -29,7 +37,9 @@ class Routine {
 public:
     struct promise_type {
         detail::RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-void Scene::AddRoot(GameObject* go) { roots_.push_back(go); }
+void Scene::AddRoot(GameObject* go) {
+    roots_.push_back(go);
+}
 void Scene::RemoveRoot(GameObject* go) {
     auto it = std::find(roots_.begin(), roots_.end(), go);
     if (it != roots_.end()) roots_.erase(it);
@@ -32,14 +34,19 @@ SceneState& S() {
 void DestroyRoots(Scene* scene) {
     // Copy: destroying a root removes it from the list.
     std::vector<GameObject*> roots = scene->GetRootGameObjects();
-    for (GameObject* go : roots) Object::DestroyImmediate(go);
+    for (GameObject* go : roots)
+        Object::DestroyImmediate(go);
 }
 }  // namespace
 
 Event<Scene*> SceneManager::sceneLoaded;
 
-void SceneManager::SetBuildList(std::vector<SceneDef> scenes) { S().build = std::move(scenes); }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().build.size()); }
+void SceneManager::SetBuildList(std::vector<SceneDef> scenes) {
+    S().build = std::move(scenes);
+}
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(S().build.size());
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) {
     auto& b = S().build;

@@ -6,8 +6,12 @@
 
 namespace engine {
 
-float Time::deltaTime() { return inFixedStep_ ? fixedDelta_ : static_cast<float>(delta_); }
-float Time::time() { return static_cast<float>(inFixedStep_ ? fixedTime_ : time_); }
+float Time::deltaTime() {
+    return inFixedStep_ ? fixedDelta_ : static_cast<float>(delta_);
+}
+float Time::time() {
+    return static_cast<float>(inFixedStep_ ? fixedTime_ : time_);
+}
 
 void Time::set_fixedDeltaTime(float v) {
     if (!(v > 0.0f)) {
@@ -41,7 +45,9 @@ void Time::BeginFrame(double unscaledDt) {
 }
 
 // A hair of tolerance so that a frame time equal to the fixed step always gives exactly one step.
-bool Time::HasPendingFixedStep() { return accumulator_ + 1e-7 >= fixedDelta_; }
+bool Time::HasPendingFixedStep() {
+    return accumulator_ + 1e-7 >= fixedDelta_;
+}
 
 void Time::BeginFixedStep() {
     inFixedStep_ = true;
@@ -50,7 +56,9 @@ void Time::BeginFixedStep() {
     fixedSteps_++;
 }
 
-void Time::EndFixedStep() { inFixedStep_ = false; }
+void Time::EndFixedStep() {
+    inFixedStep_ = false;
+}
 
 void Time::Reset() {
     unscaledDelta_ = delta_ = time_ = unscaledTime_ = fixedTime_ = accumulator_ = levelLoadTime_ = 0;

@@ -47,7 +47,8 @@ public:
         uint64_t fixedSteps = 0;
     };
     static Clock clock() {
-        return {time_, unscaledTime_, fixedTime_, accumulator_, levelLoadTime_, timeScale_, frameCount_, fixedSteps_};
+        return {time_,          unscaledTime_, fixedTime_,  accumulator_,
+                levelLoadTime_, timeScale_,    frameCount_, fixedSteps_};
     }
     static void SetClock(const Clock& c) {
         time_ = c.time;

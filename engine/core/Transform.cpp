@@ -10,7 +10,10 @@ namespace engine {
 
 // A copy keeps its local pose; the hierarchy is rebuilt by Instantiate.
 Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+    : Component(o),
+      localPosition_(o.localPosition_),
+      localRotation_(o.localRotation_),
+      localScale_(o.localScale_) {}
 
 Transform::~Transform() = default;
 
@@ -18,10 +21,13 @@ void Transform::MarkDirty() {
     ++version_;
     if (dirty_) return;  // a dirty transform has dirty descendants already
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
-uint32_t Transform::version() const { return parent_ ? version_ + parent_->version() : version_; }
+uint32_t Transform::version() const {
+    return parent_ ? version_ + parent_->version() : version_;
+}
 
 void Transform::set_localPosition(Vector3 p) {
     localPosition_ = p;
@@ -63,7 +69,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+    return localToWorldMatrix().GetPosition();
+}
 
 Quaternion Transform::rotation() const {
     localToWorldMatrix();
@@ -126,7 +134,8 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
@@ -216,7 +225,9 @@ void Transform::SetSiblingIndex(int index) {
     OnTransformChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
@@ -239,7 +250,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::DetachChildren() {
     auto kids = children_;
-    for (Transform* c : kids) c->SetParent(nullptr, true);
+    for (Transform* c : kids)
+        c->SetParent(nullptr, true);
 }
 
 }  // namespace engine

@@ -158,8 +158,8 @@ void OpenPad(int deviceIndex) {
             return;
         }
     P().open.push_back({id, c});
-    Log::Info("Input: game controller '", Log::Printable(SDL_GameControllerName(c) ? SDL_GameControllerName(c) : ""),
-              "'");
+    Log::Info("Input: game controller '",
+              Log::Printable(SDL_GameControllerName(c) ? SDL_GameControllerName(c) : ""), "'");
 }
 
 void ClosePad(SDL_JoystickID id) {
@@ -195,10 +195,12 @@ void WindowInput::Detach() {
     listener_ = 0;
     Pads& pads = P();
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-        for (const auto& [id, pad] : pads.open) SDL_GameControllerClose(pad);
+        for (const auto& [id, pad] : pads.open)
+            SDL_GameControllerClose(pad);
     pads.open.clear();
     pads.stick = Vector2();
-    if (pads.ownsSubsystem && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (pads.ownsSubsystem && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pads.ownsSubsystem = false;
 }
 

@@ -11,7 +11,8 @@ struct Matrix4x4 {
     static Matrix4x4 identity() { return {}; }
     static Matrix4x4 zero() {
         Matrix4x4 r;
-        for (float& v : r.m) v = 0;
+        for (float& v : r.m)
+            v = 0;
         return r;
     }
     float& operator()(int row, int col) { return m[col * 4 + row]; }

@@ -47,6 +47,8 @@ struct Vector2 {
         return cur + d / m * maxDelta;
     }
 };
-inline Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 }  // namespace engine

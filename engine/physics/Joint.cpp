@@ -1,7 +1,7 @@
 #include "engine/physics/Joint.hpp"
 
-#include "engine/physics/detail/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/detail/PhysicsWorld.hpp"
 
 namespace engine {
 using physics_detail::World;

@@ -48,7 +48,8 @@ SdkState& S() {
 void EnsureHook() {
     auto& s = S();
     if (s.hook) return;
-    s.hook = FrameHooks::Add(FrameHooks::Phase::PollInput, [] { AdMediation::Tick(Time::unscaledDeltaTime()); });
+    s.hook =
+        FrameHooks::Add(FrameHooks::Phase::PollInput, [] { AdMediation::Tick(Time::unscaledDeltaTime()); });
 }
 
 void Reward(Showing& sh) {
@@ -104,15 +105,23 @@ void AdMediation::Initialize() {
     s.initPending = true;  // answered at the next frame, as a real SDK answers later
 }
 
-bool AdMediation::isInitialized() { return S().initialized; }
-bool AdMediation::HasUserConsent() { return S().consent; }
-void AdMediation::SetHasUserConsent(bool consent) { S().consent = consent; }
+bool AdMediation::isInitialized() {
+    return S().initialized;
+}
+bool AdMediation::HasUserConsent() {
+    return S().consent;
+}
+void AdMediation::SetHasUserConsent(bool consent) {
+    S().consent = consent;
+}
 
 void AdMediation::ShowMediationDebugger() {
     S().debugger = true;
     Log::Info("Ads: mediation test screen opened");
 }
-bool AdMediation::debuggerShown() { return S().debugger; }
+bool AdMediation::debuggerShown() {
+    return S().debugger;
+}
 
 void AdMediation::LoadRewardedAd(const std::string& unitId) {
     auto& s = S();
@@ -147,7 +156,9 @@ void AdMediation::ShowRewardedAd(const std::string& unitId) {
     s.showing.active = true;
 }
 
-bool AdMediation::isShowing() { return S().showing.active; }
+bool AdMediation::isShowing() {
+    return S().showing.active;
+}
 
 float AdMediation::videoRemaining() {
     auto& s = S();
@@ -211,8 +222,12 @@ void AdMediation::Tick(float dt) {
     }
 }
 
-AdBehaviour& AdMediation::behaviour() { return S().behaviour; }
-void AdMediation::SetBehaviour(const AdBehaviour& b) { S().behaviour = b; }
+AdBehaviour& AdMediation::behaviour() {
+    return S().behaviour;
+}
+void AdMediation::SetBehaviour(const AdBehaviour& b) {
+    S().behaviour = b;
+}
 
 bool AdMediation::ParseBehaviour(const std::string& spec, AdBehaviour& out, std::string* error) {
     AdBehaviour b = out;
@@ -234,20 +249,31 @@ bool AdMediation::ParseBehaviour(const std::string& spec, AdBehaviour& out, std:
                 if (used != v.size() || !(f >= lo && f <= hi)) throw std::invalid_argument(v);
                 return f;
             };
-            if (k == "fill") b.fillRate = num(0, 1);
-            else if (k == "loadfail") b.failNextLoads = static_cast<int>(num(0, 1e6f));
-            else if (k == "displayfail") b.failNextDisplays = static_cast<int>(num(0, 1e6f));
-            else if (k == "length") b.videoLength = num(0, 3600);
-            else if (k == "delay") b.loadDelay = num(0, 3600);
-            else if (k == "autoclose") b.autoClose = num(0, 1) != 0;
+            if (k == "fill")
+                b.fillRate = num(0, 1);
+            else if (k == "loadfail")
+                b.failNextLoads = static_cast<int>(num(0, 1e6f));
+            else if (k == "displayfail")
+                b.failNextDisplays = static_cast<int>(num(0, 1e6f));
+            else if (k == "length")
+                b.videoLength = num(0, 3600);
+            else if (k == "delay")
+                b.loadDelay = num(0, 3600);
+            else if (k == "autoclose")
+                b.autoClose = num(0, 1) != 0;
             else if (k == "reward") {
-                if (v != "before" && v != "after") return fail("ads option reward should be before or after, not '" + v + "'");
+                if (v != "before" && v != "after")
+                    return fail("ads option reward should be before or after, not '" + v + "'");
                 b.rewardBeforeClose = v == "before";
             } else if (k == "consent") {
-                if (v == "applies") b.consent = ConsentDialogState::Applies;
-                else if (v == "no") b.consent = ConsentDialogState::DoesNotApply;
-                else if (v == "unknown") b.consent = ConsentDialogState::Unknown;
-                else return fail("ads option consent should be applies, no or unknown, not '" + v + "'");
+                if (v == "applies")
+                    b.consent = ConsentDialogState::Applies;
+                else if (v == "no")
+                    b.consent = ConsentDialogState::DoesNotApply;
+                else if (v == "unknown")
+                    b.consent = ConsentDialogState::Unknown;
+                else
+                    return fail("ads option consent should be applies, no or unknown, not '" + v + "'");
             } else {
                 return fail("unknown ads option '" + k + "'");
             }

@@ -16,13 +16,13 @@ struct AdSdkConfiguration {
 };
 
 struct AdBehaviour {
-    float fillRate = 1.0f;         // chance that a load finds a video
-    int failNextLoads = 0;         // the next N loads fail whatever the fill rate
-    int failNextDisplays = 0;      // the next N showings fail to display
-    bool rewardBeforeClose = true; // order of the reward and close notices of a watched video
-    float videoLength = 5.0f;      // seconds of unscaled time
-    float loadDelay = 0.5f;        // seconds until a load answers
-    bool autoClose = true;         // the video leaves the screen by itself when it ends
+    float fillRate = 1.0f;          // chance that a load finds a video
+    int failNextLoads = 0;          // the next N loads fail whatever the fill rate
+    int failNextDisplays = 0;       // the next N showings fail to display
+    bool rewardBeforeClose = true;  // order of the reward and close notices of a watched video
+    float videoLength = 5.0f;       // seconds of unscaled time
+    float loadDelay = 0.5f;         // seconds until a load answers
+    bool autoClose = true;          // the video leaves the screen by itself when it ends
     ConsentDialogState consent = ConsentDialogState::DoesNotApply;
 };
 
@@ -49,7 +49,8 @@ public:
     static Event<const std::string&, int> onRewardedAdDisplayFailed;  // unit, error code
     static Event<const std::string&> onRewardedAdClicked;
     static Event<const std::string&> onRewardedAdHidden;
-    static Event<const std::string&, const std::string&, int> onRewardedAdReceivedReward;  // unit, label, amount
+    static Event<const std::string&, const std::string&, int>
+        onRewardedAdReceivedReward;  // unit, label, amount
 
     // The video on screen, for the presenter.
     static bool isShowing();

@@ -27,7 +27,8 @@ public:
     virtual void Flush() = 0;
 };
 
-// Appends one JSON object per line: {"event": name, "params": [{"key":..,"type":"int|bool|string","value":..}], "time": t}
+// Appends one JSON object per line: {"event": name, "params":
+// [{"key":..,"type":"int|bool|string","value":..}], "time": t}
 class JsonLinesAnalytics : public AnalyticsSink {
 public:
     explicit JsonLinesAnalytics(std::string path) : path_(std::move(path)) {}

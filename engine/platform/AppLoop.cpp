@@ -57,8 +57,12 @@ void AppLoop::Frame(double dt) {
     SceneManager::ProcessPendingLoads();
 }
 
-void AppLoop::RequestQuit() { g_quit = true; }
-bool AppLoop::quitRequested() { return g_quit; }
+void AppLoop::RequestQuit() {
+    g_quit = true;
+}
+bool AppLoop::quitRequested() {
+    return g_quit;
+}
 
 void AppLoop::Shutdown() {
     if (!g_quitSent) {

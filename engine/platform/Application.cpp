@@ -13,6 +13,8 @@ void Application::SetPaused(bool paused) {
     FrameRunner::BroadcastApplicationPause(paused);
 }
 
-void Application::Quit() { AppLoop::Shutdown(); }
+void Application::Quit() {
+    AppLoop::Shutdown();
+}
 
 }  // namespace engine

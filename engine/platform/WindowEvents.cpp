@@ -20,11 +20,14 @@ int WindowEvents::AddListener(Listener listener) {
     return g_next++;
 }
 
-void WindowEvents::RemoveListener(int id) { std::erase_if(Listeners(), [id](const Entry& e) { return e.id == id; }); }
+void WindowEvents::RemoveListener(int id) {
+    std::erase_if(Listeners(), [id](const Entry& e) { return e.id == id; });
+}
 
 void WindowEvents::Dispatch(const SDL_Event& e) {
     auto& l = Listeners();
-    for (size_t i = 0; i < l.size(); ++i) l[i].fn(e);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i].fn(e);
 }
 
 }  // namespace engine

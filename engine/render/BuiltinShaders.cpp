@@ -392,7 +392,8 @@ std::vector<ShaderDesc> BuiltinShaders() {
     projector.name = "Flume/DecalProjector";
     projector.vertexSource = kDecalProjectorVertex;
     projector.fragmentSource = kDecalProjectorFragment;
-    projector.properties = {Tex("_Decal"), Col("_BaseColor", Color::white()), Vec("_DecalMapST", Vector4(1, 1, 0, 0)),
+    projector.properties = {Tex("_Decal"), Col("_BaseColor", Color::white()),
+                            Vec("_DecalMapST", Vector4(1, 1, 0, 0)),
                             Vec("_DecalForward", Vector4(0, 0, 1, 0))};
     projector.keywords = {"_BACKFACECULLING"};
     projector.blend = BlendMode::Alpha;

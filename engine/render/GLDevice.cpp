@@ -155,9 +155,11 @@ void SetScreenFramebuffer(int w, int h) {
         glGenFramebuffers(1, &g_screenFbo.id);
         glBindFramebuffer(GL_FRAMEBUFFER, g_screenFbo.id);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_screenColor.id);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g_screenDepth.id);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  g_screenDepth.id);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("Graphics: the letterboxed picture's framebuffer is incomplete; drawing to the window");
+            Log::Error(
+                "Graphics: the letterboxed picture's framebuffer is incomplete; drawing to the window");
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &g_screenFbo.id);
             g_screenFbo.Forget();

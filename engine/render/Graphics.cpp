@@ -12,7 +12,6 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/CommandBuffer.hpp"
 #include "engine/render/GraphicsContext.hpp"
-#include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
@@ -20,6 +19,7 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/ShaderProgram.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 
 namespace engine {
 namespace {

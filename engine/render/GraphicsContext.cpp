@@ -11,8 +11,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Screen.hpp"
-#include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 
 namespace engine {
 namespace {
@@ -159,8 +159,8 @@ void GraphicsContext::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         const int x = Screen::pictureX(), y = Screen::pictureY();
-        glBlitFramebuffer(0, 0, Screen::width(), Screen::height(), x, y, x + Screen::width(), y + Screen::height(),
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, Screen::width(), Screen::height(), x, y, x + Screen::width(),
+                          y + Screen::height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl::BindTarget(gl::CurrentTarget());
     }
     SDL_GL_SwapWindow(c.window);
@@ -170,7 +170,8 @@ GraphicsContext::Placement GraphicsContext::Letterbox(int drawableW, int drawabl
     Placement p{0, 0, drawableW, drawableH};
     if (drawableW <= 0 || drawableH <= 0 || shapeW <= 0 || shapeH <= 0) return p;
     // The widest picture of the phone's shape that fits; integer sizes, centred.
-    const long long wide = static_cast<long long>(drawableW) * shapeH, tall = static_cast<long long>(drawableH) * shapeW;
+    const long long wide = static_cast<long long>(drawableW) * shapeH,
+                    tall = static_cast<long long>(drawableH) * shapeW;
     if (wide > tall)
         p.width = std::max(1, static_cast<int>(static_cast<long long>(drawableH) * shapeW / shapeH));
     else if (wide < tall)
@@ -190,7 +191,8 @@ void GraphicsContext::SyncScreenSize() {
     const Placement p = c.letterbox ? Letterbox(w, h, c.shapeW, c.shapeH) : Placement{0, 0, w, h};
     Screen::SetSize(p.width, p.height);
     Screen::SetPicturePlacement(p.x, p.y, w, h);
-    gl::SetScreenFramebuffer(p.width == w && p.height == h ? 0 : p.width, p.width == w && p.height == h ? 0 : p.height);
+    gl::SetScreenFramebuffer(p.width == w && p.height == h ? 0 : p.width,
+                             p.width == w && p.height == h ? 0 : p.height);
 }
 
 void GraphicsContext::ToggleFullscreen() {

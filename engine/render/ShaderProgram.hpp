@@ -2,8 +2,8 @@
 // Internal to engine/render: a compiled variant of a Shader and the table of its inputs.
 #include <vector>
 
-#include "engine/render/detail/GLDevice.hpp"
 #include "engine/render/Shader.hpp"
+#include "engine/render/detail/GLDevice.hpp"
 
 namespace engine {
 

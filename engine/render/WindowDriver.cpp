@@ -1,5 +1,5 @@
-#include "engine/platform/Application.hpp"
 #include "engine/render/WindowDriver.hpp"
+#include "engine/platform/Application.hpp"
 
 #include <SDL.h>
 

@@ -31,7 +31,8 @@ void CameraManager::LateUpdate() {
     if (!follower) return;
     const float limit = Settings::GetSettings()->limitZRotate;
     // Reduced motion keeps the horizon level.
-    follower->eulerOffset.z = ComfortSettings::reducedMotion() ? 0.0f : engine::Mathf::Clamp(rotateZ, -limit, limit);
+    follower->eulerOffset.z =
+        ComfortSettings::reducedMotion() ? 0.0f : engine::Mathf::Clamp(rotateZ, -limit, limit);
 }
 
 void CameraManager::SetFOV(float value, float duration, bool pingPong) {

@@ -20,9 +20,9 @@
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/ShopScreen.hpp"
 #include "game/content/ToolScreens.hpp"
-#include "game/core/ComfortSettings.hpp"
 #include "game/content/WaterChannel.hpp"
 #include "game/content/WaterLook.hpp"
+#include "game/core/ComfortSettings.hpp"
 #include "game/levels/DynamicObjectsEditor.hpp"
 #include "game/levels/LevelData.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
@@ -439,10 +439,11 @@ private:
                 Draw(obstacle, mesh.Build("Deadly"), Materials({"Deadly Safe", "Deadly Safe Stripe"}));
                 MeshAssembler teeth(1);
                 for (int i = 0; i < stripes; ++i)
-                    teeth.Add(*engine::MeshBuilder::Box(Vector3(0.26f, 0.26f, size.z * 0.9f)),
-                              Matrix4x4::TRS(Vector3(-size.x * 0.5f + size.x / stripes * (i + 0.5f), size.y, 0),
-                                             Quaternion::Euler(0, 0, 45), Vector3::one()),
-                              0);
+                    teeth.Add(
+                        *engine::MeshBuilder::Box(Vector3(0.26f, 0.26f, size.z * 0.9f)),
+                        Matrix4x4::TRS(Vector3(-size.x * 0.5f + size.x / stripes * (i + 0.5f), size.y, 0),
+                                       Quaternion::Euler(0, 0, 45), Vector3::one()),
+                        0);
                 Transform* o = obstacle->transform();
                 Draw(Child("Teeth", o, o->position(), o->rotation()), teeth.Build("Deadly Teeth"),
                      Materials({"Deadly Safe Stripe"}));

@@ -74,7 +74,8 @@ void RaceEffects::ForComfort(ParticleSystem* fx) {
     };
     scale(fx->emission.rateOverTime);
     scale(fx->emission.rateOverDistance);
-    for (ParticleSystem::Burst& b : fx->emission.bursts) scale(b.count);
+    for (ParticleSystem::Burst& b : fx->emission.bursts)
+        scale(b.count);
     fx->main.maxParticles = std::max(1, static_cast<int>(static_cast<float>(fx->main.maxParticles) * k));
 }
 

@@ -162,7 +162,9 @@ AudioHandler* BuildAudio() {
     return handler;
 }
 
-void BuildLoadingScene() { BuildBootScene(); }
+void BuildLoadingScene() {
+    BuildBootScene();
+}
 
 void BuildGameScene() {
     // First: it seeds the race's random numbers before anything else draws from them.

@@ -7,7 +7,9 @@ using namespace engine::ui;
 
 namespace uikit {
 
-RectTransform* Rt(GameObject* go) { return go->transformAs<RectTransform>(); }
+RectTransform* Rt(GameObject* go) {
+    return go->transformAs<RectTransform>();
+}
 
 GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
     GameObject* go = GameObject::Create<RectTransform>(name, parent);
@@ -62,9 +64,10 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return t;
 }
 
-Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color color,
-             int radius) {
-    GameObject* shadow = Node(name + " Shadow", parent, anchor, pos + Vector2(0, -14), size + Vector2(40, 40));
+Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+             Color color, int radius) {
+    GameObject* shadow =
+        Node(name + " Shadow", parent, anchor, pos + Vector2(0, -14), size + Vector2(40, 40));
     AddImage(shadow, UISprites::SoftShadow(), kShadow, true)->raycastTarget = false;
     return AddImage(Node(name, parent, anchor, pos, size), UISprites::RoundedRect(radius), color, true);
 }

@@ -36,13 +36,14 @@ GameObject* Fill(const std::string& name, Transform* parent);
 engine::ui::Image* AddImage(GameObject* go, std::shared_ptr<engine::ui::Sprite> sprite, Color color,
                             bool sliced = false);
 engine::ui::Text* AddText(GameObject* go, const std::string& s, int size, Color color,
-                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter, bool bold = true);
+                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter,
+                          bool bold = true);
 // Big white labels get a soft drop shadow.
 engine::ui::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                         const std::string& s, int fontSize, Color color);
 // A rounded panel with a drop shadow under it.
-engine::ui::Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                         Color color, int radius = 48);
+engine::ui::Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
+                         Vector2 size, Color color, int radius = 48);
 // A big rounded button with a shadow, a caption and an optional icon.
 engine::ui::Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
                               Vector2 size, Color color, const std::string& caption,

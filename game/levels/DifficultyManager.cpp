@@ -80,4 +80,3 @@ void DifficultyManager::Awake() {
     // The stored group carries its own position and rotation; its builder applies them.
     botsInstance = Resources::Instantiate(currentDifficultySettings->botsPreset);
 }
-

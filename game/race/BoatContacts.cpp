@@ -123,7 +123,8 @@ void Boat::OnCollisionEnter(const engine::Collision& collision) {
         if (isDead()) return;
         deathCause = "deadly";
         Dead();
-        onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position() : collision.contacts[0].point);
+        onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position()
+                                                      : collision.contacts[0].point);
     }
 }
 

@@ -135,7 +135,8 @@ void UserInput::Joystick(bool pressed, bool held) {
 float UserInput::KeySteering() {
     using engine::KeyCode;
     float keys = 0;
-    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::GamepadDpadLeft))
+    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ||
+        Input::GetKey(KeyCode::GamepadDpadLeft))
         keys -= 1;
     if (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ||
         Input::GetKey(KeyCode::GamepadDpadRight))

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "engine/audio/AudioSource.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/services/EventsManager.hpp"
@@ -37,12 +37,20 @@ void ADManager::RunInterstitialAd(const std::string&, std::function<void()> onHi
     if (onHideCallback) onHideCallback();
 }
 
-void ADManager::SetTimestamp(float seconds) { ADtimeStamp = engine::Time::unscaledTime() + seconds; }
-bool ADManager::isTimeNotReady() const { return engine::Time::unscaledTime() < ADtimeStamp; }
+void ADManager::SetTimestamp(float seconds) {
+    ADtimeStamp = engine::Time::unscaledTime() + seconds;
+}
+bool ADManager::isTimeNotReady() const {
+    return engine::Time::unscaledTime() < ADtimeStamp;
+}
 
-float ADManager::RetryDelay(int attempt) { return std::pow(2.0f, static_cast<float>(attempt)); }
+float ADManager::RetryDelay(int attempt) {
+    return std::pow(2.0f, static_cast<float>(attempt));
+}
 
-void ADManager::SetADUnitIds() { rewardedAdUnitId = androidRewardedAdUnitId; }
+void ADManager::SetADUnitIds() {
+    rewardedAdUnitId = androidRewardedAdUnitId;
+}
 
 void ADManager::Awake() {
     instance = this;
@@ -73,21 +81,28 @@ void ADManager::ActivateAttribution() {
 
 void ADManager::InitializeRewardedAds() {
     // The notices' arguments (unit, error code, reward label and amount) are not needed.
-    sdkConnections_.emplace_back(AdMediation::onRewardedAdLoaded.Add(this, [this](const std::string&) { OnRewardedLoaded(); }));
     sdkConnections_.emplace_back(
-        AdMediation::onRewardedAdLoadFailed.Add(this, [this](const std::string&, int) { OnRewardedLoadedFailed(); }));
+        AdMediation::onRewardedAdLoaded.Add(this, [this](const std::string&) { OnRewardedLoaded(); }));
+    sdkConnections_.emplace_back(AdMediation::onRewardedAdLoadFailed.Add(
+        this, [this](const std::string&, int) { OnRewardedLoadedFailed(); }));
     sdkConnections_.emplace_back(AdMediation::onRewardedAdDisplayFailed.Add(
         this, [this](const std::string&, int) { OnRewardedFailedToDisplay(); }));
-    sdkConnections_.emplace_back(AdMediation::onRewardedAdClicked.Add(this, [this](const std::string&) { OnRewardedClicked(); }));
-    sdkConnections_.emplace_back(AdMediation::onRewardedAdHidden.Add(this, [this](const std::string&) { OnRewardedClosed(); }));
+    sdkConnections_.emplace_back(
+        AdMediation::onRewardedAdClicked.Add(this, [this](const std::string&) { OnRewardedClicked(); }));
+    sdkConnections_.emplace_back(
+        AdMediation::onRewardedAdHidden.Add(this, [this](const std::string&) { OnRewardedClosed(); }));
     sdkConnections_.emplace_back(AdMediation::onRewardedAdReceivedReward.Add(
         this, [this](const std::string&, const std::string&, int) { OnRewardRecived(); }));
     LoadRewardedAd();
 }
 
-void ADManager::LoadRewardedAd() { AdMediation::LoadRewardedAd(rewardedAdUnitId); }
+void ADManager::LoadRewardedAd() {
+    AdMediation::LoadRewardedAd(rewardedAdUnitId);
+}
 
-void ADManager::OnRewardedLoaded() { rewardedRetryAttempt = 0; }
+void ADManager::OnRewardedLoaded() {
+    rewardedRetryAttempt = 0;
+}
 
 void ADManager::OnRewardedLoadedFailed() {
     rewardedRetryAttempt += 1;
@@ -112,14 +127,14 @@ void ADManager::RunRewardedAd(RewardCallback callback, const std::string& adPlac
         AdMediation::ShowRewardedAd(rewardedAdUnitId);
         rewardedCallback = std::move(callback);
         EnableConditionsForVideo();
-        EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded, RunnedADPlacment,
-                                     "success");
-        EventsManager::SendEvent_ads(SendEventType::video_ads_started, SendEventADType::rewarded, RunnedADPlacment,
-                                     "start");
+        EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded,
+                                     RunnedADPlacment, "success");
+        EventsManager::SendEvent_ads(SendEventType::video_ads_started, SendEventADType::rewarded,
+                                     RunnedADPlacment, "start");
     } else {
         if (callback) callback(false);
-        EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded, adPlacement,
-                                     "not_available");
+        EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded,
+                                     adPlacement, "not_available");
     }
 }
 
@@ -129,8 +144,8 @@ void ADManager::OnRewardRecived() {
     ADtimeStamp = engine::Time::unscaledTime() + 30.0f;
     if (!isEventFired) {
         isEventFired = true;
-        EventsManager::SendEvent_ads(SendEventType::video_ads_watch, SendEventADType::rewarded, RunnedADPlacment,
-                                     "watched");
+        EventsManager::SendEvent_ads(SendEventType::video_ads_watch, SendEventADType::rewarded,
+                                     RunnedADPlacment, "watched");
     }
 }
 
@@ -139,8 +154,8 @@ void ADManager::OnRewardedClosed() {
     LoadRewardedAd();
     if (isRewardRecived) return;
     if (!isEventFired) {
-        EventsManager::SendEvent_ads(SendEventType::video_ads_watch, SendEventADType::rewarded, RunnedADPlacment,
-                                     "canceled");
+        EventsManager::SendEvent_ads(SendEventType::video_ads_watch, SendEventADType::rewarded,
+                                     RunnedADPlacment, "canceled");
         isEventFired = true;
     }
     if (rewardedCallback) rewardedCallback(false);
@@ -164,7 +179,8 @@ void ADManager::EnableConditionsForVideo() {
     HC::Core::TimeManager::SetTimescale(0);
     if (auto* audio = HC::Core::AudioHandler::instance.get(); audio && audio->musicSource)
         audio->musicSource->Pause();
-    for (auto& t : engine::Tweens::PlayingTweens()) t.SetTimeScale(0);
+    for (auto& t : engine::Tweens::PlayingTweens())
+        t.SetTimeScale(0);
 }
 
 void ADManager::DisableConditionsForVideo() {
@@ -173,7 +189,8 @@ void ADManager::DisableConditionsForVideo() {
     if (auto* audio = HC::Core::AudioHandler::instance.get();
         audio && audio->musicSource && !audio->musicSource->isPlaying() && HC::Core::AudioHandler::musicOn())
         audio->musicSource->Play();
-    for (auto& t : engine::Tweens::PlayingTweens()) t.SetTimeScale(1);
+    for (auto& t : engine::Tweens::PlayingTweens())
+        t.SetTimeScale(1);
 }
 
 void AttributionStartup::Awake() {

@@ -17,7 +17,9 @@ void AdVideoOverlay::Start() {
 }
 
 // Runs on the unscaled clock like the video itself: the game is frozen underneath.
-void AdVideoOverlay::Update() { Refresh(); }
+void AdVideoOverlay::Update() {
+    Refresh();
+}
 
 void AdVideoOverlay::Refresh() {
     const bool showing = AdMediation::isShowing();

@@ -19,7 +19,9 @@ const char* kLevelType = "normal";
 const char* kGameMode = "classic";
 }  // namespace
 
-int EventsHandler::RoundHalfEven(float x) { return engine::Mathf::RoundToInt(x); }
+int EventsHandler::RoundHalfEven(float x) {
+    return engine::Mathf::RoundToInt(x);
+}
 
 void EventsHandler::Start() {
     User* user = User::instance.get();
@@ -60,12 +62,13 @@ int EventsHandler::SecondsSinceRun() const {
 void EventsHandler::OnRun() {
     runGameTimeStamp = engine::Time::unscaledTime();
     LevelInfo l = ReadLevel();
-    EventsManager::SendEvent_LevelStart(l.level, l.levelName, l.levelCount, kLevelDiff, kLevelLoop, l.levelRandom,
-                                        kLevelType, kGameMode);
+    EventsManager::SendEvent_LevelStart(l.level, l.levelName, l.levelCount, kLevelDiff, kLevelLoop,
+                                        l.levelRandom, kLevelType, kGameMode);
 }
 
 void EventsHandler::SendFinish(const std::string& result, int progress) {
     LevelInfo l = ReadLevel();
-    EventsManager::SendEvent_LevelFinish(l.level, l.levelName, l.levelCount, kLevelDiff, kLevelLoop, l.levelRandom,
-                                         kLevelType, result, progress, SecondsSinceRun(), RevivesCount(), kGameMode);
+    EventsManager::SendEvent_LevelFinish(l.level, l.levelName, l.levelCount, kLevelDiff, kLevelLoop,
+                                         l.levelRandom, kLevelType, result, progress, SecondsSinceRun(),
+                                         RevivesCount(), kGameMode);
 }

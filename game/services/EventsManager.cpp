@@ -9,22 +9,32 @@ using engine::AnalyticsValue;
 
 std::string EventsManager::NameOf(SendEventType type) {
     switch (type) {
-        case SendEventType::video_ads_available: return "video_ads_available";
-        case SendEventType::video_ads_started: return "video_ads_started";
-        case SendEventType::video_ads_watch: return "video_ads_watch";
-        case SendEventType::rate_us: return "rate_us";
-        case SendEventType::level_start: return "level_start";
-        case SendEventType::level_finish: return "level_finish";
-        case SendEventType::skin_unlock: return "skin_unlock";
+        case SendEventType::video_ads_available:
+            return "video_ads_available";
+        case SendEventType::video_ads_started:
+            return "video_ads_started";
+        case SendEventType::video_ads_watch:
+            return "video_ads_watch";
+        case SendEventType::rate_us:
+            return "rate_us";
+        case SendEventType::level_start:
+            return "level_start";
+        case SendEventType::level_finish:
+            return "level_finish";
+        case SendEventType::skin_unlock:
+            return "skin_unlock";
     }
     return std::to_string(static_cast<int>(type));
 }
 
 std::string EventsManager::NameOf(SendEventADType type) {
     switch (type) {
-        case SendEventADType::interstitial: return "interstitial";
-        case SendEventADType::rewarded: return "rewarded";
-        case SendEventADType::banner: return "banner";
+        case SendEventADType::interstitial:
+            return "interstitial";
+        case SendEventADType::rewarded:
+            return "rewarded";
+        case SendEventADType::banner:
+            return "banner";
     }
     return std::to_string(static_cast<int>(type));
 }
@@ -66,8 +76,8 @@ void EventsManager::DebugEventParametrs(const std::string& eventName, const Para
     engine::Log::Info(line);
 }
 
-void EventsManager::Send(const std::string& eventName, const Parametrs& parametrs, const std::string& debugLabel,
-                         bool flush) {
+void EventsManager::Send(const std::string& eventName, const Parametrs& parametrs,
+                         const std::string& debugLabel, bool flush) {
     Parametrs normalised = RemoveSpaceAndUppers(parametrs);
     DebugEventParametrs(debugLabel, normalised);
     engine::Analytics::ReportEvent(eventName, normalised);
@@ -91,8 +101,9 @@ void EventsManager::SendEvent_LevelStart(int level, const std::string& levelName
 
 void EventsManager::SendEvent_LevelFinish(int level, const std::string& levelName, int levelCount,
                                           const std::string& levelDiff, int level_loop, bool level_random,
-                                          const std::string& level_type, const std::string& result, int progress,
-                                          int time, int continueCount, const std::string& gameMode) {
+                                          const std::string& level_type, const std::string& result,
+                                          int progress, int time, int continueCount,
+                                          const std::string& gameMode) {
     Send("level_finish",
          {{"level_number", level},
           {"level_name", levelName},
@@ -109,19 +120,26 @@ void EventsManager::SendEvent_LevelFinish(int level, const std::string& levelNam
          "Level Finish", true);
 }
 
-void EventsManager::SendEvent_ads(SendEventType event_type, SendEventADType ad_type, const std::string& ad_placement,
-                                  const std::string& result) {
-    const bool connection = engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+void EventsManager::SendEvent_ads(SendEventType event_type, SendEventADType ad_type,
+                                  const std::string& ad_placement, const std::string& result) {
+    const bool connection =
+        engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
     std::string name = NameOf(event_type);
     Send(name,
-         {{"ad_type", NameOf(ad_type)}, {"placement", ad_placement}, {"result", result}, {"connection", connection}},
+         {{"ad_type", NameOf(ad_type)},
+          {"placement", ad_placement},
+          {"result", result},
+          {"connection", connection}},
          name, false);
 }
 
 void EventsManager::SendEvent_unlockSkin(const std::string& skinType, const std::string& skinName,
                                          const std::string& skinRarity, const std::string& unlockType) {
     Send("skin_unlock",
-         {{"skin_type", skinType}, {"skin_name", skinName}, {"skin_rarity", skinRarity}, {"unlock_type", unlockType}},
+         {{"skin_type", skinType},
+          {"skin_name", skinName},
+          {"skin_rarity", skinRarity},
+          {"unlock_type", unlockType}},
          "unlock skin event", false);
 }
 

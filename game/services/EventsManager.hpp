@@ -26,12 +26,13 @@ public:
                                       const std::string& levelDiff, int level_loop, bool level_random,
                                       const std::string& level_type, const std::string& result, int progress,
                                       int time, int continueCount, const std::string& gameMode);
-    static void SendEvent_ads(SendEventType event_type, SendEventADType ad_type, const std::string& ad_placement,
-                              const std::string& result);
+    static void SendEvent_ads(SendEventType event_type, SendEventADType ad_type,
+                              const std::string& ad_placement, const std::string& result);
     static void SendEvent_unlockSkin(const std::string& skinType, const std::string& skinName,
                                      const std::string& skinRarity, const std::string& unlockType);
     static void SendEvent_gift(const std::string& giftType, const std::string& reward, int level);
-    static void SendEvent_unlockUpgrade(const std::string& upgradeName, int upgradeLevel, const std::string& unlockType);
+    static void SendEvent_unlockUpgrade(const std::string& upgradeName, int upgradeLevel,
+                                        const std::string& unlockType);
     static void SendEvent_rateUs(const std::string& showReason, int rateResult);
 
     static Parametrs RemoveSpaceAndUppers(const Parametrs& parametrs);

@@ -20,7 +20,9 @@ void Loading::Start() {
     StartCoroutine(LoadRoutine());
 }
 
-float Loading::barValue() const { return bar_; }
+float Loading::barValue() const {
+    return bar_;
+}
 
 void Loading::SetBar(float v) {
     bar_ = v;
@@ -44,7 +46,8 @@ engine::Routine Loading::LoadRoutine() {
         co_await NextFrame{};
     }
 
-    while (waitForGdpr) co_await NextFrame{};
+    while (waitForGdpr)
+        co_await NextFrame{};
     co_await WaitForSeconds{0.5f};
 
     // Phase two, 0.7 to 1, and at least until the background load is ready.
@@ -55,7 +58,8 @@ engine::Routine Loading::LoadRoutine() {
         co_await NextFrame{};
     }
 
-    while (waitForGdpr) co_await NextFrame{};
+    while (waitForGdpr)
+        co_await NextFrame{};
     co_await WaitForSeconds{0.5f};
     if (op_) op_->allowSceneActivation = true;
 }
@@ -80,4 +84,6 @@ void Loading::AgreeGDPR() {
     waitForGdpr = false;
 }
 
-void Loading::GDPRLinks() { engine::Application::OpenURL(privacyPolicyUrl); }
+void Loading::GDPRLinks() {
+    engine::Application::OpenURL(privacyPolicyUrl);
+}

@@ -26,7 +26,8 @@ protected:
     void TearDown() override { ResetEngine(); }
     // Runs frames of `dt` seconds through the real frame.
     void Frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) engine::AppLoop::Frame(dt);
+        for (int i = 0; i < n; ++i)
+            engine::AppLoop::Frame(dt);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "../common/OffscreenShots.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/ScriptedInput.hpp"
@@ -28,7 +29,6 @@
 #include "game/ui/UIRateUs.hpp"
 #include "game/ui/UIReviveScreen.hpp"
 #include "game/ui/UISettings.hpp"
-#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 

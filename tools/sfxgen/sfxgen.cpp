@@ -19,12 +19,12 @@ using Buffer = std::vector<float>;
 
 struct Voice {
     enum Wave { Sine, Square, Triangle, Saw, Noise } wave = Sine;
-    double f0 = 440, f1 = 440;        // pitch sweeps exponentially from f0 to f1
+    double f0 = 440, f1 = 440;  // pitch sweeps exponentially from f0 to f1
     double attack = 0.005, decay = 0.2, sustain = 0.0, release = 0.05;  // seconds, sustain level
-    double length = 0.25;             // seconds, before release
+    double length = 0.25;                                               // seconds, before release
     double gain = 0.5;
     double vibrato = 0, vibratoRate = 6;
-    double lowpass = 0;               // cutoff in Hz, 0 = off
+    double lowpass = 0;  // cutoff in Hz, 0 = off
 };
 
 std::mt19937 g_rng(7);
@@ -45,10 +45,18 @@ void Add(Buffer& out, double start, const Voice& v) {
         phase -= std::floor(phase);
         double s = 0;
         switch (v.wave) {
-            case Voice::Sine: s = std::sin(2 * kPi * phase); break;
-            case Voice::Square: s = phase < 0.5 ? 0.6 : -0.6; break;
-            case Voice::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
-            case Voice::Saw: s = 2 * phase - 1; break;
+            case Voice::Sine:
+                s = std::sin(2 * kPi * phase);
+                break;
+            case Voice::Square:
+                s = phase < 0.5 ? 0.6 : -0.6;
+                break;
+            case Voice::Triangle:
+                s = 4 * std::fabs(phase - 0.5) - 1;
+                break;
+            case Voice::Saw:
+                s = 2 * phase - 1;
+                break;
             case Voice::Noise:
                 // Sample-and-hold noise: its "pitch" sets how often a new value is drawn.
                 if (phase < f / kRate || i == 0) held = noise(g_rng);
@@ -74,13 +82,17 @@ void Add(Buffer& out, double start, const Voice& v) {
     }
 }
 
-double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+double Note(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
 
 bool WriteWav(const std::string& path, const Buffer& in, float peak = 0.8f) {
     Buffer b = in;
     float mx = 1e-6f;
-    for (float s : b) mx = std::max(mx, std::fabs(s));
-    for (float& s : b) s = s / mx * peak;
+    for (float s : b)
+        mx = std::max(mx, std::fabs(s));
+    for (float& s : b)
+        s = s / mx * peak;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
@@ -190,29 +202,140 @@ int main(int argc, char** argv) {
         std::function<Buffer()> make;
     };
     const Sfx sounds[] = {
-        {"UI_click", [] { Buffer b; Add(b, 0, Blip(1400, 0.04, Voice::Sine, 0.6)); Add(b, 0.0, Blip(700, 0.05, Voice::Triangle, 0.3)); return b; }},
-        {"UI_shop_category", [] { Buffer b; Add(b, 0, Sweep(600, 900, 0.08, Voice::Triangle)); return b; }},
-        {"UI_shop_select_slot", [] { return Chime({3, 10}, 0.05, 0.15); }},
-        {"UI_skin_progress", [] { Buffer b; Add(b, 0, Sweep(500, 1200, 0.12, Voice::Square, 0.2)); return b; }},
-        {"key_pickUp", [] { return Chime({7, 14, 19}, 0.06, 0.3); }},
-        {"key_UIReveal", [] { return Chime({2, 9, 14, 21}, 0.08, 0.4); }},
-        {"chest_open", [] { Buffer b = Splash(0.2, 0.3); Buffer c = Chime({0, 4, 7, 12}, 0.07); b.resize(std::max(b.size(), c.size())); for (size_t i = 0; i < c.size(); ++i) b[i] += c[i]; return b; }},
-        {"chestRoom_open", [] { return Chime({-5, 0, 4, 7}, 0.1, 0.5); }},
-        {"chestRoom_showKeys", [] { return Chime({12, 7, 12}, 0.09, 0.25); }},
-        {"moneyGet", [] { return Chime({12, 19, 24}, 0.05, 0.25); }},
-        {"coin", [] { return Chime({19, 24}, 0.06, 0.2); }},
-        {"giftOpen", [] { Buffer b; Add(b, 0, Sweep(300, 1200, 0.25, Voice::Triangle, 0.4)); Buffer c = Chime({12, 16, 19, 24}, 0.06); for (size_t i = 0; i < c.size(); ++i) { if (i + 5000 >= b.size()) b.resize(i + 5001); b[i + 5000] += c[i]; } return b; }},
-        {"giftJump", [] { Buffer b; Add(b, 0, Sweep(250, 500, 0.12, Voice::Sine, 0.5)); return b; }},
-        {"exposedGift_show", [] { return Chime({0, 7, 12, 16}, 0.07, 0.4); }},
-        {"treasure_open", [] { return Chime({-12, -5, 0, 4, 7, 12}, 0.06, 0.5); }},
-        {"confetti", [] { Buffer b = Splash(0.3, 1.0); Buffer c = Chime({12, 16, 19}, 0.05); for (size_t i = 0; i < c.size() && i < b.size(); ++i) b[i] += c[i]; return b; }},
-        {"boost", [] { Buffer b; Voice v = Sweep(200, 1600, 0.45, Voice::Saw, 0.3); v.lowpass = 2500; v.attack = 0.05; Add(b, 0, v); Voice n = Sweep(2000, 9000, 0.45, Voice::Noise, 0.2); n.lowpass = 6000; Add(b, 0, n); return b; }},
-        {"punch", [] { Buffer b; Add(b, 0, Sweep(180, 50, 0.18, Voice::Sine, 0.8)); Voice n = Blip(2500, 0.06, Voice::Noise, 0.4); n.lowpass = 3000; Add(b, 0, n); return b; }},
-        {"crash", [] { Buffer b; Voice n = Sweep(4000, 300, 0.5, Voice::Noise, 0.6); n.lowpass = 3000; Add(b, 0, n); Add(b, 0, Sweep(120, 40, 0.35, Voice::Sine, 0.6)); return b; }},
+        {"UI_click",
+         [] {
+             Buffer b;
+             Add(b, 0, Blip(1400, 0.04, Voice::Sine, 0.6));
+             Add(b, 0.0, Blip(700, 0.05, Voice::Triangle, 0.3));
+             return b;
+         }},
+        {"UI_shop_category",
+         [] {
+             Buffer b;
+             Add(b, 0, Sweep(600, 900, 0.08, Voice::Triangle));
+             return b;
+         }},
+        {"UI_shop_select_slot",
+         [] {
+             return Chime({3, 10}, 0.05, 0.15);
+         }},
+        {"UI_skin_progress",
+         [] {
+             Buffer b;
+             Add(b, 0, Sweep(500, 1200, 0.12, Voice::Square, 0.2));
+             return b;
+         }},
+        {"key_pickUp",
+         [] {
+             return Chime({7, 14, 19}, 0.06, 0.3);
+         }},
+        {"key_UIReveal",
+         [] {
+             return Chime({2, 9, 14, 21}, 0.08, 0.4);
+         }},
+        {"chest_open",
+         [] {
+             Buffer b = Splash(0.2, 0.3);
+             Buffer c = Chime({0, 4, 7, 12}, 0.07);
+             b.resize(std::max(b.size(), c.size()));
+             for (size_t i = 0; i < c.size(); ++i)
+                 b[i] += c[i];
+             return b;
+         }},
+        {"chestRoom_open",
+         [] {
+             return Chime({-5, 0, 4, 7}, 0.1, 0.5);
+         }},
+        {"chestRoom_showKeys",
+         [] {
+             return Chime({12, 7, 12}, 0.09, 0.25);
+         }},
+        {"moneyGet",
+         [] {
+             return Chime({12, 19, 24}, 0.05, 0.25);
+         }},
+        {"coin",
+         [] {
+             return Chime({19, 24}, 0.06, 0.2);
+         }},
+        {"giftOpen",
+         [] {
+             Buffer b;
+             Add(b, 0, Sweep(300, 1200, 0.25, Voice::Triangle, 0.4));
+             Buffer c = Chime({12, 16, 19, 24}, 0.06);
+             for (size_t i = 0; i < c.size(); ++i) {
+                 if (i + 5000 >= b.size()) b.resize(i + 5001);
+                 b[i + 5000] += c[i];
+             }
+             return b;
+         }},
+        {"giftJump",
+         [] {
+             Buffer b;
+             Add(b, 0, Sweep(250, 500, 0.12, Voice::Sine, 0.5));
+             return b;
+         }},
+        {"exposedGift_show",
+         [] {
+             return Chime({0, 7, 12, 16}, 0.07, 0.4);
+         }},
+        {"treasure_open",
+         [] {
+             return Chime({-12, -5, 0, 4, 7, 12}, 0.06, 0.5);
+         }},
+        {"confetti",
+         [] {
+             Buffer b = Splash(0.3, 1.0);
+             Buffer c = Chime({12, 16, 19}, 0.05);
+             for (size_t i = 0; i < c.size() && i < b.size(); ++i)
+                 b[i] += c[i];
+             return b;
+         }},
+        {"boost",
+         [] {
+             Buffer b;
+             Voice v = Sweep(200, 1600, 0.45, Voice::Saw, 0.3);
+             v.lowpass = 2500;
+             v.attack = 0.05;
+             Add(b, 0, v);
+             Voice n = Sweep(2000, 9000, 0.45, Voice::Noise, 0.2);
+             n.lowpass = 6000;
+             Add(b, 0, n);
+             return b;
+         }},
+        {"punch",
+         [] {
+             Buffer b;
+             Add(b, 0, Sweep(180, 50, 0.18, Voice::Sine, 0.8));
+             Voice n = Blip(2500, 0.06, Voice::Noise, 0.4);
+             n.lowpass = 3000;
+             Add(b, 0, n);
+             return b;
+         }},
+        {"crash",
+         [] {
+             Buffer b;
+             Voice n = Sweep(4000, 300, 0.5, Voice::Noise, 0.6);
+             n.lowpass = 3000;
+             Add(b, 0, n);
+             Add(b, 0, Sweep(120, 40, 0.35, Voice::Sine, 0.6));
+             return b;
+         }},
         {"splash", [] { return Splash(0.35, 1.0); }},
         {"water_land", [] { return Splash(0.25, 0.7); }},
-        {"win", [] { return Chime({0, 4, 7, 12, 7, 12, 16}, 0.11, 0.45); }},
-        {"lose", [] { Buffer b; Voice v = Sweep(220, 110, 0.7, Voice::Triangle, 0.5); v.vibrato = 0.02; Add(b, 0, v); Add(b, 0.0, Sweep(330, 160, 0.7, Voice::Sine, 0.2)); return b; }},
+        {"win",
+         [] {
+             return Chime({0, 4, 7, 12, 7, 12, 16}, 0.11, 0.45);
+         }},
+        {"lose",
+         [] {
+             Buffer b;
+             Voice v = Sweep(220, 110, 0.7, Voice::Triangle, 0.5);
+             v.vibrato = 0.02;
+             Add(b, 0, v);
+             Add(b, 0.0, Sweep(330, 160, 0.7, Voice::Sine, 0.2));
+             return b;
+         }},
     };
     int failed = 0;
     for (const auto& s : sounds) {
@@ -227,9 +350,35 @@ int main(int argc, char** argv) {
     const Sfx later[] = {
         // The slide's water under the boat: a seamless two-second loop of soft, low rushing noise
         // (pitch and volume follow the boat's speed in the race).
-        {"water_rush", [] { Buffer b; Voice n = Blip(1800, 2.0, Voice::Noise, 0.5); n.attack = 0.0; n.decay = 0; n.sustain = 1; n.release = 0; n.lowpass = 900; Add(b, 0, n); const size_t fade = 2205; for (size_t i = 0; i < fade && i < b.size(); ++i) { const float k = static_cast<float>(i) / fade; const float tail = b[b.size() - fade + i]; b[b.size() - fade + i] = tail * (1 - k) + b[i] * k; } b.erase(b.begin(), b.begin() + fade); return b; }},
+        {"water_rush",
+         [] {
+             Buffer b;
+             Voice n = Blip(1800, 2.0, Voice::Noise, 0.5);
+             n.attack = 0.0;
+             n.decay = 0;
+             n.sustain = 1;
+             n.release = 0;
+             n.lowpass = 900;
+             Add(b, 0, n);
+             const size_t fade = 2205;
+             for (size_t i = 0; i < fade && i < b.size(); ++i) {
+                 const float k = static_cast<float>(i) / fade;
+                 const float tail = b[b.size() - fade + i];
+                 b[b.size() - fade + i] = tail * (1 - k) + b[i] * k;
+             }
+             b.erase(b.begin(), b.begin() + fade);
+             return b;
+         }},
         // A quick swish of spray for a hard turn.
-        {"swish", [] { Buffer b; Voice n = Sweep(6000, 1500, 0.22, Voice::Noise, 0.45); n.lowpass = 4000; n.attack = 0.03; Add(b, 0, n); return b; }},
+        {"swish",
+         [] {
+             Buffer b;
+             Voice n = Sweep(6000, 1500, 0.22, Voice::Noise, 0.45);
+             n.lowpass = 4000;
+             n.attack = 0.03;
+             Add(b, 0, n);
+             return b;
+         }},
     };
     for (const auto& s : later)
         if (!WriteWav(dir + "/" + s.name + ".wav", s.make())) ++failed;

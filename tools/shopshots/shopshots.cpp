@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "../common/OffscreenShots.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/AppLoop.hpp"
@@ -22,7 +23,6 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIShop.hpp"
-#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/OffscreenShots.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
@@ -26,7 +27,6 @@
 #include "game/ui/UIOfflineEarnings.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UpgradesUI.hpp"
-#include "../common/OffscreenShots.hpp"
 
 using namespace engine;
 

@@ -47,11 +47,13 @@ protected:
         EngineTest::SetUp();
         g_log.clear();
         hooks.push_back(FrameHooks::Add(FrameHooks::Phase::PhysicsStep, [] { g_log.push_back("physics"); }));
-        hooks.push_back(FrameHooks::Add(FrameHooks::Phase::PhysicsContacts, [] { g_log.push_back("contacts"); }));
+        hooks.push_back(
+            FrameHooks::Add(FrameHooks::Phase::PhysicsContacts, [] { g_log.push_back("contacts"); }));
         hooks.push_back(FrameHooks::Add(FrameHooks::Phase::Render, [] { g_log.push_back("render"); }));
     }
     void TearDown() override {
-        for (int id : hooks) FrameHooks::Remove(id);
+        for (int id : hooks)
+            FrameHooks::Remove(id);
         EngineTest::TearDown();
     }
 };
@@ -75,11 +77,9 @@ TEST_F(FrameOrder, FixedStepsPerFrameFollowTheAccumulatorAndItsCap) {
         int frames;
         int expectedSteps;
     } cases[] = {
-        {1.0 / 60.0, 60, 50},  // 60 Hz display, 50 Hz physics
-        {0.02, 10, 10},
-        {0.05, 4, 10},         // 2, 3, 2, 3
-        {0.01, 10, 5},
-        {1.0, 1, 16},          // a one-second hitch is capped at maximumDeltaTime (1/3 s)
+        {1.0 / 60.0, 60, 50},                 // 60 Hz display, 50 Hz physics
+        {0.02, 10, 10},       {0.05, 4, 10},  // 2, 3, 2, 3
+        {0.01, 10, 5},        {1.0, 1, 16},   // a one-second hitch is capped at maximumDeltaTime (1/3 s)
     };
     for (const auto& c : cases) {
         testing_support::ResetEngine();

@@ -45,11 +45,11 @@ TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheCopiedTree) {
     ASSERT_NE(cb, nullptr);
     EXPECT_NE(ca, a);
     EXPECT_EQ(ca->value, 7);
-    EXPECT_EQ(ca->target.get(), cg);                // inside the tree: the copy
+    EXPECT_EQ(ca->target.get(), cg);  // inside the tree: the copy
     EXPECT_EQ(ca->peer.get(), cb);
     EXPECT_EQ(cb->peer.get(), ca);
     EXPECT_EQ(ca->list[0].get(), cg->parent()->gameObject());
-    EXPECT_EQ(ca->list[1].get(), outside);          // outside the tree: kept
+    EXPECT_EQ(ca->list[1].get(), outside);  // outside the tree: kept
     EXPECT_EQ(cb->target.get(), outside->transform());
     // The original is untouched.
     EXPECT_EQ(a->peer.get(), b);
@@ -154,11 +154,11 @@ TEST_F(ObjectTest, HandlerBoundToADestroyedOwnerIsSkipped) {
 
 TEST_F(ObjectTest, ScenesLoadAtTheEndOfTheFrameAndKeepPersistentObjects) {
     int built = 0;
-    SceneManager::SetBuildList({{"Loading", [&] { GameObject::Create("loader"); }},
-                                {"Game", [&] {
-                                     ++built;
-                                     GameObject::Create("level");
-                                 }}});
+    SceneManager::SetBuildList({{"Loading", [&] { GameObject::Create("loader"); }}, {"Game", [&] {
+                                                                                         ++built;
+                                                                                         GameObject::Create(
+                                                                                             "level");
+                                                                                     }}});
     SceneManager::LoadSceneImmediate(0);
     auto* keep = GameObject::Create("audio");
     SceneManager::DontDestroyOnLoad(keep);

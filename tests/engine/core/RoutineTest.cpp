@@ -76,7 +76,9 @@ TEST_F(RoutineTest, WaitsOnBothClocksAtTimeScaleOneAndZero) {
         int game = -1, real = -1;
         for (int f = 1; f <= 40; ++f) {
             Frames(1, 0.125);
-            auto has = [&](const char* e) { return std::find(host->log.begin(), host->log.end(), e) != host->log.end(); };
+            auto has = [&](const char* e) {
+                return std::find(host->log.begin(), host->log.end(), e) != host->log.end();
+            };
             if (game < 0 && has("game")) game = f;
             if (real < 0 && has("real")) real = f;
         }

@@ -19,11 +19,12 @@ TEST(Quaternion, EulerAnglesRoundTripInZeroTo360) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}},  {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}}, {{0, 0, -45}, {0, 0, 315}},    {{30, 400, 0}, {30, 40, 0}},
+        {{0, 0, 0}, {0, 0, 0}},           {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},       {{0, 0, -45}, {0, 0, 315}},   {{30, 400, 0}, {30, 40, 0}},
         {{45, 120, -60}, {45, 120, 300}},
     };
-    for (const auto& c : cases) ExpectNear(Quaternion::Euler(c.in).eulerAngles(), c.out, 2e-3f);
+    for (const auto& c : cases)
+        ExpectNear(Quaternion::Euler(c.in).eulerAngles(), c.out, 2e-3f);
 }
 
 TEST(Quaternion, RotationsFollowTheLeftHandedConvention) {
@@ -33,7 +34,8 @@ TEST(Quaternion, RotationsFollowTheLeftHandedConvention) {
     ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::up(), Vector3::left());
     // z first, then x, then y.
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion composed = Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
+    Quaternion composed = Quaternion::AngleAxis(40, Vector3::up()) *
+                          Quaternion::AngleAxis(30, Vector3::right()) *
                           Quaternion::AngleAxis(50, Vector3::forward());
     EXPECT_TRUE(q == composed);
     EXPECT_TRUE(q == Quaternion(-q.x, -q.y, -q.z, -q.w));  // the same rotation

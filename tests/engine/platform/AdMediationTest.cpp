@@ -16,8 +16,10 @@ protected:
         EngineTest::SetUp();
         AdMediation::Reset();
         AdMediation::onRewardedAdLoaded.Add([this](const std::string&) { notices.push_back("loaded"); });
-        AdMediation::onRewardedAdLoadFailed.Add([this](const std::string&, int) { notices.push_back("loadfail"); });
-        AdMediation::onRewardedAdDisplayFailed.Add([this](const std::string&, int) { notices.push_back("displayfail"); });
+        AdMediation::onRewardedAdLoadFailed.Add(
+            [this](const std::string&, int) { notices.push_back("loadfail"); });
+        AdMediation::onRewardedAdDisplayFailed.Add(
+            [this](const std::string&, int) { notices.push_back("displayfail"); });
         AdMediation::onRewardedAdHidden.Add([this](const std::string&) { notices.push_back("hidden"); });
         AdMediation::onRewardedAdClicked.Add([this](const std::string&) { notices.push_back("clicked"); });
         AdMediation::onRewardedAdReceivedReward.Add(
@@ -110,7 +112,8 @@ TEST_F(AdMediationTest, LoadAndDisplayFailuresAsConfigured) {
 TEST_F(AdMediationTest, BehaviourOptionsParseAndRejectBadValues) {
     AdBehaviour b;
     std::string err;
-    EXPECT_TRUE(AdMediation::ParseBehaviour("fill=0.5,loadfail=2,reward=after,length=3,consent=applies", b, &err));
+    EXPECT_TRUE(
+        AdMediation::ParseBehaviour("fill=0.5,loadfail=2,reward=after,length=3,consent=applies", b, &err));
     EXPECT_FLOAT_EQ(b.fillRate, 0.5f);
     EXPECT_EQ(b.failNextLoads, 2);
     EXPECT_FALSE(b.rewardBeforeClose);

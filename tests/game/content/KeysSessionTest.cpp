@@ -56,7 +56,8 @@ protected:
         driver.RunUntil(
             [&] {
                 start = UIManager::GetModule<UIStart>();
-                return start && start->gameObject()->activeSelf() && User::instance && User::instance->dataLoaded;
+                return start && start->gameObject()->activeSelf() && User::instance &&
+                       User::instance->dataLoaded;
             },
             60 * 60);
         driver.Run(30);
@@ -82,7 +83,8 @@ protected:
         driver.Run(120);
         auto* finish = UIManager::GetModule<UIFinish>();
         ASSERT_TRUE(finish);
-        if (auto* reward = finish->GetComponent<UIRaceReward>(); reward && !reward->taken) reward->Take(false);
+        if (auto* reward = finish->GetComponent<UIRaceReward>(); reward && !reward->taken)
+            reward->Take(false);
         driver.Run(60);
         finish->Complete();
         UIMetaFlow* flow = UIMetaFlow::instance.get();

@@ -137,10 +137,10 @@ TEST_F(ADManagerTest, FailedLoadsRetryAfterTwoFourEightSecondsThenReset) {
     // When each load answers, on the game clock.
     std::vector<float> failures;
     float loaded = -1;
-    ScopedConnection c1 = AdMediation::onRewardedAdLoadFailed.Add([&](const std::string&, int) {
-        failures.push_back(Time::time());
-    });
-    ScopedConnection c2 = AdMediation::onRewardedAdLoaded.Add([&](const std::string&) { loaded = Time::time(); });
+    ScopedConnection c1 = AdMediation::onRewardedAdLoadFailed.Add(
+        [&](const std::string&, int) { failures.push_back(Time::time()); });
+    ScopedConnection c2 =
+        AdMediation::onRewardedAdLoaded.Add([&](const std::string&) { loaded = Time::time(); });
     CreateManager(b);
     Frames(60 * 20);
     ASSERT_EQ(failures.size(), 3u);
@@ -154,7 +154,8 @@ TEST_F(ADManagerTest, FailedLoadsRetryAfterTwoFourEightSecondsThenReset) {
 TEST_F(ADManagerTest, AVideoFreezesTheGameAndEveryTweenThenResumesAtScaleOne) {
     CreateManager(Manual(true));
     float fade = 0;
-    Tweens::To([&] { return fade; }, [&](float v) { fade = v; }, 1.0f, 1.0f).SetUpdate(UpdateType::Normal, true);
+    Tweens::To([&] { return fade; }, [&](float v) { fade = v; }, 1.0f, 1.0f)
+        .SetUpdate(UpdateType::Normal, true);
     HC::Core::TimeManager::SetTimescale(0.5f);  // paused or slowed before the video: still ends at 1
     Frames(30);
     const float before = fade;

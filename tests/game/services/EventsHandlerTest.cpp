@@ -40,11 +40,12 @@ protected:
         Tweens::Reset();
         PlayerPrefs::DeleteAll();
         Analytics::ClearSession();
-        SceneManager::SetBuildList({{"Loading", [] {}}, {"Game", [this] {
-                                        user = GameObject::Create("Session")->AddComponent<User>();
-                                        stages = GameObject::Create("Stages")->AddComponent<StageManager>();
-                                        GameObject::Create("Events")->AddComponent<EventsHandler>();
-                                    }}});
+        SceneManager::SetBuildList(
+            {{"Loading", [] {}}, {"Game", [this] {
+                                      user = GameObject::Create("Session")->AddComponent<User>();
+                                      stages = GameObject::Create("Stages")->AddComponent<StageManager>();
+                                      GameObject::Create("Events")->AddComponent<EventsHandler>();
+                                  }}});
         SceneManager::LoadSceneImmediate(1);
         auto data = std::make_shared<StageManager::StageData>();
         data->stageNumber = 3;

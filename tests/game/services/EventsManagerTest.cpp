@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> Keys(const engine::AnalyticsEvent& e) {
     std::vector<std::string> k;
-    for (auto& p : e.params) k.push_back(p.first);
+    for (auto& p : e.params)
+        k.push_back(p.first);
     return k;
 }
 
@@ -24,8 +25,9 @@ protected:
 TEST_F(EventsManagerTest, LevelEventsCarryTheirParametersInOrderWithTypes) {
     EventsManager::SendEvent_LevelStart(3, "stage_3", 7, "default", 1, false, "normal", "classic");
     EXPECT_EQ(Last().name, "level_start");
-    EXPECT_EQ(Keys(Last()), (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
-                                                      "level_loop", "level_random", "level_type", "game_mode"}));
+    EXPECT_EQ(Keys(Last()),
+              (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
+                                        "level_loop", "level_random", "level_type", "game_mode"}));
     EXPECT_EQ(std::get<int32_t>(Last().params[0].second), 3);
     EXPECT_EQ(std::get<bool>(Last().params[5].second), false);
     // The debug line lists them in order, in plain text (no colour tags on a terminal).
@@ -36,10 +38,12 @@ TEST_F(EventsManagerTest, LevelEventsCarryTheirParametersInOrderWithTypes) {
     EXPECT_NE(engine::Log::LastLine().find("[level_random: False] , "), std::string::npos);
     EXPECT_EQ(engine::Log::LastLine().find('<'), std::string::npos);
 
-    EventsManager::SendEvent_LevelFinish(3, "stage_3", 7, "default", 1, true, "normal", "win", 100, 42, 0, "classic");
-    EXPECT_EQ(Keys(Last()), (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
-                                                      "level_loop", "level_random", "level_type", "game_mode",
-                                                      "result", "time", "progress", "continue"}));
+    EventsManager::SendEvent_LevelFinish(3, "stage_3", 7, "default", 1, true, "normal", "win", 100, 42, 0,
+                                         "classic");
+    EXPECT_EQ(Keys(Last()),
+              (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
+                                        "level_loop", "level_random", "level_type", "game_mode", "result",
+                                        "time", "progress", "continue"}));
     EXPECT_EQ(std::get<int32_t>(Last().params[9].second), 42);    // time
     EXPECT_EQ(std::get<int32_t>(Last().params[10].second), 100);  // progress
 }
@@ -64,7 +68,8 @@ TEST_F(EventsManagerTest, AdEventsNameTheTypeAndReportTheConnection) {
     for (const auto& c : cases) {
         engine::SystemServices::SetReachabilityOverride(c.reach);
         EventsManager::SendEvent_ads(EventsManager::SendEventType::video_ads_watch,
-                                     EventsManager::SendEventADType::rewarded, "Shop_Epic_Category", "watched");
+                                     EventsManager::SendEventADType::rewarded, "Shop_Epic_Category",
+                                     "watched");
         EXPECT_EQ(Last().name, "video_ads_watch");
         EXPECT_EQ(Keys(Last()), (std::vector<std::string>{"ad_type", "placement", "result", "connection"}));
         EXPECT_EQ(std::get<std::string>(Last().params[0].second), "rewarded");

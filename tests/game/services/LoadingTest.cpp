@@ -17,8 +17,9 @@ protected:
         EngineTest::SetUp();
         AdMediation::Reset();
         Tweens::Reset();
-        SceneManager::SetBuildList({{"Loading", [this] { loading = GameObject::Create("Loading")->AddComponent<Loading>(); }},
-                                    {"Game", [] { GameObject::Create("Game"); }}});
+        SceneManager::SetBuildList(
+            {{"Loading", [this] { loading = GameObject::Create("Loading")->AddComponent<Loading>(); }},
+             {"Game", [] { GameObject::Create("Game"); }}});
         SceneManager::LoadSceneImmediate(0);
     }
     void TearDown() override {

@@ -171,4 +171,6 @@ TEST_P(ScreenFlowTest, ScreensFollowTheSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WinOrLoss, ScreenFlowTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Win" : "Loss"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Win" : "Loss";
+                         });
