@@ -161,8 +161,8 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     // The ghost writes how this race compared with the best run here, when there was one.
     Text* gap = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, 50}, {800, 70}, "", 48, kInk);
     gap->gameObject()->SetActive(false);
-    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -270}, {560, 170}, kDone, "CONTINUE",
-                             UISprites::GetIcon(UISprites::Icon::Check));
+    // The longest caption of the card: no icon beside it, so it reads whole.
+    Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -270}, {560, 170}, kDone, "CONTINUE");
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
     s->callToAction = done;
@@ -178,7 +178,8 @@ HC::Core::UIFailed* BuildFailed(Transform* canvas) {
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.2f, 0.02f, 0.05f, 0.4f));
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 800}, kPanel);
     Label("Crashed", t, {0.5f, 0.55f}, {0, 250}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
-    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 110}, {800, 120}, "Position 1st", 84, kInk);
+    // Sized for the longest line it shows ("You were in the lead") inside the card.
+    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 110}, {800, 120}, "Position 1st", 64, kInk);
     Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -250}, {560, 170}, kWarm, "RETRY",
                              UISprites::GetIcon(UISprites::Icon::Play));
     s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();

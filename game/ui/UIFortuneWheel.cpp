@@ -100,7 +100,11 @@ void UIFortuneWheel::OpenWheel() {
 void UIFortuneWheel::HideButton(UIPerfectButton* button) {
     if (!button) return;
     button->StopAnimation(true);
-    Tweens::Scale(button->transform(), 0.0f, 0.4f);
+    // Gone once shrunk: a button at scale 0 would still catch the touches meant for the one under it.
+    Ref<UIPerfectButton> ref(button);
+    Tweens::Scale(button->transform(), 0.0f, 0.4f).OnComplete([ref] {
+        if (ref) ref->gameObject()->SetActive(false);
+    });
 }
 
 std::vector<int> UIFortuneWheel::BuildLot() const {

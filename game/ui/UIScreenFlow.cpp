@@ -35,8 +35,10 @@ void UIScreenFlow::OnInitialize() {
     if (auto* settings = UIManager::GetModule<UISettings>()) settings->InitializeSettings();
     if (auto* rateUs = UIManager::GetModule<UIRateUs>()) rateUs->InitializeRateUs();
     if (auto* home = UIManager::GetModule<UIHome>()) home->InitializeHomeScreen();
-    if (auto* moneys = UIManager::GetModule<UIMoneys>())
+    if (auto* moneys = UIManager::GetModule<UIMoneys>()) {
         moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 1, -1);
+        moneys->UpdateMoneyText(false, MoneyType::SecondoryCurrency, 1, -1);
+    }
     if (UIManager* ui = UIManager::instance) ui->FadeOnStart();
     if (auto* start = UIManager::GetModule<HC::Core::UIStart>()) start->Show();
     if (HC::Core::UITutorial::ShouldShow())

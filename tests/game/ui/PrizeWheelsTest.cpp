@@ -5,8 +5,10 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/WeightedLot.hpp"
 #include "support/EngineFixture.hpp"
@@ -232,4 +234,26 @@ TEST_F(PrizeWheelsTest, WinSlotKeepsTheWinnerThroughTheReelAndOthersNeverGetIt) 
         }
     }
     EXPECT_FLOAT_EQ(r->lastSpin, 700 + 50 * 140.0f);
+}
+
+TEST_F(PrizeWheelsTest, ASpunButtonLeavesSoTheSecondSpinCatchesTheTouch) {
+    UIFortuneWheel* w = MakeWheel({Prize("Gold100", 1, {0, 10}, 100)});
+    auto button = [&](const char* name) {
+        GameObject* go = UiNode(name, w->fortuneWheelGroup->transform());
+        go->AddComponent<ui::Image>();
+        go->AddComponent<ui::Button>();
+        auto* pb = go->AddComponent<UIPerfectButton>();
+        pb->playOnAwake = false;
+        return pb;
+    };
+    w->spinButton = button("Spin");
+    w->freeSpinButton = button("Free Spin");  // made last: drawn over the spin button
+    w->OpenWheelNotInstant();
+    Frames(30);
+    w->SpinWheel();
+    Frames(static_cast<int>((w->spinDuration + 4.5f) * 60) + 30);
+    EXPECT_FALSE(w->freeSpinButton->gameObject()->activeSelf())
+        << "the shrunk free spin still covers the second";
+    ASSERT_TRUE(w->spinButton->gameObject()->activeSelf());
+    EXPECT_TRUE(w->spinButton->button->IsInteractable());
 }
