@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/OffscreenShots.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
@@ -30,15 +31,7 @@
 
 using namespace engine;
 
-namespace {
-
-struct Shot {
-    const char* file;
-    std::function<void()> open;  // may be empty: keep what the previous shot opened
-    float seconds;               // game time to run before the picture
-};
-
-}  // namespace
+using tools::Shot;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -46,26 +39,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::filesystem::create_directories(dir);
-    const std::string data = (std::filesystem::temp_directory_path() / "keyshots").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlayerPrefs::Open(data + "/prefs.db");
     Random::PinSeeds(5u);
     Audio::UseSilent();
     AdBehaviour quick;
     quick.videoLength = 0.5f;
     AdMediation::SetBehaviour(quick);
-    Screen::SetSize(720, 1280);
-    std::string error;
-    if (!GraphicsContext::Create(GraphicsContext::Options::Offscreen(720, 1280), &error)) {
-        std::fprintf(stderr, "keyshots: cannot render offscreen: %s\n", error.c_str());
-        return 1;
-    }
+    if (!tools::StartOffscreenShots("keyshots", dir)) return 1;
     RegisterGameScenes();
     SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
-    HeadlessDriver driver;
-    driver.Run(90);
+    tools::RunFor(1.5);
     if (UserData* wallet = UserData::instance) wallet->AddMoneys(480, MoneyType::MainCurrency, 0);
     auto tools = [] { return UITools::Live(); };
 
@@ -155,20 +137,7 @@ int main(int argc, char** argv) {
          },
          2.0f},
     };
-    int failed = 0;
-    for (const Shot& shot : shots) {
-        if (shot.open) shot.open();
-        driver.Run(static_cast<int>(shot.seconds * 60));
-        if (!*shot.file) continue;
-        const std::string path = dir + "/" + shot.file;
-        if (Graphics::SaveScreenshot(path))
-            std::printf("keyshots: %s\n", path.c_str());
-        else
-            ++failed;
-    }
-    AppLoop::Shutdown();
-    SceneManager::UnloadAll();
-    GraphicsContext::Destroy();
-    PlayerPrefs::Close();
+    const int failed = tools::RunShots("keyshots", dir, shots);
+    tools::EndOffscreenShots();
     return failed ? 1 : 0;
 }

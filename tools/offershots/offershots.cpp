@@ -32,33 +32,6 @@
 
 using namespace engine;
 
-namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i)
-        AppLoop::Frame(kFrame);
-}
-
-// Runs frames until `ready` holds (at most `limit` seconds).
-bool RunUntil(const std::function<bool()>& ready, double limit) {
-    for (double t = 0; t < limit; t += kFrame) {
-        if (ready()) return true;
-        AppLoop::Frame(kFrame);
-    }
-    return ready();
-}
-
-bool Save(const std::string& dir, const char* name) {
-    const std::string path = dir + "/" + name;
-    const bool ok = Graphics::SaveScreenshot(path);
-    std::printf("offershots: %s %s\n", ok ? "wrote" : "could not write", path.c_str());
-    return ok;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: offershots OUTDIR\n");
@@ -72,56 +45,56 @@ int main(int argc, char** argv) {
     SceneManager::LoadSceneImmediate(0);
     int failures = 0;
     auto session = [] { return HC::Core::User::instance.get(); };
-    if (!RunUntil([&] { return session() && session()->dataLoaded && UIManager::instance; }, 20)) {
+    if (!tools::RunUntil([&] { return session() && session()->dataLoaded && UIManager::instance; }, 20)) {
         std::fprintf(stderr, "offershots: the game scene never came up\n");
         return 1;
     }
-    Run(1.6);  // the start fade and the hand's first sway
-    failures += !Save(dir, "start-tutorial.png");
+    tools::RunFor(1.6);  // the start fade and the hand's first sway
+    failures += !tools::SaveShot("offershots", dir, "start-tutorial.png");
 
     if (auto* settings = UIManager::GetModule<UISettings>()) {
         settings->Show();
-        Run(0.6);
-        failures += !Save(dir, "settings.png");
+        tools::RunFor(0.6);
+        failures += !tools::SaveShot("offershots", dir, "settings.png");
         settings->Close();
-        Run(0.5);
+        tools::RunFor(0.5);
     }
 
     session()->RunGame();
-    Run(3);
+    tools::RunFor(3);
     // The same panel from the pause menu, over the stopped race.
     auto* home = UIManager::GetModule<UIHome>();
     if (auto* settings = UIManager::GetModule<UISettings>(); home && settings) {
         home->Show();
-        Run(0.5);
+        tools::RunFor(0.5);
         settings->Show();
-        Run(0.6);
-        failures += !Save(dir, "settings-paused.png");
+        tools::RunFor(0.6);
+        failures += !tools::SaveShot("offershots", dir, "settings-paused.png");
         settings->Close();
-        Run(0.4);
+        tools::RunFor(0.4);
         home->ClickResume();
-        Run(0.4);
+        tools::RunFor(0.4);
     }
-    Run(3);
+    tools::RunFor(3);
     if (auto* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get())) boat->Dead();
     // The slow motion, the offer's entrance and half the countdown.
     auto* revive = UIManager::GetModule<UIReviveScreen>();
-    RunUntil([&] { return revive && revive->OpenFor() >= 3.5f; }, 10);
-    failures += !Save(dir, "revive-offer.png");
+    tools::RunUntil([&] { return revive && revive->OpenFor() >= 3.5f; }, 10);
+    failures += !tools::SaveShot("offershots", dir, "revive-offer.png");
 
     // The request as after a second win of the session, three stars chosen.
     HC::Core::StageManager::sessionLevelsPassedCount = 2;
     if (revive) revive->CloseReviveScreen(true);
-    Run(0.5);
+    tools::RunFor(0.5);
     if (auto* failed = UIManager::GetModule<HC::Core::UIFailed>()) failed->Hide();
     if (auto* finish = UIManager::GetModule<HC::Core::UIFinish>()) finish->Show();
-    Run(0.5);
+    tools::RunFor(0.5);
     if (auto* rateUs = UIManager::GetModule<UIRateUs>()) {
         rateUs->Show();
-        Run(0.5);
+        tools::RunFor(0.5);
         rateUs->SetStar(3);
-        Run(0.2);
-        failures += !Save(dir, "rate-us.png");
+        tools::RunFor(0.2);
+        failures += !tools::SaveShot("offershots", dir, "rate-us.png");
     }
     // The shared widgets of the reward screens, on a panel of their own.
     if (UIManager* ui = UIManager::instance) {
@@ -141,10 +114,10 @@ int main(int argc, char** argv) {
         UIProgress* bar = uikit::ProgressBar("Progress", sheet->transform(), {0.5f, 0.5f}, {0, -150}, 820, 5);
         uikit::CtaButton("Claim", sheet->transform(), {0.5f, 0.5f}, {0, -480}, {600, 180}, uikit::kPlay,
                          "CLAIM", engine::ui::UISprites::GetIcon(engine::ui::UISprites::Icon::Video));
-        Run(0.2);
+        tools::RunFor(0.2);
         bar->Initialize(2, 5, nullptr);
-        Run(1.0);
-        failures += !Save(dir, "widgets.png");
+        tools::RunFor(1.0);
+        failures += !tools::SaveShot("offershots", dir, "widgets.png");
     }
     GraphicsContext::Destroy();
     PlayerPrefs::Close();

@@ -24,32 +24,6 @@
 
 using namespace engine;
 
-namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i)
-        AppLoop::Frame(kFrame);
-}
-
-bool RunUntil(const std::function<bool()>& ready, double limit) {
-    for (double t = 0; t < limit; t += kFrame) {
-        if (ready()) return true;
-        AppLoop::Frame(kFrame);
-    }
-    return ready();
-}
-
-bool Save(const std::string& dir, const char* name) {
-    const std::string path = dir + "/" + name;
-    const bool ok = Graphics::SaveScreenshot(path);
-    std::printf("progressshots: %s %s\n", ok ? "wrote" : "could not write", path.c_str());
-    return ok;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: progressshots OUTDIR\n");
@@ -62,30 +36,30 @@ int main(int argc, char** argv) {
     RegisterGameScenes();
     SceneManager::LoadSceneImmediate(0);
     auto session = [] { return HC::Core::User::instance.get(); };
-    if (!RunUntil([&] { return session() && session()->dataLoaded && UIManager::instance; }, 20)) {
+    if (!tools::RunUntil([&] { return session() && session()->dataLoaded && UIManager::instance; }, 20)) {
         std::fprintf(stderr, "progressshots: the game scene never came up\n");
         return 1;
     }
-    Run(1.0);
+    tools::RunFor(1.0);
     int failures = 0;
 
     // Two wins of five already on the bar: this win takes it to 60 %.
     PlayerPrefs::SetFloat(UISkinProgress::kSavedKey, 0.4f);
     bool left = false;
     progress::OpenSkinProgress([&] { left = true; });
-    Run(2.2);
-    failures += !Save(dir, "skin-progress-60.png");
+    tools::RunFor(2.2);
+    failures += !tools::SaveShot("progressshots", dir, "skin-progress-60.png");
     if (UISkinProgress* bar = UIManager::GetModule<UISkinProgress>()) bar->Hide();
-    Run(0.6);
+    tools::RunFor(0.6);
 
     // Level 8 won: the second league, its third point finished; the rank bar fills with the win.
     PlayerPrefs::SetFloat(progress::kXPKey, 300);
     PlayerPrefs::SetInt(progress::kRankKey, 2);
     progress::OpenLeagueWalk(8, [] {});
-    Run(2.6);
-    failures += !Save(dir, "league-walk-xp.png");
+    tools::RunFor(2.6);
+    failures += !tools::SaveShot("progressshots", dir, "league-walk-xp.png");
     if (auto* walk = UIManager::GetModule<UILeaguesProgress>()) walk->Hide();
-    Run(0.6);
+    tools::RunFor(0.6);
 
     UILottery* lot = UILottery::instance.get();
     if (!lot) {
@@ -93,12 +67,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     progress::OpenLottery([] {});
-    Run(1.5);
-    failures += !Save(dir, "lottery-drum.png");
+    tools::RunFor(1.5);
+    failures += !tools::SaveShot("progressshots", dir, "lottery-drum.png");
     lot->GiveBall(true);
-    Run(2.4);
-    failures += !Save(dir, "lottery-drawn-ball.png");
+    tools::RunFor(2.4);
+    failures += !tools::SaveShot("progressshots", dir, "lottery-drawn-ball.png");
     std::printf("progressshots: the lottery gave \"%s\"\n", lot->lastPrize.c_str());
-    Run(3);
+    tools::RunFor(3);
     return failures == 0 ? 0 : 1;
 }

@@ -30,15 +30,7 @@
 
 using namespace engine;
 
-namespace {
-
-struct Shot {
-    const char* file;
-    std::function<void()> open;  // may be empty: keep what the previous shot opened
-    float seconds;               // game time to run before the picture
-};
-
-}  // namespace
+using tools::Shot;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -51,8 +43,7 @@ int main(int argc, char** argv) {
     if (!tools::StartOffscreenShots("uishots", dir)) return 1;
     RegisterGameScenes();
     SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
-    HeadlessDriver driver;
-    driver.Run(90);
+    tools::RunFor(1.5);
     if (UserData* wallet = UserData::instance) wallet->AddMoneys(480, MoneyType::MainCurrency, 0);
 
     const std::vector<Shot> shots = {
@@ -110,20 +101,7 @@ int main(int argc, char** argv) {
          },
          1.0f},
     };
-    int failed = 0;
-    for (const Shot& shot : shots) {
-        if (shot.open) shot.open();
-        driver.Run(static_cast<int>(shot.seconds * 60));
-        if (!*shot.file) continue;
-        const std::string path = dir + "/" + shot.file;
-        if (Graphics::SaveScreenshot(path))
-            std::printf("uishots: %s\n", path.c_str());
-        else
-            ++failed;
-    }
-    AppLoop::Shutdown();
-    SceneManager::UnloadAll();
-    GraphicsContext::Destroy();
-    PlayerPrefs::Close();
+    const int failed = tools::RunShots("uishots", dir, shots);
+    tools::EndOffscreenShots();
     return failed ? 1 : 0;
 }
