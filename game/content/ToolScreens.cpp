@@ -493,6 +493,8 @@ GameObject* Mount(Transform* hull, const ToolLook& look, const ToolLook::Skin& s
     Transform* r = root->transform();
     if (look.mount == "flag") {
         r->set_localPosition({0.3f, 0.25f, -0.8f});
+        // Smaller than life: at full size the pole rose through the middle of the racing view.
+        r->set_localScale(Vector3::one() * 0.6f);
         Piece("Pole", r, MeshBuilder::Cylinder(0.025f, 1.0f, 8), kWoodDark, {0, 0.5f, 0});
         Piece("Pennant", r, MeshBuilder::Box({0.02f, 0.26f, 0.46f}), skin.main, {0, 0.86f, -0.23f});
         Piece("Stripe", r, MeshBuilder::Box({0.025f, 0.07f, 0.3f}), skin.accent, {0, 0.86f, -0.17f});
