@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Simulate.hpp"
 #include "engine/audio/Audio.hpp"
@@ -113,6 +115,13 @@ int RunAutopilotCommand(const Options& opt) {
     o.driver = *AutopilotOptions::ParseDriver(opt.driver);
     o.watchAfterWin = opt.watch;
     if (!opt.shots.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(opt.shots, made);
+        if (made || !std::filesystem::is_directory(opt.shots)) {
+            std::fprintf(stderr, "flume: --shots: cannot make the folder %s%s%s\n", opt.shots.c_str(),
+                         made ? ": " : "", made ? made.message().c_str() : "");
+            return 2;
+        }
         GraphicsContext::Options g;
         g.offscreen = true;
         g.visible = false;

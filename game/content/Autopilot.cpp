@@ -614,6 +614,15 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                 break;
         }
     }
+    // A race that ended but whose screens never led back to the start is not a finished run: say
+    // where it stopped, and show it.
+    if (phase == Phase::WaitDone || phase == Phase::WaitReload) {
+        snap("stuck");
+        if (report.error.empty()) {
+            report.error = "the screens after the race never led back to the start";
+            if (lastStep) report.error += " (stopped on '" + lastStep->name + "')";
+        }
+    }
     report.frames = frame;
     report.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
     report.coins_earned = UIRaceReward::lastCoinsPaid;

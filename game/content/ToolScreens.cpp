@@ -685,6 +685,15 @@ bool PressLink(Text* link) {
     return PressIfReady(link->GetComponent<Button>());
 }
 
+// A key opens one closed chest, picked at random as a person would.
+bool OpenAChestWithAKey(UIChestRoom* r) {
+    if (!r->ready || r->collectedKeys <= 0) return false;
+    std::vector<UIChest*> closed = r->ClosedChests();
+    if (closed.empty()) return false;
+    closed[static_cast<size_t>(Random::Range(0, static_cast<int>(closed.size())))]->OpenChest();
+    return true;
+}
+
 UIGift* ShownGift() {
     UIManager* m = UIManager::instance.get();
     if (!m) return nullptr;
@@ -730,17 +739,14 @@ void RegisterSteps(UIMetaFlow* flow) {
     room.take = [] {
         UIChestRoom* r = UIChestRoom::Live();
         if (!r || !r->isOpen()) return false;
-        if (r->ready && r->collectedKeys > 0) {
-            std::vector<UIChest*> closed = r->ClosedChests();
-            if (closed.empty()) return false;
-            closed[static_cast<size_t>(Random::Range(0, static_cast<int>(closed.size())))]->OpenChest();
-            return true;
-        }
+        if (OpenAChestWithAKey(r)) return true;
         return r->GetKeyAD && PressIfReady(r->GetKeyAD->button.get());
     };
+    // The keys in hand are the player's own, not an offer: they are spent before "No thanks" shows.
     room.skip = [] {
         UIChestRoom* r = UIChestRoom::Live();
-        return r && r->isOpen() && PressLink(r->noThanksText.get());
+        if (!r || !r->isOpen()) return false;
+        return OpenAChestWithAKey(r) || PressLink(r->noThanksText.get());
     };
     flow->Register(room);
 

@@ -28,8 +28,9 @@ struct Journey {
 };
 
 // Races from level 1 until level 10 is passed (or 20 races), the store kept between races as a game
-// process keeps it. The ad service runs as the game's own, told to fill or never to fill.
-Journey Play(bool fill) {
+// process keeps it. The ad service runs as the game's own, told to fill or never to fill; the player
+// takes every offer, or passes every one.
+Journey Play(bool fill, bool takeOffers = true) {
     std::string error;
     AdMediation::Reset();
     EXPECT_TRUE(
@@ -41,13 +42,13 @@ Journey Play(bool fill) {
         Tweens::Reset();
         AutopilotOptions o;
         o.seed = 100 + static_cast<uint32_t>(i);
-        o.takeOffers = true;
+        o.takeOffers = takeOffers;
         o.timeLimit = 150;
         o.onFrame = [](int frame) {
             if (frame == 0) BuildAdService();
         };
         AutopilotReport r = RunAutopilot(o);
-        EXPECT_TRUE(r.ended()) << r.level << ": " << r.result << " " << r.error;
+        EXPECT_TRUE(r.ended() && r.error.empty()) << r.level << ": " << r.result << " " << r.error;
         for (const std::string& s : r.screens_after)
             j.screens.insert(s);
         j.races.push_back(r);
@@ -128,4 +129,13 @@ TEST_F(MetaFlowTest, NoVideoEverFillsAndNothingHangs) {
         EXPECT_EQ(r.coins_earned, RewardRules::Get().CoinsFor(r.result == "win", r.place)) << r.level;
     }
     EXPECT_TRUE(j.screens.count("wheel"));
+}
+
+TEST_F(MetaFlowTest, PassingEveryOfferStillSpendsTheKeysAndGoesOn) {
+    Journey j = Play(true, false);
+    ASSERT_GE(j.levelReached, 11);
+    // Keys in hand are the player's own: the chest room opens chests with them before "No thanks".
+    EXPECT_TRUE(j.screens.count("chest_room"));
+    for (const AutopilotReport& r : j.races)
+        EXPECT_EQ(r.coins_earned, RewardRules::Get().CoinsFor(r.result == "win", r.place)) << r.level;
 }
