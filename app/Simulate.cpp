@@ -67,7 +67,8 @@ std::string Line(size_t index, const AutopilotReport& r) {
             ++bots;
             finished += b.finished ? 1 : 0;
         }
-        if (!b.alive) ++crashes[b.cause.empty() ? "other" : b.cause];
+        // A boat that fell off the end of the slide after the line finished its race: no crash.
+        if (!b.alive && !b.finished) ++crashes[b.cause.empty() ? "other" : b.cause];
     }
     std::ostringstream s;
     s << index << '\t' << r.result << '\t' << r.place << '\t' << r.race_time << '\t' << bots << '\t'
@@ -107,7 +108,7 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
 
 // A worker: races every `stride`-th race from `first`, each in a fresh engine with an empty store, and
 // writes its lines to `fd`.
-[[noreturn]] void Work(const std::vector<Race>& races, size_t first, size_t stride, int fd) {
+[[noreturn]] void Work(const std::vector<Race>& races, float watch, size_t first, size_t stride, int fd) {
     Log::SetLevel(Log::Level::Off);
     Audio::UseSilent();
     PlayerPrefs::Close();  // in memory: a batch never touches the player's store
@@ -116,6 +117,7 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
         AutopilotOptions o;
         o.seed = races[i].seed;
         o.level = races[i].level;
+        o.watchAfterWin = watch;
         const std::string line = Line(i, RunAutopilot(o));
         for (size_t sent = 0; sent < line.size();) {
             ssize_t n = write(fd, line.data() + sent, line.size() - sent);
@@ -208,7 +210,7 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             close(fds[0]);
             for (int k = 0; k < w; ++k)
                 if (workers[static_cast<size_t>(k)].fd >= 0) close(workers[static_cast<size_t>(k)].fd);
-            Work(races, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
+            Work(races, options.watch, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
         }
         close(fds[1]);
         if (pid < 0) {

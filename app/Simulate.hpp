@@ -11,6 +11,9 @@ struct SimulateOptions {
     std::string seeds = "1-10";       // "A-B" or one seed
     int jobs = 0;                     // worker processes; 0: one per core
     std::string out;                  // one JSON line per race (the race report), in level and seed order
+    // After a win, game seconds the bots race on to the line (the table's "bots fin"); the wait ends
+    // as soon as every bot still racing is past it. 0: the race ends with the player's finish.
+    float watch = 60;
 };
 
 // Prints the table to `out` (progress to stderr on a terminal); 0 when every race ran, 1 when some could

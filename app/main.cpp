@@ -274,6 +274,11 @@ int main(int argc, char** argv) {
     simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")
         ->check(CLI::NonNegativeNumber);
     simulate->add_option("--out", sim.out, "Write one JSON line per race (its report) to this file");
+    simulate
+        ->add_option("--watch", sim.watch,
+                     "After a win, game seconds the bots race on to the line (default 60; 0: stop at the "
+                     "player's finish)")
+        ->check(CLI::Range(0.0f, 600.0f));
     CLI11_PARSE(cli, argc, argv);
     if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
     if (*simulate) return RunSimulate(sim, stdout);

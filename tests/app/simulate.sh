@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # flume simulate races every asked level for every seed in worker processes: one report line per race
-# in level and seed order, a table row per level, the same lines with one worker as with three, and a
+# in level and seed order, a table row per level (with the bots that reached the line), the same lines with one worker as with three, and a
 # clear refusal of bad options.
 set -euo pipefail
 flume="$1"
@@ -16,6 +16,8 @@ for i in 1 2 3; do
 done
 grep -q '^Stage 1 *3 ' "$dir/table.txt" || { echo "no Stage 1 row:"; cat "$dir/table.txt"; exit 1; }
 grep -q '^Stage 2 *3 ' "$dir/table.txt" || { echo "no Stage 2 row:"; cat "$dir/table.txt"; exit 1; }
+# After the player's win the bots race on to the line: some of them get there.
+grep -Eq '^Stage 1 .* [1-9][0-9]*/12 ' "$dir/table.txt" || { echo "no bot of Stage 1 finished:"; cat "$dir/table.txt"; exit 1; }
 grep -q '^6 of 6 races' "$dir/table.txt" || { echo "not every race ran:"; cat "$dir/table.txt"; exit 1; }
 for bad in "--seeds 5-3" "--seeds x" "--levels NoSuchLevel"; do
   set +e
