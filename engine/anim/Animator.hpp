@@ -51,6 +51,10 @@ public:
 
     std::shared_ptr<const RuntimeAnimatorController> runtimeAnimatorController;
     float speed = 1.0f;
+    // What the controller keeps for this animator between frames (the bones it looked up, say); the
+    // animator only holds it. A copied animator shares its original's until the controller replaces it,
+    // so a controller checks that the state it finds is its own animator's.
+    std::shared_ptr<void> controllerState;
 
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;  // 0 when never set

@@ -1,6 +1,7 @@
 #include "game/content/RiderBuilder.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
@@ -61,12 +62,20 @@ int BodyPart(int bone) {
     }
 }
 
-std::string PathOf(int bone) {
-    const auto& bones = RiderBuilder::Skeleton();
-    std::string path = bones[static_cast<size_t>(bone)].name;
-    for (int p = bones[static_cast<size_t>(bone)].parent; p >= 0; p = bones[static_cast<size_t>(p)].parent)
-        path = std::string(bones[static_cast<size_t>(p)].name) + "/" + path;
-    return path;
+// Every bone's path from the stickman, built once: the clips pose by path every frame.
+const std::string& PathOf(int bone) {
+    static const std::vector<std::string> paths = [] {
+        const auto& bones = RiderBuilder::Skeleton();
+        std::vector<std::string> out;
+        for (size_t b = 0; b < bones.size(); ++b) {
+            std::string path = bones[b].name;
+            for (int p = bones[b].parent; p >= 0; p = bones[static_cast<size_t>(p)].parent)
+                path = std::string(bones[static_cast<size_t>(p)].name) + "/" + path;
+            out.push_back(std::move(path));
+        }
+        return out;
+    }();
+    return paths[static_cast<size_t>(bone)];
 }
 
 // What the controllers blend: every bone's rotation offset from the sitting pose, in degrees.
@@ -139,6 +148,65 @@ void Apply(Transform* stickman, const Pose& p) {
             bone->set_localRotation(Quaternion::Euler(p.euler[b]));
 }
 
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+}
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+
+// What the rider controller keeps per animator: its bones, looked up once, and the angles and the
+// rotation it last gave each. Most bones hold still for long stretches (the hips and legs always, the
+// arms while racing), so a bone whose angles and rotation are as they were is left alone: the same
+// result as writing it again, without the quaternion and the dirty marks down the skeleton.
+struct PosedBones {
+    const Animator* owner = nullptr;
+    Transform* root = nullptr;
+    engine::Ref<Transform> bones[kBoneCount];
+    Vector3 euler[kBoneCount];
+    Quaternion written[kBoneCount];
+    bool posed[kBoneCount] = {};
+};
+
+// The bone the path from the stickman names now: the remembered one while it still hangs where
+// that path leads (a bone taken off the skeleton is looked up again, as a lookup by path would).
+Transform* BoneOf(PosedBones& cache, int b) {
+    const auto& skeleton = RiderBuilder::Skeleton();
+    const int parent = skeleton[static_cast<size_t>(b)].parent;
+    Transform* above = parent < 0 ? cache.root : cache.bones[parent].get();
+    Transform* bone = cache.bones[b].get();
+    if (bone && above && bone->parent() == above &&
+        bone->gameObject()->name == skeleton[static_cast<size_t>(b)].name)
+        return bone;
+    bone = above ? above->Find(skeleton[static_cast<size_t>(b)].name) : nullptr;
+    cache.bones[b] = bone;
+    cache.posed[b] = false;
+    return bone;
+}
+
+void Apply(Animator& animator, const Pose& p) {
+    auto* cache = static_cast<PosedBones*>(animator.controllerState.get());
+    Transform* root = animator.transform();
+    if (!cache || cache->owner != &animator || cache->root != root) {
+        auto fresh = std::make_shared<PosedBones>();
+        fresh->owner = &animator;
+        fresh->root = root;
+        cache = fresh.get();
+        animator.controllerState = std::move(fresh);
+    }
+    for (int b = 0; b < kBoneCount; ++b) {
+        Transform* bone = BoneOf(*cache, b);
+        if (!bone) continue;
+        if (cache->posed[b] && SameBits(cache->euler[b], p.euler[b]) &&
+            SameBits(cache->written[b], bone->localRotation()))
+            continue;
+        bone->set_localRotation(Quaternion::Euler(p.euler[b]));
+        cache->euler[b] = p.euler[b];
+        cache->written[b] = bone->localRotation();
+        cache->posed[b] = true;
+    }
+}
+
 // The controller keeps its per-rider state in underscore parameters of the animator.
 std::function<void(Animator&, float)> Controller(bool relaxed) {
     return [relaxed](Animator& a, float dt) {
@@ -165,7 +233,7 @@ std::function<void(Animator&, float)> Controller(bool relaxed) {
         Pose pose;
         BasePose(pose, in, relaxed);
         GesturePose(pose, in, relaxed);
-        Apply(a.transform(), pose);
+        Apply(a, pose);
     };
 }
 
