@@ -65,7 +65,9 @@ void GameObject::set_layer(int layer) {
         Log::Warning("GameObject '", name, "': layer ", layer, " is outside 0..31, keeping ", layer_);
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    ++Transform::sceneChanges_;
 }
 
 void GameObject::Attach(Component* c, Component* (*cloner)(const Component&)) {

@@ -19,6 +19,7 @@ Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
     ++version_;
+    ++sceneChanges_;
     if (dirty_) return;  // a dirty transform has dirty descendants already
     dirty_ = true;
     for (Transform* c : children_)

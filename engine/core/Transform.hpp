@@ -84,6 +84,9 @@ public:
     virtual void OnTransformChanged() {}
     // Bumped on every change of this transform or an ancestor: cheap "did it move" checks.
     uint32_t version() const;
+    // Bumped on every pose, scale or parent change of any transform and on every layer change: a mirror
+    // of the whole scene (the physics world) skips its walk over the objects when this has not moved.
+    static uint64_t sceneChanges() { return sceneChanges_; }
 
 private:
     friend class GameObject;
@@ -100,6 +103,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
     mutable uint32_t version_ = 1;
+    static inline uint64_t sceneChanges_ = 0;
 };
 
 }  // namespace engine

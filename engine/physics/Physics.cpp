@@ -483,8 +483,15 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<C
 }
 
 bool Physics::CheckSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction qti) {
+    World* w = QueryWorld();
+    if (!w) return false;
+    const btVector3 centre = ToBt(position);
+    const bool triggers = HitTriggers(qti);
+    if (const bool* known = w->RecallSphere(centre, radius, layerMask, triggers)) return *known;
     Collider* one = nullptr;
-    return OverlapSphereNonAlloc(position, radius, &one, 1, layerMask, qti) > 0;
+    const bool hit = OverlapSphereNonAlloc(position, radius, &one, 1, layerMask, qti) > 0;
+    w->RememberSphere(centre, radius, layerMask, triggers, hit);
+    return hit;
 }
 
 bool Physics::CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,

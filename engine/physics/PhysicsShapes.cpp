@@ -177,6 +177,7 @@ void World::RebuildBody(BodyImpl* b) {
 }
 
 void World::RebuildBodyShape(BodyImpl* b) {
+    Changed();
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
     btTransform tf(ToBt(b->transform->rotation()), ToBt(b->transform->position()));

@@ -310,6 +310,7 @@ btTransform World::ShapeWorldPose(const ColliderImpl* c) const {
 }
 
 void World::SetBodyPose(BodyImpl* b, const btTransform& frame, bool teleport) {
+    Changed();
     b->body->setWorldTransform(frame);
     if (teleport) b->body->setInterpolationWorldTransform(frame);
     if (!b->rb->isKinematic()) b->body->activate(true);
@@ -365,6 +366,7 @@ void World::AddCollider(Collider* c) {
 void World::RemoveCollider(Collider* c) {
     ColliderImpl* ci = c->impl_;
     if (!ci || !CheckMutable("remove a collider")) return;
+    Changed();
     ForgetCollider(c);
     DetachCollider(ci);
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), ci));
@@ -383,6 +385,7 @@ void World::RebuildCollider(Collider* c) {
 
 // Puts the collider where it belongs now: into the nearest body's shape, or as an object of its own.
 void World::AttachCollider(ColliderImpl* ci) {
+    Changed();
     BodyImpl* b = FindBody(ci->transform);
     ci->body = b;
     BuildShape(ci);
@@ -398,6 +401,7 @@ void World::AttachCollider(ColliderImpl* ci) {
 }
 
 void World::DetachCollider(ColliderImpl* ci) {
+    Changed();
     if (ci->object) {
         dynamics_->removeCollisionObject(ci->object.get());
         ci->object.reset();
@@ -435,6 +439,7 @@ void World::MakeOwnObject(ColliderImpl* ci) {
 
 void World::AddBody(Rigidbody* rb) {
     if (rb->impl_ || !CheckMutable("add a rigid body")) return;
+    Changed();
     auto* b = new BodyImpl();
     b->rb = rb;
     b->transform = rb->transform();
@@ -492,6 +497,7 @@ void World::AdoptColliders(BodyImpl* b) {
 void World::RemoveBody(Rigidbody* rb) {
     BodyImpl* b = rb->impl_;
     if (!b || !CheckMutable("remove a rigid body")) return;
+    Changed();
     RemoveBodyJoints(b);
     rb->velocity_ = FromBt(b->body->getLinearVelocity());
     rb->angularVelocity_ = FromBt(b->body->getAngularVelocity());
@@ -536,6 +542,7 @@ void World::FixActivation(BodyImpl* b) {
 }
 
 void World::UpdateBodySettings(BodyImpl* b) {
+    Changed();
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
     bool kinematic = rb->isKinematic();
@@ -594,10 +601,35 @@ void World::UpdateBodySettings(BodyImpl* b) {
             }
 }
 
+const bool* World::RecallSphere(const btVector3& centre, float radius, int mask, bool triggers) const {
+    for (const SphereAnswer& a : sphereAnswers_)
+        if (a.generation == generation_ && a.centre == centre && a.radius == radius && a.mask == mask &&
+            a.triggers == triggers)
+            return &a.hit;
+    return nullptr;
+}
+
+void World::RememberSphere(const btVector3& centre, float radius, int mask, bool triggers, bool hit) {
+    sphereAnswers_[nextSphereAnswer_] = {generation_, centre, radius, mask, triggers, hit};
+    nextSphereAnswer_ = (nextSphereAnswer_ + 1) % sphereAnswers_.size();
+}
+
 // ---- Sync, step, write-back ------------------------------------------------------------------------------
 
 void World::Sync() {
     if (stepping_) return;
+    // Every change Sync brings in starts as a pose, parent, scale or layer change somewhere in the scene:
+    // while there was none since the last walk, the world already holds everything (queries come several
+    // times a step, and most of them find nothing moved).
+    const uint64_t changes = Transform::sceneChanges();
+    if (changes != syncedChanges_) {
+        syncedChanges_ = changes;
+        SyncObjects();
+    }
+    BuildPendingJoints();
+}
+
+void World::SyncObjects() {
     for (BodyImpl* b : bodies_) {
         uint32_t v = b->transform->version();
         if (v == b->version) continue;
@@ -609,6 +641,7 @@ void World::Sync() {
         int layer = c->collider->gameObject()->layer();
         if (layer != c->layer) {
             c->layer = layer;
+            Changed();
             RefreshPairs(ObjectOf(c));
         }
         uint32_t v = c->transform->version();
@@ -620,11 +653,13 @@ void World::Sync() {
             continue;
         }
         if (c->object) {
+            Changed();
             c->object->setWorldTransform(ShapeWorldPose(c));
             dynamics_->updateSingleAabb(c->object.get());
         } else if (BodyImpl* b = c->body) {
             btTransform local = BodyFrameFromTransform(b).inverse() * ShapeWorldPose(c);
             if (NearlyEqual(local, c->local)) continue;
+            Changed();
             if (b->compound) {
                 b->compound->updateChildTransform(c->childIndex, local, true);
                 c->local = local;
@@ -634,7 +669,6 @@ void World::Sync() {
             }
         }
     }
-    BuildPendingJoints();
 }
 
 void World::PreStep(float dt) {
@@ -742,6 +776,7 @@ void World::Step(float dt) {
     }
     if (!(dt > 0.0f)) return;
     Sync();
+    Changed();
     PreStep(dt);
     stepping_ = true;
     dynamics_->stepSimulation(dt, 1, dt);

@@ -10,6 +10,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -176,6 +177,14 @@ public:
     int jointCount() const;
     void ApplyGravity();
 
+    // Bumped by everything that changes what a query sees: a step, a pose brought in by Sync or set on a
+    // body, a collider or body coming, going or changing its shape or layer.
+    uint64_t generation() const { return generation_; }
+    // CheckSphere's recent answers while the generation stands: a boat's ground probe asks the same
+    // question several times between two changes of the world.
+    const bool* RecallSphere(const btVector3& centre, float radius, int mask, bool triggers) const;
+    void RememberSphere(const btVector3& centre, float radius, int mask, bool triggers, bool hit);
+
 private:
     struct ContactRec {
         btVector3 point, normal;  // normal from b to a
@@ -222,6 +231,17 @@ private:
     void CollectContacts();
     void ForgetCollider(Collider* c);
     void DeliverSide(Event& e, bool toA);
+    void SyncObjects();
+    void Changed() { ++generation_; }
+
+    struct SphereAnswer {
+        uint64_t generation = 0;  // 0: empty (the world's generation starts at 1)
+        btVector3 centre{0, 0, 0};
+        float radius = 0.0f;
+        int mask = 0;
+        bool triggers = false;
+        bool hit = false;
+    };
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -238,6 +258,11 @@ private:
     bool stepping_ = false;
     bool dispatching_ = false;
     float lastDt_ = 0.0f;
+    uint64_t generation_ = 1;
+    // Transform::sceneChanges() at the last walk over the objects (none yet: the first Sync walks).
+    uint64_t syncedChanges_ = UINT64_MAX;
+    std::array<SphereAnswer, 8> sphereAnswers_{};
+    size_t nextSphereAnswer_ = 0;
 
     std::vector<RawPair> raw_;
     std::vector<PairState> current_;

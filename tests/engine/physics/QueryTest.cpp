@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "PhysicsFixture.hpp"
 
@@ -159,6 +160,94 @@ TEST_F(QueryTest, QueriesSeeWhatCodeMovedThisFrame) {
     box->GetComponent<Collider>()->set_enabled(false);
     EXPECT_FALSE(Physics::CheckSphere({10, 2, 0}, 0.2f, LayerMask::GetMask({"Boat"})));
     EXPECT_EQ(box->GetComponent<Collider>()->bounds().size(), Vector3::zero());
+}
+
+// The same sphere asked again after a change must see the change: answers are remembered only while
+// nothing in the world moved, came, went or changed its shape, layer or trigger flag.
+TEST_F(QueryTest, ARepeatedCheckSphereSeesEveryChangeBetweenTheTwoQuestions) {
+    const Vector3 probe(0, 2, 0);
+    const int all = ~LayerMask::GetMask({"Floor"});
+    const auto global = QueryTriggerInteraction::UseGlobal;
+    auto bodyOf = [](GameObject* box) { return box->transform()->parent()->GetComponent<Rigidbody>(); };
+    struct Case {
+        const char* name;
+        Vector3 at;  // the box's centre (a unit box)
+        std::function<void(GameObject*)> change;
+        int mask;
+        QueryTriggerInteraction qti;
+        bool before, after;
+    };
+    const Case cases[] = {
+        {"moved by code", probe,
+         [](GameObject* b) {
+             b->transform()->set_position({10, 2, 0});
+         },
+         all, global, true, false},
+        {"layer changed", probe, [](GameObject* b) { b->set_layer(LayerMask::NameToLayer("Boat")); },
+         LayerMask::GetMask({"Default"}), global, true, false},
+        {"disabled", probe, [](GameObject* b) { b->GetComponent<Collider>()->set_enabled(false); }, all,
+         global, true, false},
+        {"made a trigger", probe, [](GameObject* b) { b->GetComponent<Collider>()->set_isTrigger(true); },
+         all, QueryTriggerInteraction::Ignore, true, false},
+        {"shrunk",
+         {0.6f, 2, 0},
+         [](GameObject* b) {
+             b->GetComponent<BoxCollider>()->set_size({0.1f, 1, 1});
+         },
+         all,
+         global,
+         true,
+         false},
+        {"grown",
+         {3, 2, 0},
+         [](GameObject* b) {
+             b->GetComponent<BoxCollider>()->set_size({8, 1, 1});
+         },
+         all,
+         global,
+         false,
+         true},
+        {"parent moved", probe,
+         [](GameObject* b) {
+             b->transform()->parent()->set_position({0, 0, 5});
+         },
+         all, global, true, false},
+        {"reparented", probe, [](GameObject* b) { b->transform()->SetParent(nullptr, false); }, all, global,
+         true, false},
+        {"body moved", probe,
+         [&](GameObject* b) {
+             bodyOf(b)->set_position({0, 9, 0});
+         },
+         all, global, true, false},
+        {"fell in the steps", probe,
+         [&](GameObject* b) {
+             bodyOf(b)->set_useGravity(true);
+             Steps(30);
+         },
+         all, global, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A unit box on a weightless body at (0, 0, 1): it stays where it is put until told otherwise.
+        GameObject* holder = GameObject::Create("holder");
+        holder->transform()->set_position({0, 0, 1});
+        physics_test::BodyWith(holder, 1.0f, false);
+        GameObject* box = physics_test::StaticBox(c.at, {1, 1, 1});
+        box->transform()->SetParent(holder->transform(), true);
+        Steps(1);
+        EXPECT_EQ(Physics::CheckSphere(probe, 0.2f, c.mask, c.qti), c.before);
+        EXPECT_EQ(Physics::CheckSphere(probe, 0.2f, c.mask, c.qti), c.before) << "asked again, unchanged";
+        c.change(box);
+        EXPECT_EQ(Physics::CheckSphere(probe, 0.2f, c.mask, c.qti), c.after);
+        Object::DestroyImmediate(box);
+        Object::DestroyImmediate(holder);
+    }
+    // The global trigger setting is part of the question.
+    GameObject* sensor = physics_test::StaticBox(probe, {1, 1, 1});
+    sensor->GetComponent<Collider>()->set_isTrigger(true);
+    EXPECT_TRUE(Physics::CheckSphere(probe, 0.2f, all));
+    Physics::set_queriesHitTriggers(false);
+    EXPECT_FALSE(Physics::CheckSphere(probe, 0.2f, all));
 }
 
 TEST_F(QueryTest, CompoundChildrenAreFoundOneByOne) {
