@@ -40,6 +40,7 @@ void GameObject::Init(Transform* t, Transform* parent, Component* (*cloner)(cons
     t->gameObject_ = this;
     t->cloner_ = cloner;
     components_.emplace_back(t);
+    ComponentsChanged();
     t->awoken_ = true;
     t->enabledNotified_ = true;
     if (parent) {
@@ -70,10 +71,18 @@ void GameObject::set_layer(int layer) {
     ++Transform::sceneChanges_;
 }
 
+void GameObject::ComponentsChanged() {
+    // One counter for every object: a stamp is never seen twice, so a cache copied along with a
+    // component cannot mistake the copy's components for its original's.
+    static uint64_t lastStamp = 0;
+    componentsStamp_ = ++lastStamp;
+}
+
 void GameObject::Attach(Component* c, Component* (*cloner)(const Component&)) {
     c->gameObject_ = this;
     c->cloner_ = cloner;
     components_.emplace_back(c);
+    ComponentsChanged();
     if (activeInHierarchy_ && !destroyPending_) NotifyActivated(c);
 }
 
@@ -184,6 +193,7 @@ void GameObject::DetachAndDelete(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c); b && b->registered_) FrameRunner::Unregister(b);
     auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
+    ComponentsChanged();
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
@@ -243,6 +253,7 @@ GameObject* GameObject::CloneShell(const GameObject* src, std::unordered_map<con
         nc->gameObject_ = copy;
         nc->cloner_ = c->cloner_;
         copy->components_.emplace_back(nc);
+        copy->ComponentsChanged();
         map[c] = nc;
         if (c == src->transform_) copy->transform_ = static_cast<Transform*>(nc);
     }

@@ -94,6 +94,8 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // A new value whenever a component is added or removed, for caches of what the components are.
+    uint64_t componentsStamp() const { return componentsStamp_; }
 
     // Depth-first over this object and its descendants, in child order; `fn` returns false to stop.
     // Inactive subtrees are skipped unless includeInactive.
@@ -123,6 +125,7 @@ private:
     void Init(Transform* t, Transform* parent, Component* (*cloner)(const Component&));
     void Attach(Component* c, Component* (*cloner)(const Component&));
     void DetachAndDelete(Component* c);
+    void ComponentsChanged();
     // Recomputes activeInHierarchy below here and sends Awake/OnEnable/OnDisable as it changes.
     void UpdateActiveInHierarchy(bool parentActive);
     void NotifyActivated(Component* c);
@@ -130,6 +133,7 @@ private:
 
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsStamp_ = 0;
     Scene* scene_ = nullptr;  // only meaningful on roots; children ask their root
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -49,6 +49,7 @@ RectTransform* Canvas::rectTransform() const {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        if (!(detail::PartsOf(t->gameObject()) & detail::kPartCanvas)) continue;
         Canvas* c = t->gameObject()->GetComponent<Canvas>();
         if (c && c->enabled()) return false;
     }
@@ -58,6 +59,7 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        if (!(detail::PartsOf(t->gameObject()) & detail::kPartCanvas)) continue;
         Canvas* c = t->gameObject()->GetComponent<Canvas>();
         if (c && c->enabled()) root = c;
     }
@@ -165,48 +167,55 @@ void Canvas::UpdateCanvas(bool advance) {
 void Canvas::Collect(Transform* t, GroupState s) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    bool reset = false;
-    float alpha = 1.0f;
-    bool blocks = true;
-    for (const auto& c : go->components()) {
-        auto* g = FastCast<CanvasGroup>(c.get());
-        if (!g || !g->enabled()) continue;
-        alpha *= g->alpha;
-        blocks = blocks && g->blocksRaycasts;
-        reset = reset || g->ignoreParentGroups;
+    const uint32_t parts = detail::PartsOf(go);
+    if (parts & detail::kPartCanvasGroup) {
+        bool reset = false;
+        float alpha = 1.0f;
+        bool blocks = true;
+        for (const auto& c : go->components()) {
+            auto* g = FastCast<CanvasGroup>(c.get());
+            if (!g || !g->enabled()) continue;
+            alpha *= g->alpha;
+            blocks = blocks && g->blocksRaycasts;
+            reset = reset || g->ignoreParentGroups;
+        }
+        if (reset) {
+            s.alpha = alpha;
+            s.blocks = blocks;
+        } else {
+            s.alpha *= alpha;
+            s.blocks = s.blocks && blocks;
+        }
     }
-    if (reset) {
-        s.alpha = alpha;
-        s.blocks = blocks;
-    } else {
-        s.alpha *= alpha;
-        s.blocks = s.blocks && blocks;
-    }
-    for (const auto& c : go->components()) {
-        if (auto* m = FastCast<RectMask2D>(c.get()); m && m->enabled()) {
-            if (auto* mrt = FastCast<RectTransform>(t)) {
-                Vector3 corners[4];
-                mrt->GetWorldCorners(corners);
-                Matrix4x4 toCanvas = worldToCanvas();
-                float x0 = Mathf::Infinity, y0 = Mathf::Infinity, x1 = -Mathf::Infinity,
-                      y1 = -Mathf::Infinity;
-                for (Vector3 w : corners) {
-                    Vector3 p = toCanvas.MultiplyPoint3x4(w);
-                    x0 = std::min(x0, p.x);
-                    y0 = std::min(y0, p.y);
-                    x1 = std::max(x1, p.x);
-                    y1 = std::max(y1, p.y);
+    if (parts & detail::kPartRectMask) {
+        for (const auto& c : go->components()) {
+            if (auto* m = FastCast<RectMask2D>(c.get()); m && m->enabled()) {
+                if (auto* mrt = FastCast<RectTransform>(t)) {
+                    Vector3 corners[4];
+                    mrt->GetWorldCorners(corners);
+                    Matrix4x4 toCanvas = worldToCanvas();
+                    float x0 = Mathf::Infinity, y0 = Mathf::Infinity, x1 = -Mathf::Infinity,
+                          y1 = -Mathf::Infinity;
+                    for (Vector3 w : corners) {
+                        Vector3 p = toCanvas.MultiplyPoint3x4(w);
+                        x0 = std::min(x0, p.x);
+                        y0 = std::min(y0, p.y);
+                        x1 = std::max(x1, p.x);
+                        y1 = std::max(y1, p.y);
+                    }
+                    Rect r = Rect::MinMaxRect(x0, y0, x1, y1);
+                    s.clip = s.clipped ? Intersect(s.clip, r) : r;
+                    s.clipped = true;
                 }
-                Rect r = Rect::MinMaxRect(x0, y0, x1, y1);
-                s.clip = s.clipped ? Intersect(s.clip, r) : r;
-                s.clipped = true;
             }
         }
     }
-    for (const auto& c : go->components()) {
-        auto* g = FastCast<Graphic>(c.get());
-        if (!g || !g->enabled()) continue;
-        items_.push_back({g, s.alpha, s.blocks, s.clipped, s.clip});
+    if (parts & detail::kPartGraphic) {
+        for (const auto& c : go->components()) {
+            auto* g = FastCast<Graphic>(c.get());
+            if (!g || !g->enabled()) continue;
+            items_.push_back({g, s.alpha, s.blocks, s.clipped, s.clip});
+        }
     }
     for (size_t i = 0; i < t->children().size(); ++i)
         Collect(t->children()[i], s);

@@ -3,18 +3,31 @@
 
 #include <climits>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UISystem.hpp"
 
 namespace engine::ui {
 
 namespace {
 
 template <class T>
+constexpr uint32_t PartBitOf() {
+    if constexpr (std::is_same_v<T, ILayoutController>) {
+        return detail::kPartLayoutController;
+    } else {
+        static_assert(std::is_base_of_v<ILayoutElement, T>);
+        return detail::kPartLayoutElement;
+    }
+}
+
+template <class T>
 void ComponentsOf(const GameObject* go, std::vector<T*>& out) {
     out.clear();
+    if (!(detail::PartsOf(go) & PartBitOf<T>())) return;
     for (const auto& c : go->components()) {
         auto* t = FastCast<T>(c.get());
         if (!t) continue;
@@ -43,6 +56,17 @@ float GetLayoutProperty(const RectTransform* rect, const std::function<float(con
         }
     }
     return value;
+}
+
+// True when an enabled layout controller sits in the active subtree (most canvases have none, and
+// then there is nothing to lay out).
+bool HasController(RectTransform* rt, std::vector<ILayoutController*>& scratch) {
+    if (!rt->gameObject()->activeInHierarchy()) return false;
+    ComponentsOf(rt->gameObject(), scratch);
+    if (!scratch.empty()) return true;
+    for (Transform* c : rt->children())
+        if (auto* r = FastCast<RectTransform>(c); r && HasController(r, scratch)) return true;
+    return false;
 }
 
 void CollectActive(RectTransform* rt, std::vector<RectTransform*>& out) {
@@ -87,19 +111,11 @@ bool LayoutUtility::TakesPartInLayout(const RectTransform* rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     if (!root) return;
+    std::vector<ILayoutController*> controllers;
+    if (!HasController(root, controllers)) return;
     std::vector<RectTransform*> nodes;
     CollectActive(root, nodes);
     std::vector<ILayoutElement*> elements;
-    std::vector<ILayoutController*> controllers;
-    bool any = false;
-    for (RectTransform* rt : nodes) {
-        ComponentsOf(rt->gameObject(), controllers);
-        if (!controllers.empty()) {
-            any = true;
-            break;
-        }
-    }
-    if (!any) return;
     // Widths first (children before parents for the inputs, parents before children for the
     // results), then heights, which may depend on the widths (wrapped text, grids).
     for (int axis = 0; axis < 2; ++axis) {

@@ -9,6 +9,10 @@
 
 namespace engine::ui {
 
+namespace detail {
+uint32_t PartsOf(const GameObject* go);
+}
+
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -83,6 +87,11 @@ private:
     const Transform* syncedParent_ = nullptr;
     bool writing_ = false;
     uint32_t rectVersion_ = 1;
+    // detail::PartsOf's memory of this object's components (stamps are never reused, so a copy's
+    // is stale at once).
+    friend uint32_t detail::PartsOf(const GameObject* go);
+    uint64_t partsStamp_ = 0;
+    uint32_t parts_ = 0;
 };
 
 }  // namespace engine::ui
