@@ -24,9 +24,16 @@ Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    // Applied z first, then x, then y: q = qy * qx * qz.
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
-           AngleAxis(zDeg, Vector3::forward());
+    // Applied z first, then x, then y: q = qy * qx * qz. The turns are AngleAxis's about the unit
+    // axes, written out: normalising a unit axis gives it back exactly, so only the sine and cosine
+    // are worth computing (the zero products stay, for the signs of the zeros).
+    const float hx = xDeg * Mathf::Deg2Rad * 0.5f, hy = yDeg * Mathf::Deg2Rad * 0.5f,
+                hz = zDeg * Mathf::Deg2Rad * 0.5f;
+    const float sx = std::sin(hx), sy = std::sin(hy), sz = std::sin(hz);
+    const Quaternion qy{0.0f * sy, sy, 0.0f * sy, std::cos(hy)};
+    const Quaternion qx{sx, 0.0f * sx, 0.0f * sx, std::cos(hx)};
+    const Quaternion qz{0.0f * sz, 0.0f * sz, sz, std::cos(hz)};
+    return qy * qx * qz;
 }
 
 static float Wrap360(float deg) {

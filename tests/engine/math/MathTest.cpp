@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/math/Color.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Matrix4x4.hpp"
@@ -39,6 +41,23 @@ TEST(Quaternion, RotationsFollowTheLeftHandedConvention) {
                           Quaternion::AngleAxis(50, Vector3::forward());
     EXPECT_TRUE(q == composed);
     EXPECT_TRUE(q == Quaternion(-q.x, -q.y, -q.z, -q.w));  // the same rotation
+}
+
+// Races replay bit for bit, so Euler must give exactly the turns about the three axes, composed, that
+// it is defined as (signs of zeros included), for any angles.
+TEST(Quaternion, EulerIsTheThreeAxisTurnsBitForBit) {
+    const float angles[] = {0.0f,   -0.0f,  1e-7f,   -3.5f,  10.0f,  45.0f,    89.99f, 90.0f,
+                            -90.0f, 180.0f, -180.0f, 271.3f, 360.0f, -725.25f, 1e5f};
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                const Quaternion want = Quaternion::AngleAxis(y, Vector3::up()) *
+                                        Quaternion::AngleAxis(x, Vector3::right()) *
+                                        Quaternion::AngleAxis(z, Vector3::forward());
+                const Quaternion got = Quaternion::Euler(x, y, z);
+                ASSERT_EQ(std::memcmp(&want, &got, sizeof(Quaternion)), 0)
+                    << "Euler(" << x << ", " << y << ", " << z << ")";
+            }
 }
 
 TEST(Quaternion, LookFromToSlerpInverse) {
