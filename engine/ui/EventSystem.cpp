@@ -38,21 +38,38 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 }
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const {
+    RaycastCanvases(Canvas::RootCanvases(), data, results);
+}
+
+void EventSystem::RaycastCanvases(std::vector<Canvas*> canvases, const PointerEventData& data,
+                                  std::vector<RaycastResult>& results) const {
     results.clear();
-    std::vector<Canvas*> canvases = Canvas::RootCanvases();
-    // Overlay canvases lie over everything the cameras draw; within a kind, higher sorting first.
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    // Overlay canvases lie over everything the cameras draw; within a kind, higher sorting first. A
+    // stable insertion sort: a handful of canvases, and no buffer to allocate on every pointer move.
+    auto before = [](const Canvas* a, const Canvas* b) {
         bool ao = a->renderMode == Canvas::RenderMode::ScreenSpaceOverlay || !a->eventCamera();
         bool bo = b->renderMode == Canvas::RenderMode::ScreenSpaceOverlay || !b->eventCamera();
         if (ao != bo) return ao;
         return a->sortingOrder > b->sortingOrder;
-    });
+    };
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && before(canvases[j], canvases[j - 1]); --j)
+            std::swap(canvases[j], canvases[j - 1]);
+    // The name plates all see through one camera: its ray is worked out once.
+    const Camera* rayCamera = nullptr;
+    bool haveRay = false;
+    Vector3 origin, dir;
     for (Canvas* canvas : canvases) {
         const Camera* cam = canvas->eventCamera();
-        Vector3 origin, dir;
-        RectTransformUtility::ScreenPointToRay(cam, data.position, origin, dir);
+        if (!haveRay || cam != rayCamera) {
+            RectTransformUtility::ScreenPointToRay(cam, data.position, origin, dir);
+            rayCamera = cam;
+            haveRay = true;
+        }
         const auto& items = canvas->items();
-        const Matrix4x4 toCanvas = canvas->worldToCanvas();
+        // Only masked items need the canvas's own space.
+        Matrix4x4 toCanvas;
+        bool haveToCanvas = false;
         std::vector<RaycastResult> hits;
         for (size_t i = items.size(); i-- > 0;) {
             const Canvas::Item& it = items[i];
@@ -72,6 +89,10 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
             if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax())
                 continue;
             if (it.clipped) {
+                if (!haveToCanvas) {
+                    toCanvas = canvas->worldToCanvas();
+                    haveToCanvas = true;
+                }
                 Vector3 c = toCanvas.MultiplyPoint3x4(hit);
                 if (c.x < it.clip.xMin() || c.x > it.clip.xMax() || c.y < it.clip.yMin() ||
                     c.y > it.clip.yMax())
@@ -107,7 +128,12 @@ void EventSystem::Process() {
     else
         detail::DefaultPointerSource(samples_);
     if (samples_.empty() && pointers_.empty()) return;
-    Canvas::ForceUpdateCanvases();
+    // As ForceUpdateCanvases; the first pointer is then hit-tested against the same canvases, and a
+    // later one against the canvases as the handlers of the earlier ones left them.
+    std::vector<Canvas*> roots = Canvas::RootCanvases();
+    for (Canvas* c : roots)
+        c->UpdateCanvas(false);
+    bool rootsFresh = true;
     std::vector<RaycastResult> hits;
     for (const PointerSample& s : samples_) {
         auto [it, fresh] = pointers_.try_emplace(s.pointerId);
@@ -116,7 +142,9 @@ void EventSystem::Process() {
         d.Reset();
         d.delta = fresh ? Vector2::zero() : s.position - d.position;
         d.position = s.position;
-        RaycastAll(d, hits);
+        if (!rootsFresh) roots = Canvas::RootCanvases();
+        rootsFresh = false;
+        RaycastCanvases(roots, d, hits);
         d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
         GameObject* current = d.pointerCurrentRaycast.gameObject.get();
         d.enterEventCamera = nullptr;

@@ -11,6 +11,8 @@
 
 namespace engine::ui {
 
+class Canvas;
+
 // One pointer as a backend sees it this frame (screen pixels, bottom-left origin).
 struct PointerSample {
     int pointerId = -1;
@@ -61,6 +63,9 @@ public:
     void Reset();
 
 private:
+    // RaycastAll over these root canvases (sorted here, so taken by value).
+    void RaycastCanvases(std::vector<Canvas*> canvases, const PointerEventData& data,
+                         std::vector<RaycastResult>& results) const;
     void ProcessPress(PointerEventData& d, GameObject* current);
     void ProcessRelease(PointerEventData& d, GameObject* current, bool touch);
     void ProcessDrag(PointerEventData& d);

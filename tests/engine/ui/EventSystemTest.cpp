@@ -101,6 +101,42 @@ TEST_F(EventSystemTest, InactiveOrDisabledElementsAreNotHit) {
     EXPECT_EQ(front, 0);
 }
 
+// The canvas remembers which elements carry graphics and groups: a graphic or group added or removed
+// after the first frames must change what the pointer hits from the next frame on.
+TEST_F(EventSystemTest, GraphicsAndGroupsAddedOrRemovedLaterChangeWhatIsHit) {
+    int back = 0;
+    Button* backButton = MakeButton("Back", root(), {}, {400, 400}, &back);
+    auto* late = MakeCentred("Late", root(), {}, {200, 200});
+    std::vector<std::string> log;
+    late->gameObject()->AddComponent<PressRecorder>()->log = &log;
+    Frames(2);
+    Click(Px({0, 0}));  // nothing to hit on Late yet
+    EXPECT_EQ(back, 1);
+    EXPECT_TRUE(log.empty());
+
+    auto* image = late->gameObject()->AddComponent<Image>();
+    Click(Px({0, 0}));
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_GT(image->depth(), backButton->GetComponent<Image>()->depth());
+
+    auto* group = late->gameObject()->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    Click(Px({0, 0}));
+    EXPECT_EQ(back, 2);
+    Object::Destroy(group);
+    Frames(1);
+    log.clear();
+    Click(Px({0, 0}));
+    EXPECT_EQ(back, 2);
+    EXPECT_EQ(log.size(), 3u);
+
+    Object::Destroy(image);
+    Frames(1);
+    Click(Px({0, 0}));
+    EXPECT_EQ(back, 3);
+}
+
 TEST_F(EventSystemTest, ListenersCanBeReplaced) {
     int first = 0, second = 0;
     Button* b = MakeButton("B", root(), {}, {200, 200}, &first);

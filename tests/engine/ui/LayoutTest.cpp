@@ -87,6 +87,34 @@ TEST_F(LayoutTest, AVerticalGroupStacksFromTheTop) {
     EXPECT_NEAR(FromTopLeft(c1).width, 1000, 1e-3f);
 }
 
+// The canvas lays out every frame, but remembers which elements carry layout components: one added or
+// removed after the first frames must count from the next frame on.
+TEST_F(LayoutTest, AGroupAddedOrRemovedLaterTakesEffectAtTheNextFrame) {
+    auto* col = Container();
+    auto* a = Child(col, "A", {10, 10});
+    auto* b = Child(col, "B", {10, 10});
+    for (RectTransform* c : {a, b})
+        c->gameObject()->AddComponent<LayoutElement>()->preferredHeightValue = 100;
+    Frames(2);
+    EXPECT_NEAR(FromTopLeft(b).y, 195, 1e-3f);  // centred, untouched
+    auto* g = col->gameObject()->AddComponent<VerticalLayoutGroup>();
+    g->childForceExpandHeight = false;
+    Frames(1);
+    EXPECT_NEAR(FromTopLeft(a).y, 0, 1e-3f);
+    EXPECT_NEAR(FromTopLeft(b).y, 100, 1e-3f);
+    EXPECT_NEAR(FromTopLeft(b).width, 1000, 1e-3f);
+    // While the group is there it puts a moved child back; once it is gone, the child stays put.
+    const Vector2 placed = b->anchoredPosition();
+    b->set_anchoredPosition(placed + Vector2(0, -30));
+    Frames(1);
+    EXPECT_NEAR(FromTopLeft(b).y, 100, 1e-3f);
+    Object::Destroy(g);
+    Frames(1);
+    b->set_anchoredPosition(placed + Vector2(0, -30));
+    Frames(1);
+    EXPECT_NEAR(FromTopLeft(b).y, 130, 1e-3f);
+}
+
 TEST_F(LayoutTest, AGridFillsRowsOfAFixedColumnCount) {
     auto* grid = Container();
     auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
