@@ -87,8 +87,26 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return ObjectMayPass(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+        if (!ObjectMayPass(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers))
+            return false;
+        // Looking for the nearest hit: an object whose bounds the ray enters only beyond the nearest hit
+        // so far cannot beat it (a down ray from a boat passes the water first and the sea's box and bed
+        // far below after it). The slack keeps rounding in the bounds test from ever skipping a tie.
+        return all || !hasHit() ||
+               EntryFraction(p->m_aabbMin, p->m_aabbMax) * length <= m_closestHitFraction * length + kSlack;
     }
+    // Where the ray enters the box, as a fraction of its length (0 when it starts inside).
+    float EntryFraction(const btVector3& mn, const btVector3& mx) const {
+        float enter = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float step = dir[i] * length;
+            if (std::fabs(step) < 1e-12f) continue;  // parallel: the broadphase already found it overlapping
+            const float a = (mn[i] - from[i]) / step, b = (mx[i] - from[i]) / step;
+            enter = std::max(enter, std::min(a, b));
+        }
+        return enter;
+    }
+    static constexpr float kSlack = 0.01f;  // metres
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderImpl* c = World::Resolve(r.m_collisionObject, child);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 
 #include "PhysicsFixture.hpp"
 
@@ -40,6 +41,41 @@ TEST_F(QueryTest, RaycastReportsTheNearestSurface) {
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 7.0f));
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}));
     EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 1, 0}, 0.4f));
+}
+
+// The nearest hit is the nearest whatever order the world visits the objects in: boxes, spheres and
+// a mesh strewn along rays in every direction, long and short.
+TEST_F(QueryTest, RaycastFindsTheSameNearestHitAsRaycastAll) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 at(8 * u(rng), 2 + 8 * u(rng), 8 * u(rng));
+        if (i % 3 == 0)
+            physics_test::DynamicSphere(at, 0.3f + 0.2f * u(rng), 1.0f, false);
+        else
+            physics_test::StaticBox(at, {1 + 0.5f * u(rng), 0.2f + 0.1f * u(rng), 1 + 0.5f * u(rng)},
+                                    Quaternion::Euler(30 * u(rng), 90 * u(rng), 0));
+    }
+    auto* quad = GameObject::Create("quad");
+    quad->transform()->set_position({0, 6, 0});
+    quad->AddComponent<MeshCollider>()->SetMesh({{-9, 0, -9}, {9, 0, -9}, {-9, 0, 9}, {9, 0, 9}},
+                                                {0, 2, 1, 1, 2, 3});
+    int hits = 0;
+    for (int k = 0; k < 300; ++k) {
+        const Vector3 from(10 * u(rng), 2 + 10 * u(rng), 10 * u(rng));
+        const Vector3 dir = Vector3(u(rng), u(rng), u(rng)).normalized();
+        if (dir.sqrMagnitude() < 0.5f) continue;
+        const float length = k % 2 ? Mathf::Infinity : 6.0f;
+        RaycastHit hit;
+        const bool found = Physics::Raycast(from, dir, hit, length);
+        const auto all = Physics::RaycastAll(from, dir, length);
+        ASSERT_EQ(found, !all.empty()) << "ray " << k;
+        if (!found) continue;
+        ++hits;
+        EXPECT_NEAR(hit.distance, all[0].distance, 1e-4f) << "ray " << k;
+        EXPECT_EQ(hit.collider, all[0].collider) << "ray " << k;
+    }
+    EXPECT_GT(hits, 50);
 }
 
 TEST_F(QueryTest, RaycastAllSeesEachColliderOnceNearestFirst) {
