@@ -1,7 +1,7 @@
 #include "engine/render/Texture.hpp"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -125,13 +125,90 @@ std::shared_ptr<Texture2D> MakeDistortion() {
     return t;
 }
 
-void WriteToVector(void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    auto* p = static_cast<uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    out.insert(out.end(), b, b + 4);
+}
+
+// Closes the chunk whose length field starts at `at`: its length, then the CRC of its type and data.
+void EndChunk(std::vector<uint8_t>& out, size_t at) {
+    const size_t data = out.size() - at - 8;
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(data >> (24 - 8 * i));
+    PutU32(out, static_cast<uint32_t>(crc32(0, out.data() + at + 4, static_cast<uInt>(data + 4))));
+}
+
+size_t BeginChunk(std::vector<uint8_t>& out, const char type[4]) {
+    const size_t at = out.size();
+    PutU32(out, 0);
+    out.insert(out.end(), type, type + 4);
+    return at;
 }
 
 }  // namespace
+
+// Pictures are written at every run of the tools and tests and after each one-frame screenshot, where their
+// size hardly matters and the time does: one "up" filter for every row and zlib's fastest level write a
+// 720x1280 picture in a fraction of the time of an exhaustive filter search.
+std::vector<uint8_t> Texture2D::EncodePNG(const Color32* pixels, int width, int height) {
+    std::vector<uint8_t> out;
+    if (!pixels || width <= 0 || height <= 0) return out;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    out.reserve(stride * static_cast<size_t>(height) / 3 + 1024);
+    static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    out.insert(out.end(), kSignature, kSignature + 8);
+    size_t chunk = BeginChunk(out, "IHDR");
+    PutU32(out, static_cast<uint32_t>(width));
+    PutU32(out, static_cast<uint32_t>(height));
+    const uint8_t format[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    out.insert(out.end(), format, format + 5);
+    EndChunk(out, chunk);
+
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
+    chunk = BeginChunk(out, "IDAT");
+    std::vector<uint8_t> row(stride + 1), zeros(stride, 0);
+    row[0] = 2;  // up: each byte less the one above it
+    // Images store the top row first; textures keep the bottom row first.
+    const uint8_t* above = zeros.data();
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* cur = reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(y) * width);
+        for (size_t i = 0; i < stride; ++i)
+            row[i + 1] = static_cast<uint8_t>(cur[i] - above[i]);
+        above = cur;
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = y == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            uint8_t buffer[65536];
+            z.next_out = buffer;
+            z.avail_out = sizeof(buffer);
+            status = deflate(&z, flush);
+            out.insert(out.end(), buffer, buffer + (sizeof(buffer) - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status == Z_OK));
+        if (status == Z_STREAM_ERROR) {
+            deflateEnd(&z);
+            return {};
+        }
+    }
+    deflateEnd(&z);
+    EndChunk(out, chunk);
+    EndChunk(out, BeginChunk(out, "IEND"));
+    return out;
+}
+
+bool Texture2D::SavePNG(const std::string& path, const Color32* pixels, int width, int height) {
+    std::vector<uint8_t> png = EncodePNG(pixels, width, height);
+    if (png.empty()) return false;
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
+}
+
+namespace {}  // namespace
 
 Texture::~Texture() {
     ReleaseGpu();
@@ -228,27 +305,11 @@ bool Texture2D::LoadImage(const uint8_t* bytes, size_t size) {
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
-    std::vector<uint8_t> out;
-    if (width_ == 0 || height_ == 0) return out;
-    std::vector<Color32> flipped(pixels_.size());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y * width_)],
-                    &pixels_[static_cast<size_t>((height_ - 1 - y) * width_)],
-                    static_cast<size_t>(width_) * 4);
-    // Light compression: pictures are written by tools and tests at every run, where a few more bytes cost
-    // nothing and the default's search costs a tenth of a second per 720x1280 picture.
-    stbi_write_png_compression_level = 2;
-    stbi_write_png_to_func(WriteToVector, &out, width_, height_, 4, flipped.data(), width_ * 4);
-    return out;
+    return EncodePNG(pixels_.data(), width_, height_);
 }
 
 bool Texture2D::SavePNG(const std::string& path) const {
-    std::vector<uint8_t> png = EncodeToPNG();
-    if (png.empty()) return false;
-    std::ofstream out(path, std::ios::binary);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(out);
+    return SavePNG(path, pixels_.data(), width_, height_);
 }
 
 Color Texture2D::GetPixel(int x, int y) const {

@@ -59,6 +59,9 @@ public:
     bool LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
     std::vector<uint8_t> EncodeToPNG() const;
     bool SavePNG(const std::string& path) const;
+    // The same for pixels held elsewhere (width * height, bottom row first), without a texture's copy.
+    static std::vector<uint8_t> EncodePNG(const Color32* pixels, int width, int height);
+    static bool SavePNG(const std::string& path, const Color32* pixels, int width, int height);
 
     // Changes the size (pixels become transparent black).
     void Reinitialize(int width, int height);
