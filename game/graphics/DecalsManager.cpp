@@ -114,11 +114,17 @@ DecalsManager::PackedRenderer* DecalsManager::PaintTexture(Renderer* r) {
                      " appears to be misconfigured. (Leave the _DecalColorMap null!).");
         return nullptr;
     }
+    const int side = PaintTextureSide(r->bounds(), texelsPerMeter);
+    // The budget holds when a texture is made, not only at the periodic clean-up: a race reaches the next
+    // slide tile well within the clean-up's period. A texture released for room that has the size wanted
+    // is cleared and painted again rather than deleted beside a new one (the driver can hold on to a
+    // deleted texture's memory for seconds).
+    std::shared_ptr<RenderTexture> reused =
+        MakeRoom(static_cast<float>(side) * static_cast<float>(side) * 4.0f / 1000000.0f, side);
     PackedRenderer entry;
     entry.renderer = r;
     entry.decalableMaterials = materials;
-    const int side = PaintTextureSide(r->bounds(), texelsPerMeter);
-    entry.texture = RenderTexture::Create(side, side, 0);
+    entry.texture = reused ? std::move(reused) : RenderTexture::Create(side, side, 0);
     entry.texture->name = "Decal Paint " + r->gameObject()->name;
     entry.texture->set_wrapMode(TextureWrapMode::Clamp);
     Graphics::SetRenderTarget(entry.texture.get());
@@ -219,15 +225,17 @@ Mesh& DecalsManager::NearMesh(PackedRenderer& entry, const Mesh& mesh) {
     return *entry.nearMesh;
 }
 
-void DecalsManager::Release(PackedRenderer& entry) {
+std::shared_ptr<RenderTexture> DecalsManager::Detach(PackedRenderer& entry) {
     for (const auto& m : entry.decalableMaterials)
         if (m) m->SetTexture("_DecalColorMap", nullptr);
-    if (entry.texture) {
+    if (entry.texture)
         memoryInUsage -= static_cast<float>(entry.texture->width()) *
                          static_cast<float>(entry.texture->height()) * 4.0f / 1000000.0f;
-        entry.texture->Release();
-    }
-    entry.texture.reset();
+    return std::move(entry.texture);
+}
+
+void DecalsManager::Release(PackedRenderer& entry) {
+    if (std::shared_ptr<RenderTexture> texture = Detach(entry)) texture->Release();
 }
 
 void DecalsManager::ClearDecalMaps() {
@@ -238,14 +246,25 @@ void DecalsManager::ClearDecalMaps() {
 }
 
 void DecalsManager::CleanUp() {
+    MakeRoom(0, 0);
+}
+
+std::shared_ptr<RenderTexture> DecalsManager::MakeRoom(float megabytes, int reuseSide) {
     for (PackedRenderer& e : cache_)
         if (!e.renderer) Release(e);
     std::erase_if(cache_, [](const PackedRenderer& e) { return !e.renderer; });
-    while (memoryInUsage > 0 && memoryInUsage > memoryBudget && !cache_.empty()) {
+    std::shared_ptr<RenderTexture> reusable;
+    while (memoryInUsage > 0 && memoryInUsage + megabytes > memoryBudget && !cache_.empty()) {
         auto oldest = cache_.begin();
         for (auto it = cache_.begin(); it != cache_.end(); ++it)
             if (it->lastUse < oldest->lastUse) oldest = it;
-        Release(*oldest);
+        const bool fits = oldest->texture && oldest->texture->width() == reuseSide &&
+                          oldest->texture->height() == reuseSide;
+        if (!reusable && fits)
+            reusable = Detach(*oldest);
+        else
+            Release(*oldest);
         cache_.erase(oldest);
     }
+    return reusable;
 }

@@ -3,8 +3,8 @@
 // depth) onto a rendered object and painted into that object's own paint texture, by drawing the
 // object's mesh at its texture coordinates; materials made for it ("Flume/LitDecalable") show the paint
 // over their colour. One square paint texture per painted renderer, sized from its bounds, kept in a
-// cache under a memory budget and released oldest first. Without a display the cache is kept but
-// nothing is drawn.
+// cache under a memory budget (kept as each texture is made) and released oldest first. Without a display the
+// cache is kept but nothing is drawn.
 #include <memory>
 #include <vector>
 
@@ -64,7 +64,9 @@ public:
     // Releases every paint texture and empties the cache.
     void ClearDecalMaps();
     // One pass of the clean-up that runs every kCleanupSeconds: forgets destroyed renderers, then
-    // releases the oldest entries while over budget.
+    // releases the oldest entries while over budget. Painting a renderer that has no texture yet makes
+    // room the same way first (reusing a released texture of the size it needs), so the cache stays
+    // within the budget plus that one texture.
     void CleanUp();
 
     // The side of a renderer's paint texture: its bounds' half-extent length times texelsPerMeter, rounded,
@@ -76,6 +78,11 @@ private:
     PackedRenderer* PaintTexture(engine::Renderer* r);
     engine::Mesh& NearMesh(PackedRenderer& entry, const engine::Mesh& mesh);
     void Release(PackedRenderer& entry);
+    // Takes the entry's texture off its materials and out of the memory in use, and hands it over.
+    std::shared_ptr<engine::RenderTexture> Detach(PackedRenderer& entry);
+    // Forgets destroyed renderers, then releases the oldest entries until `megabytes` more fit the budget;
+    // returns (instead of releasing) the first of them whose texture is `reuseSide` square, if any.
+    std::shared_ptr<engine::RenderTexture> MakeRoom(float megabytes, int reuseSide);
     engine::Routine CleanupRoutine();
 
     std::vector<PackedRenderer> cache_;  // in the order renderers were first painted

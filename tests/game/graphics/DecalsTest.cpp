@@ -113,6 +113,26 @@ TEST_F(DecalsTest, OverBudgetTheOldestGoFirstAndDestroyedRenderersAreForgotten) 
     ASSERT_EQ(decals->cache().size(), 1u);
     EXPECT_EQ(decals->cache()[0].renderer.get(), first);
 
+    // A new texture makes its room first: with room for two, the third paint releases the oldest at once
+    // and paints over its texture (the same size).
+    Renderer* fourth = Quad("Fourth", 0.7071f, Vector3(9, 0, 0));
+    Renderer* fifth = Quad("Fifth", 0.7071f, Vector3(12, 0, 0));
+    decals->memoryBudget = one * 2.5f;
+    Frames(5);
+    auto firstTexture = decals->cache()[0].texture;
+    Paint(fourth);
+    Frames(5);
+    EXPECT_EQ(Paint(fifth), firstTexture);
+    ASSERT_EQ(decals->cache().size(), 2u);
+    EXPECT_EQ(decals->cache()[0].renderer.get(), fourth);
+    EXPECT_EQ(decals->cache()[1].renderer.get(), fifth);
+    EXPECT_FALSE(first->sharedMaterials()[0]->GetTexture("_DecalColorMap"));
+    EXPECT_EQ(fifth->sharedMaterials()[0]->GetTexture("_DecalColorMap"), firstTexture);
+    EXPECT_NEAR(decals->memoryInUsage, 2 * one, 1e-5f);
+    Object::DestroyImmediate(fourth->gameObject());
+    Object::DestroyImmediate(fifth->gameObject());
+    firstTexture.reset();
+
     // The clean-up also runs on its own every eight seconds of game time.
     Object::DestroyImmediate(first->gameObject());
     Frames(static_cast<int>(DecalsManager::kCleanupSeconds * 60) + 5);
