@@ -594,8 +594,15 @@ void CaptureCameras() {
 
 void Graphics::RenderFrame() {
     if (!gl::Available()) return;
-    const auto t0 = std::chrono::steady_clock::now();
     auto& gs = GS();
+    // Offscreen, the frame before this one has been rasterising while the game updated; it finishes before
+    // this one starts to go out (see FenceFrame).
+    if (gs.fenceFrames && gs.lastFrame) {
+        glClientWaitSync(gs.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 10'000'000'000ull);
+        glDeleteSync(gs.lastFrame);
+        gs.lastFrame = nullptr;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
     gs.building = FrameStats{};
     gs.inFrame = true;
     RenderRegistry::AdvanceFrame();
@@ -644,14 +651,16 @@ void Graphics::RenderFrame() {
 
 void Graphics::FenceFrame() {
     // Nothing presents an offscreen frame, so nothing makes the driver catch up: frames would queue (with
-    // their buffers) as fast as they are built. Waiting for the frame before this one keeps one frame drawing
-    // while the next is built, and the memory flat however many frames a run draws.
+    // their buffers) as fast as they are built. The next frame waits for this fence before it draws, so
+    // this frame rasterises while the game updates, yet the driver never holds two frames' binned
+    // triangles at once, and the memory stays flat however many frames a run draws.
     auto& gs = GS();
     if (gs.lastFrame) {
         glClientWaitSync(gs.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 10'000'000'000ull);
         glDeleteSync(gs.lastFrame);
     }
     gs.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 void Graphics::SetRenderTarget(RenderTexture* rt) {
@@ -764,9 +773,7 @@ bool Graphics::SaveScreenshot(const std::string& pngPath) {
     if (!ReadScreenPixels(px, w, h)) return false;
     for (Color32& c : px)
         c.a = 255;  // the screen has no transparency
-    Texture2D tex(w, h, false);
-    tex.SetPixels32(px);
-    return tex.SavePNG(pngPath);
+    return Texture2D::SavePNG(pngPath, px.data(), w, h);
 }
 
 }  // namespace engine

@@ -64,7 +64,8 @@ public:
                             const MaterialPropertyBlock* properties = nullptr);
     // Blocks until the GPU is done (benchmarks, captures).
     static void Finish();
-    // Waits for the frame before the last one drawn (done after every frame on offscreen surfaces).
+    // Fences the frame just drawn and starts it rasterising; the next frame waits for the fence before it
+    // draws (done after every frame on offscreen surfaces).
     static void FenceFrame();
 
     // The screen's pixels after the last frame (bottom row first). False without a context.
