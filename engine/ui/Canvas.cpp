@@ -152,22 +152,60 @@ void Canvas::UpdateCanvas(bool advance) {
             break;
         }
     }
-    rt->UpdateShownRectTransforms();
-    LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
     for (Item& it : items_)
         if (it.graphic) it.graphic->depth_ = -1;
     items_.clear();
-    Collect(rt, {});
+    if (gameObject()->activeInHierarchy()) {
+        // One walk puts the shown rectangles in step (as UpdateShownRectTransforms), collects the
+        // items and looks for layout controllers. Most canvases have none; one that has is laid out
+        // and collected again, so what it holds is as if layout had come between.
+        bool layout = false;
+        SyncAndCollect(rt, rt->ParentRect(), {}, layout);
+        if (layout) {
+            LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+            items_.clear();
+            Collect(rt, {});
+        }
+    } else {
+        rt->UpdateShownRectTransforms();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        Collect(rt, {});
+    }
     for (size_t i = 0; i < items_.size(); ++i) {
         items_[i].graphic->depth_ = static_cast<int>(i);
         if (advance) items_[i].graphic->UpdateTint();
     }
 }
 
+void Canvas::SyncAndCollect(RectTransform* rt, const Rect& parentRect, GroupState s, bool& layout) {
+    // Called for active elements only, so the shown children are the active ones.
+    const Rect mine = rt->SyncSelf(parentRect);
+    GameObject* go = rt->gameObject();
+    const uint32_t parts = detail::PartsOf(go);
+    if (!layout && (parts & detail::kPartLayoutController) && detail::HasEnabledLayoutController(go))
+        layout = true;
+    CollectHere(rt, parts, s);
+    for (size_t i = 0; i < rt->children().size(); ++i) {
+        Transform* c = rt->children()[i];
+        if (!c->gameObject()->activeInHierarchy()) continue;
+        // Below a plain transform nothing is put in step (as UpdateShownRectTransforms leaves it).
+        if (auto* crt = FastCast<RectTransform>(c))
+            SyncAndCollect(crt, mine, s, layout);
+        else
+            Collect(c, s);
+    }
+}
+
 void Canvas::Collect(Transform* t, GroupState s) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    const uint32_t parts = detail::PartsOf(go);
+    CollectHere(t, detail::PartsOf(go), s);
+    for (size_t i = 0; i < t->children().size(); ++i)
+        Collect(t->children()[i], s);
+}
+
+void Canvas::CollectHere(Transform* t, uint32_t parts, GroupState& s) {
+    GameObject* go = t->gameObject();
     if (parts & detail::kPartCanvasGroup) {
         bool reset = false;
         float alpha = 1.0f;
@@ -217,8 +255,6 @@ void Canvas::Collect(Transform* t, GroupState s) {
             items_.push_back({g, s.alpha, s.blocks, s.clipped, s.clip});
         }
     }
-    for (size_t i = 0; i < t->children().size(); ++i)
-        Collect(t->children()[i], s);
 }
 
 }  // namespace engine::ui

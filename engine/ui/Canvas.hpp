@@ -104,6 +104,10 @@ private:
     bool PlaceInFrontOfCamera();
     void FaceCamera();
     void Collect(Transform* t, GroupState state);
+    // Collect, putting the shown rectangles in step on the way and noting any layout controller.
+    void SyncAndCollect(RectTransform* rt, const Rect& parentRect, GroupState state, bool& layout);
+    // One object's share of Collect: its groups and masks into `state`, its graphics into the items.
+    void CollectHere(Transform* t, uint32_t parts, GroupState& state);
 
     float scaleFactor_ = 1.0f;
     std::vector<Item> items_;

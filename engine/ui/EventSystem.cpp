@@ -46,15 +46,23 @@ void EventSystem::RaycastCanvases(std::vector<Canvas*> canvases, const PointerEv
     results.clear();
     // Overlay canvases lie over everything the cameras draw; within a kind, higher sorting first. A
     // stable insertion sort: a handful of canvases, and no buffer to allocate on every pointer move.
-    auto before = [](const Canvas* a, const Canvas* b) {
-        bool ao = a->renderMode == Canvas::RenderMode::ScreenSpaceOverlay || !a->eventCamera();
-        bool bo = b->renderMode == Canvas::RenderMode::ScreenSpaceOverlay || !b->eventCamera();
-        if (ao != bo) return ao;
-        return a->sortingOrder > b->sortingOrder;
+    struct Entry {
+        Canvas* canvas;
+        bool overlay;
     };
-    for (size_t i = 1; i < canvases.size(); ++i)
-        for (size_t j = i; j > 0 && before(canvases[j], canvases[j - 1]); --j)
-            std::swap(canvases[j], canvases[j - 1]);
+    std::vector<Entry> order;
+    order.reserve(canvases.size());
+    for (Canvas* c : canvases)
+        order.push_back({c, c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay || !c->eventCamera()});
+    auto before = [](const Entry& a, const Entry& b) {
+        if (a.overlay != b.overlay) return a.overlay;
+        return a.canvas->sortingOrder > b.canvas->sortingOrder;
+    };
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+            std::swap(order[j], order[j - 1]);
+    for (size_t i = 0; i < order.size(); ++i)
+        canvases[i] = order[i].canvas;
     // The name plates all see through one camera: its ray is worked out once.
     const Camera* rayCamera = nullptr;
     bool haveRay = false;

@@ -109,6 +109,12 @@ bool LayoutUtility::TakesPartInLayout(const RectTransform* rect) {
     return true;
 }
 
+bool detail::HasEnabledLayoutController(const GameObject* go) {
+    std::vector<ILayoutController*> controllers;
+    ComponentsOf(go, controllers);
+    return !controllers.empty();
+}
+
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     if (!root) return;
     std::vector<ILayoutController*> controllers;

@@ -186,6 +186,13 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 void RectTransform::SyncTree(const Rect& parentRect, bool shownOnly) {
+    const Rect mine = SyncSelf(parentRect);
+    for (Transform* c : children())
+        if (auto* rt = FastCast<RectTransform>(c); rt && (!shownOnly || rt->gameObject()->activeSelf()))
+            rt->SyncTree(mine, shownOnly);
+}
+
+Rect RectTransform::SyncSelf(const Rect& parentRect) {
     if (parent() != syncedParent_ || !Same(localPosition(), syncedLocal_)) {
         OnTransformChanged();
     } else {
@@ -194,10 +201,7 @@ void RectTransform::SyncTree(const Rect& parentRect, bool shownOnly) {
             localPosition().y != ref.y + anchoredPosition_.y)
             ApplyLocalPosition();
     }
-    const Rect mine = RectIn(parentRect);
-    for (Transform* c : children())
-        if (auto* rt = FastCast<RectTransform>(c); rt && (!shownOnly || rt->gameObject()->activeSelf()))
-            rt->SyncTree(mine, shownOnly);
+    return RectIn(parentRect);
 }
 
 void RectTransform::ForceUpdateRectTransforms() {

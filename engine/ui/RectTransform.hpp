@@ -76,6 +76,10 @@ private:
     Rect RectIn(const Rect& parentRect) const;
     // Puts this subtree in step; the parent's rectangle is handed down instead of asked again per node.
     void SyncTree(const Rect& parentRect, bool shownOnly);
+    // The same for this element alone; answers its rectangle, for its children. The canvas walks its
+    // shown elements this way while it collects them.
+    Rect SyncSelf(const Rect& parentRect);
+    friend class Canvas;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

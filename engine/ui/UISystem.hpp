@@ -24,6 +24,8 @@ enum UIPart : uint32_t {
     kPartCanvas = 1u << 5,
 };
 uint32_t PartsOf(const GameObject* go);
+// True when one of the object's layout controllers is enabled (what makes a canvas lay out).
+bool HasEnabledLayoutController(const GameObject* go);
 
 // Pointer routing runs after Input's poll (Input::kPollPriority). Layout runs at the start of the render
 // phase, before the renderer's frame, whose overlay pass then draws the canvases over the cameras.
