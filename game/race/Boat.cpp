@@ -70,6 +70,14 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 
 }  // namespace
 
+void Boat::Awake() {
+    woken_.push_back(this);
+}
+
+void Boat::OnDestroy() {
+    std::erase(woken_, this);
+}
+
 void Boat::Start() {
     boatCollider = GetComponent<engine::SphereCollider>();
     rotationLimit = Settings::GetSettings()->rotateLimit;

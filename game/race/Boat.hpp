@@ -8,6 +8,7 @@
 // (BoatContacts.cpp) is what happens on contact: punches, ramp flights, bounces, death and drowning.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
@@ -135,10 +136,19 @@ public:
     // on the boat), held still for holdSeconds of game time. False when alive or with no point known.
     bool Revive(float holdSeconds);
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+
+    // Every boat that has been active and is not destroyed: the only boats whose colliders can be in
+    // the physics world. In no set order.
+    static const std::vector<Boat*>& Woken() { return woken_; }
+    // A rival's colliders lie within this of its position, and the punch box's within this of its centre
+    // (metres, with room to spare): farther than the sum, a rival cannot be in the box.
+    static constexpr float kPunchReach = 6.0f;
 
 private:
     void OnRaceStart();
@@ -169,4 +179,5 @@ private:
     bool courseYawKnown_ = false;
     // The water's normal under the boat, from the last surface probe.
     engine::Vector3 surfaceNormal_ = engine::Vector3::up();
+    static inline std::vector<Boat*> woken_;
 };

@@ -1,5 +1,6 @@
 // The contact half of Boat: punching rivals, ramp flights over the side walls, bounces and deadly
 // ground, the wreck and the ragdoll at death, and the splashes when they reach the water.
+#include <algorithm>
 #include <span>
 
 #include "engine/anim/Animator.hpp"
@@ -52,6 +53,13 @@ void Boat::CheckEenmy() {
     // Ahead along the slide's heading (world forward on a straight course).
     const Vector3 forward = courseAxis ? courseAxis->forward() : transform()->forward();
     Vector3 centre = transform()->position() + forward * 0.5f;
+    // Only a live rival close by can be punched; with none near, the box query (which always meets this
+    // boat's own hull) can find nothing to act on.
+    const bool rivalNear = std::any_of(Woken().begin(), Woken().end(), [&](const Boat* b) {
+        return b != this && !b->isDead() &&
+               (b->transform()->position() - centre).sqrMagnitude() < kPunchReach * kPunchReach;
+    });
+    if (!rivalNear) return;
     int count = Physics::OverlapBoxNonAlloc(centre, Vector3(1, 1, 0.6f), std::span<Collider*>(colliders),
                                             graphic->rotation(), LayerMask::GetMask({"Boat"}));
     for (int i = 0; i < count; ++i) {
