@@ -181,7 +181,7 @@ void Canvas::SyncAndCollect(RectTransform* rt, const Rect& parentRect, GroupStat
     // Called for active elements only, so the shown children are the active ones.
     const Rect mine = rt->SyncSelf(parentRect);
     GameObject* go = rt->gameObject();
-    const uint32_t parts = detail::PartsOf(go);
+    const uint32_t parts = rt->uiParts();
     if (!layout && (parts & detail::kPartLayoutController) && detail::HasEnabledLayoutController(go))
         layout = true;
     CollectHere(rt, parts, s);

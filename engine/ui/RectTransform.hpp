@@ -3,15 +3,12 @@
 // anchors (fractions of the parent), a pivot (fraction of itself), an anchored position and a size
 // delta, all in canvas units. Rotation and scale come from Transform. Created with
 // GameObject::Create<RectTransform>(name, parent).
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/Rect.hpp"
 #include "engine/math/Vector2.hpp"
 
 namespace engine::ui {
-
-namespace detail {
-uint32_t PartsOf(const GameObject* go);
-}
 
 class RectTransform : public Transform {
 public:
@@ -62,6 +59,12 @@ public:
     // Bumped whenever the rectangle (size, anchors, pivot or the parent's rectangle) changes.
     uint32_t rectVersion() const { return rectVersion_; }
 
+    // Internal, for the canvas and layout passes: which of detail::UIPart this object's components
+    // are, remembered until its components change (stamps are never reused, so a copy's is stale).
+    uint32_t uiParts() const {
+        return partsStamp_ == gameObject()->componentsStamp() ? parts_ : RefreshParts();
+    }
+
 protected:
     void OnTransformChanged() override;
 
@@ -91,11 +94,9 @@ private:
     const Transform* syncedParent_ = nullptr;
     bool writing_ = false;
     uint32_t rectVersion_ = 1;
-    // detail::PartsOf's memory of this object's components (stamps are never reused, so a copy's
-    // is stale at once).
-    friend uint32_t detail::PartsOf(const GameObject* go);
-    uint64_t partsStamp_ = 0;
-    uint32_t parts_ = 0;
+    uint32_t RefreshParts() const;
+    mutable uint64_t partsStamp_ = 0;
+    mutable uint32_t parts_ = 0;
 };
 
 }  // namespace engine::ui

@@ -30,17 +30,6 @@ uint32_t ScanParts(const GameObject* go) {
 }
 }  // namespace
 
-uint32_t PartsOf(const GameObject* go) {
-    auto* rt = FastCast<RectTransform>(go->transform());
-    // A plain transform keeps no memory: every part may be there, and the passes look as before.
-    if (!rt) return ~0u;
-    if (rt->partsStamp_ != go->componentsStamp()) {
-        rt->parts_ = ScanParts(go);
-        rt->partsStamp_ = go->componentsStamp();
-    }
-    return rt->parts_;
-}
-
 void EnsureUISystem() {
     static bool done = false;
     if (done) return;
@@ -58,3 +47,13 @@ void EnsureUISystem() {
 }
 
 }  // namespace engine::ui::detail
+
+namespace engine::ui {
+
+uint32_t RectTransform::RefreshParts() const {
+    parts_ = detail::ScanParts(gameObject());
+    partsStamp_ = gameObject()->componentsStamp();
+    return parts_;
+}
+
+}  // namespace engine::ui

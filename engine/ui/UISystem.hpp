@@ -3,9 +3,8 @@
 // routing after the input poll, and at the render phase the canvases' layout and drawing.
 #include <cstdint>
 
-namespace engine {
-class GameObject;
-}
+#include "engine/core/FastCast.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 namespace engine::ui::detail {
 
@@ -23,7 +22,10 @@ enum UIPart : uint32_t {
     kPartLayoutElement = 1u << 4,
     kPartCanvas = 1u << 5,
 };
-uint32_t PartsOf(const GameObject* go);
+inline uint32_t PartsOf(const GameObject* go) {
+    auto* rt = FastCast<RectTransform>(go->transform());
+    return rt ? rt->uiParts() : ~0u;
+}
 // True when one of the object's layout controllers is enabled (what makes a canvas lay out).
 bool HasEnabledLayoutController(const GameObject* go);
 

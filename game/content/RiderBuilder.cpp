@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
@@ -171,14 +172,21 @@ struct PosedBones {
 // The bone the path from the stickman names now: the remembered one while it still hangs where
 // that path leads (a bone taken off the skeleton is looked up again, as a lookup by path would).
 Transform* BoneOf(PosedBones& cache, int b) {
-    const auto& skeleton = RiderBuilder::Skeleton();
-    const int parent = skeleton[static_cast<size_t>(b)].parent;
-    Transform* above = parent < 0 ? cache.root : cache.bones[parent].get();
+    struct Link {
+        int parent;
+        std::string_view name;
+    };
+    static const std::vector<Link> links = [] {
+        std::vector<Link> out;
+        for (const RiderBuilder::Bone& bone : RiderBuilder::Skeleton())
+            out.push_back({bone.parent, bone.name});
+        return out;
+    }();
+    const Link& link = links[static_cast<size_t>(b)];
+    Transform* above = link.parent < 0 ? cache.root : cache.bones[link.parent].get();
     Transform* bone = cache.bones[b].get();
-    if (bone && above && bone->parent() == above &&
-        bone->gameObject()->name == skeleton[static_cast<size_t>(b)].name)
-        return bone;
-    bone = above ? above->Find(skeleton[static_cast<size_t>(b)].name) : nullptr;
+    if (bone && above && bone->parent() == above && bone->gameObject()->name == link.name) return bone;
+    bone = above ? above->Find(link.name) : nullptr;
     cache.bones[b] = bone;
     cache.posed[b] = false;
     return bone;
