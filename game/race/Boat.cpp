@@ -71,11 +71,11 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 }  // namespace
 
 void Boat::Awake() {
-    woken_.push_back(this);
+    WokenList().push_back(this);
 }
 
 void Boat::OnDestroy() {
-    std::erase(woken_, this);
+    std::erase(WokenList(), this);
 }
 
 void Boat::Start() {

@@ -145,7 +145,7 @@ public:
 
     // Every boat that has been active and is not destroyed: the only boats whose colliders can be in
     // the physics world. In no set order.
-    static const std::vector<Boat*>& Woken() { return woken_; }
+    static const std::vector<Boat*>& Woken() { return WokenList(); }
     // A rival's colliders lie within this of its position, and the punch box's within this of its centre
     // (metres, with room to spare): farther than the sum, a rival cannot be in the box.
     static constexpr float kPunchReach = 6.0f;
@@ -179,5 +179,9 @@ private:
     bool courseYawKnown_ = false;
     // The water's normal under the boat, from the last surface probe.
     engine::Vector3 surfaceNormal_ = engine::Vector3::up();
-    static inline std::vector<Boat*> woken_;
+    // Never destroyed: a scene torn down while the program exits may still remove its boats from it.
+    static std::vector<Boat*>& WokenList() {
+        static auto* list = new std::vector<Boat*>();
+        return *list;
+    }
 };
