@@ -52,8 +52,10 @@ void Layers::ResetNames() {
 
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    for (int i = 0; i < Layers::Count; ++i)
-        if (Layers::Name(i) == name) return i;
+    // Straight over the table (boats ask for their ground mask by name several times a step).
+    const Table& table = Names();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].size() == name.size() && table[i] == name) return static_cast<int>(i);
     return -1;
 }
 
