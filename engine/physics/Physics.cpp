@@ -91,9 +91,15 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
             return false;
         // Looking for the nearest hit: an object whose bounds the ray enters only beyond the nearest hit
         // so far cannot beat it (a down ray from a boat passes the water first and the sea's box and bed
-        // far below after it). The slack keeps rounding in the bounds test from ever skipping a tie.
-        return all || !hasHit() ||
-               EntryFraction(p->m_aabbMin, p->m_aabbMax) * length <= m_closestHitFraction * length + kSlack;
+        // far below after it). The slack keeps rounding in the bounds test from ever skipping a tie. A moving
+        // body's bounds are the ones its last step swept, which a bounce in that step can leave: it is
+        // always tested.
+        if (all || !hasHit()) return true;
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
+            o->isActive())
+            return true;
+        return EntryFraction(p->m_aabbMin, p->m_aabbMax) * length <= m_closestHitFraction * length + kSlack;
     }
     // Where the ray enters the box, as a fraction of its length (0 when it starts inside).
     float EntryFraction(const btVector3& mn, const btVector3& mx) const {

@@ -44,14 +44,16 @@ TEST_F(QueryTest, RaycastReportsTheNearestSurface) {
 }
 
 // The nearest hit is the nearest whatever order the world visits the objects in: boxes, spheres and
-// a mesh strewn along rays in every direction, long and short.
+// a mesh strewn along rays in every direction, long and short; then again with the spheres flying fast,
+// just after a step (their bounds in the broadphase are where the step found them, not where it left them).
 TEST_F(QueryTest, RaycastFindsTheSameNearestHitAsRaycastAll) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Rigidbody*> balls;
     for (int i = 0; i < 40; ++i) {
         const Vector3 at(8 * u(rng), 2 + 8 * u(rng), 8 * u(rng));
         if (i % 3 == 0)
-            physics_test::DynamicSphere(at, 0.3f + 0.2f * u(rng), 1.0f, false);
+            balls.push_back(physics_test::DynamicSphere(at, 0.3f + 0.2f * u(rng), 1.0f, false));
         else
             physics_test::StaticBox(at, {1 + 0.5f * u(rng), 0.2f + 0.1f * u(rng), 1 + 0.5f * u(rng)},
                                     Quaternion::Euler(30 * u(rng), 90 * u(rng), 0));
@@ -60,22 +62,59 @@ TEST_F(QueryTest, RaycastFindsTheSameNearestHitAsRaycastAll) {
     quad->transform()->set_position({0, 6, 0});
     quad->AddComponent<MeshCollider>()->SetMesh({{-9, 0, -9}, {9, 0, -9}, {-9, 0, 9}, {9, 0, 9}},
                                                 {0, 2, 1, 1, 2, 3});
-    int hits = 0;
-    for (int k = 0; k < 300; ++k) {
-        const Vector3 from(10 * u(rng), 2 + 10 * u(rng), 10 * u(rng));
-        const Vector3 dir = Vector3(u(rng), u(rng), u(rng)).normalized();
-        if (dir.sqrMagnitude() < 0.5f) continue;
-        const float length = k % 2 ? Mathf::Infinity : 6.0f;
-        RaycastHit hit;
-        const bool found = Physics::Raycast(from, dir, hit, length);
-        const auto all = Physics::RaycastAll(from, dir, length);
-        ASSERT_EQ(found, !all.empty()) << "ray " << k;
-        if (!found) continue;
-        ++hits;
-        EXPECT_NEAR(hit.distance, all[0].distance, 1e-4f) << "ray " << k;
-        EXPECT_EQ(hit.collider, all[0].collider) << "ray " << k;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "flying" : "at rest");
+        if (round == 1) {
+            for (Rigidbody* ball : balls)
+                ball->set_velocity(Vector3(u(rng), u(rng), u(rng)) * 60.0f);
+            Steps(1);
+        }
+        int hits = 0;
+        for (int k = 0; k < 300; ++k) {
+            const Vector3 from(10 * u(rng), 2 + 10 * u(rng), 10 * u(rng));
+            const Vector3 dir = Vector3(u(rng), u(rng), u(rng)).normalized();
+            if (dir.sqrMagnitude() < 0.5f) continue;
+            const float length = k % 2 ? Mathf::Infinity : 6.0f;
+            RaycastHit hit;
+            const bool found = Physics::Raycast(from, dir, hit, length);
+            const auto all = Physics::RaycastAll(from, dir, length);
+            ASSERT_EQ(found, !all.empty()) << "ray " << k;
+            if (!found) continue;
+            ++hits;
+            EXPECT_NEAR(hit.distance, all[0].distance, 1e-4f) << "ray " << k;
+            EXPECT_EQ(hit.collider, all[0].collider) << "ray " << k;
+        }
+        EXPECT_GT(hits, 50);
     }
-    EXPECT_GT(hits, 50);
+}
+
+// Right after a step a flying body is hit where the step left it, ahead of a nearer-looking trigger it
+// flew past (the broadphase still holds its bounds from the step's start). Made in both orders, so the
+// world visits either first.
+TEST_F(QueryTest, ARayMeetsAFlyingBodyWhereTheStepLeftIt) {
+    for (bool gateFirst : {false, true}) {
+        SCOPED_TRACE(gateFirst ? "gate made first" : "ball made first");
+        GameObject* gate = nullptr;
+        auto makeGate = [&] {
+            gate = physics_test::StaticBox({2.1f, 0, 0}, {0.2f, 2, 2});
+            gate->GetComponent<Collider>()->set_isTrigger(true);
+        };
+        if (gateFirst) makeGate();
+        Rigidbody* ball = physics_test::DynamicSphere({3, 0, 0}, 0.5f, 1.0f, false);
+        if (!gateFirst) makeGate();
+        Steps(1);
+        ball->set_velocity({-60, 0, 0});
+        Steps(1);
+        const float front = ball->position().x - 0.5f;
+        ASSERT_LT(front, 2.0f) << "the ball flew past the gate's near face";
+        RaycastHit hit;
+        ASSERT_TRUE(
+            Physics::Raycast({-10, 0, 0}, {1, 0, 0}, hit, Mathf::Infinity, LayerMask::GetMask({"Default"})));
+        EXPECT_EQ(hit.collider, ball->GetComponent<Collider>());
+        EXPECT_NEAR(hit.distance, front + 10, 0.05f);
+        Object::DestroyImmediate(ball->gameObject());
+        Object::DestroyImmediate(gate);
+    }
 }
 
 TEST_F(QueryTest, RaycastAllSeesEachColliderOnceNearestFirst) {
