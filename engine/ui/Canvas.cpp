@@ -19,6 +19,12 @@ std::vector<Canvas*>& Registry() {
     static std::vector<Canvas*> canvases;
     return canvases;
 }
+// Every canvas that has woken, enabled or not: each may still hold the graphics of its last update.
+// Never freed, since graphics may be destroyed by static destructors at exit.
+std::vector<Canvas*>& Everyone() {
+    static auto& canvases = *new std::vector<Canvas*>();
+    return canvases;
+}
 uint64_t g_nextOrder = 1;
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -69,6 +75,9 @@ Canvas* Canvas::rootCanvas() const {
 void Canvas::Awake() {
     order_ = g_nextOrder++;
     detail::EnsureUISystem();
+    // A copy made by Instantiate carries its original's items: they are not this canvas's.
+    items_.clear();
+    if (std::find(Everyone().begin(), Everyone().end(), this) == Everyone().end()) Everyone().push_back(this);
     if (!rectTransform()) {
         Log::Warning("Canvas on '", gameObject()->name,
                      "' needs a RectTransform (GameObject::Create<RectTransform>); it draws nothing");
@@ -88,6 +97,17 @@ void Canvas::OnDisable() {
 }
 void Canvas::OnDestroy() {
     std::erase(Registry(), this);
+    std::erase(Everyone(), this);
+}
+
+Canvas::~Canvas() {
+    std::erase(Everyone(), this);
+}
+
+void Canvas::ForgetGraphic(const Graphic* g) {
+    for (Canvas* c : Everyone())
+        for (Item& it : c->items_)
+            if (it.graphic == g) it.graphic = nullptr;
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {

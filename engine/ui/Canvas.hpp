@@ -87,6 +87,13 @@ public:
     // cross-fades (once a frame, at drawing).
     void UpdateCanvas(bool advance);
 
+    // A graphic being destroyed leaves every canvas's items (they hold it by pointer until the
+    // canvas's next update, which marks the graphics it no longer draws).
+    static void ForgetGraphic(const Graphic* g);
+
+    Canvas() = default;
+    Canvas(const Canvas&) = default;
+    ~Canvas() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -30,6 +30,10 @@ float VertexHelper::Area() const {
     return a;
 }
 
+Graphic::~Graphic() {
+    Canvas::ForgetGraphic(this);
+}
+
 RectTransform* Graphic::rectTransform() const {
     return FastCast<RectTransform>(transform());
 }

@@ -56,6 +56,10 @@ public:
     // False: the pointer passes through this graphic.
     bool raycastTarget = true;
 
+    Graphic() = default;
+    Graphic(const Graphic&) = default;
+    ~Graphic() override;
+
     RectTransform* rectTransform() const;
     // The nearest canvas above (or on) this object; nullptr outside any canvas.
     Canvas* canvas() const;
