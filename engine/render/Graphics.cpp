@@ -700,7 +700,9 @@ void Graphics::DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, Material& materi
     p->SetObjectMatrices(matrix);
     const int count = mesh.GetIndexCount(subMesh);
     const size_t start = static_cast<size_t>(mesh.GetIndexStart(subMesh));
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * sizeof(uint32_t)));
+    if (!skipDrawCalls)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(start * sizeof(uint32_t)));
     ++GS().building.drawCalls;
 }
 
