@@ -264,6 +264,8 @@ Texture2D::Texture2D(int width, int height, bool mipChain) {
 void Texture2D::Reinitialize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
+    packed_.clear();
+    source_ = nullptr;
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32(0, 0, 0, 0));
     dirty_ = true;
 }
@@ -305,18 +307,64 @@ bool Texture2D::LoadImage(const uint8_t* bytes, size_t size) {
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
-    return EncodePNG(pixels_.data(), width_, height_);
+    return EncodePNG(Expanded().data(), width_, height_);
 }
 
 bool Texture2D::SavePNG(const std::string& path) const {
-    return SavePNG(path, pixels_.data(), width_, height_);
+    return SavePNG(path, Expanded().data(), width_, height_);
+}
+
+void Texture2D::Compact() {
+    if (pixels_.empty()) return;
+    const uLong bytes = static_cast<uLong>(pixels_.size() * sizeof(Color32));
+    std::vector<uint8_t> packed(compressBound(bytes));
+    uLongf size = static_cast<uLongf>(packed.size());
+    if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(pixels_.data()), bytes,
+                  Z_BEST_SPEED) != Z_OK)
+        return;
+    packed.resize(size);
+    packed.shrink_to_fit();
+    packed_ = std::move(packed);
+    std::vector<Color32>().swap(pixels_);
+}
+
+namespace {
+bool Inflate(const std::vector<uint8_t>& packed, std::vector<Color32>& out, size_t pixels) {
+    out.resize(pixels);
+    uLongf size = static_cast<uLongf>(pixels * sizeof(Color32));
+    return uncompress(reinterpret_cast<Bytef*>(out.data()), &size, packed.data(),
+                      static_cast<uLong>(packed.size())) == Z_OK &&
+           size == pixels * sizeof(Color32);
+}
+}  // namespace
+
+void Texture2D::SetPixelSource(std::function<void(Texture2D&)> paint) {
+    source_ = std::move(paint);
+    packed_.clear();
+    std::vector<Color32>().swap(pixels_);
+    dirty_ = true;
+}
+
+std::vector<Color32>& Texture2D::Expanded() const {
+    if (source_) {
+        auto paint = std::move(source_);
+        source_ = nullptr;
+        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32(0, 0, 0, 0));
+        paint(const_cast<Texture2D&>(*this));
+    }
+    if (!packed_.empty()) {
+        const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        if (!Inflate(packed_, pixels_, n)) pixels_.assign(n, Color32(0, 0, 0, 0));
+        std::vector<uint8_t>().swap(packed_);
+    }
+    return pixels_;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return Color::clear();
     x = WrapIndex(x, width_, wrap_);
     y = WrapIndex(y, height_, wrap_);
-    return pixels_[static_cast<size_t>(y * width_ + x)];
+    return Expanded()[static_cast<size_t>(y * width_ + x)];
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
@@ -331,28 +379,31 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<size_t>(y * width_ + x)] = Color32(c);
+    Expanded()[static_cast<size_t>(y * width_ + x)] = Color32(c);
     dirty_ = true;
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
     std::vector<Color> out;
-    out.reserve(pixels_.size());
-    for (const Color32& c : pixels_)
+    const std::vector<Color32>& pixels = Expanded();
+    out.reserve(pixels.size());
+    for (const Color32& c : pixels)
         out.push_back(c);
     return out;
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-    size_t n = std::min(colors.size(), pixels_.size());
+    std::vector<Color32>& pixels = Expanded();
+    size_t n = std::min(colors.size(), pixels.size());
     for (size_t i = 0; i < n; ++i)
-        pixels_[i] = Color32(colors[i]);
+        pixels[i] = Color32(colors[i]);
     dirty_ = true;
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
-    size_t n = std::min(colors.size(), pixels_.size());
-    std::copy(colors.begin(), colors.begin() + static_cast<long>(n), pixels_.begin());
+    std::vector<Color32>& pixels = Expanded();
+    size_t n = std::min(colors.size(), pixels.size());
+    std::copy(colors.begin(), colors.begin() + static_cast<long>(n), pixels.begin());
     dirty_ = true;
 }
 
@@ -371,13 +422,20 @@ uint32_t Texture2D::NativeTexture() {
         dirty_ = true;
         samplerDirty_ = true;
     }
+    if (source_) Expanded();
     if (dirty_ || samplerDirty_) {
         // Unit 15 is the renderer's scratch unit for uploads; draws bind their own units afterwards.
         gl::BindTexture(15, tex_);
         if (dirty_) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            // A compacted picture stays compact: the upload takes a passing copy.
+            std::vector<Color32> passing;
+            if (!packed_.empty() &&
+                !Inflate(packed_, passing, static_cast<size_t>(width_) * static_cast<size_t>(height_)))
+                passing.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_),
+                               Color32(0, 0, 0, 0));
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pixels_.data());
+                         packed_.empty() ? pixels_.data() : passing.data());
             if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
             dirty_ = false;
         }
@@ -401,7 +459,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     RenderTexture* cur = gl::CurrentTarget();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : gl::ScreenFramebuffer());
     for (int y = 0; y < h; ++y)
-        std::memcpy(&pixels_[static_cast<size_t>((destY + y) * width_ + destX)],
+        std::memcpy(&Expanded()[static_cast<size_t>((destY + y) * width_ + destX)],
                     &rows[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
     dirty_ = true;
 }

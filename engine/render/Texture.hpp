@@ -3,6 +3,7 @@
 // build and read textures) and is sent to the GPU on first use after Apply(). Rows run bottom-up:
 // pixel (0, 0) is the bottom-left corner, as on the screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,10 +72,18 @@ public:
     void SetPixel(int x, int y, Color c);
     std::vector<Color> GetPixels() const;
     void SetPixels(const std::vector<Color>& colors);
-    const std::vector<Color32>& GetPixels32() const { return pixels_; }
+    const std::vector<Color32>& GetPixels32() const { return Expanded(); }
     void SetPixels32(const std::vector<Color32>& colors);
     // Direct access to the RGBA bytes (width * height * 4, bottom row first); call Apply after writing.
-    uint8_t* GetRawTextureData() { return reinterpret_cast<uint8_t*>(pixels_.data()); }
+    uint8_t* GetRawTextureData() { return reinterpret_cast<uint8_t*>(Expanded().data()); }
+    // Keeps the pixels deflated (a small part of their size for a picture on a clear background) until
+    // they are next read or changed; an upload inflates a passing copy. For pictures made once and seldom
+    // shown, such as the shop's skin pictures.
+    void Compact();
+    bool isCompact() const { return !packed_.empty(); }
+    // Leaves the pixels unmade (transparent black, no memory) until they are first read, changed or
+    // uploaded, when `paint` draws them into this texture: for pictures most runs never show.
+    void SetPixelSource(std::function<void(Texture2D&)> paint);
     // Sends the pixels to the GPU at the next use.
     void Apply(bool updateMipmaps = true);
     // Copies a rectangle of the active render target (RenderTexture::active, or the screen) into this
@@ -91,7 +100,10 @@ public:
     static std::shared_ptr<Texture2D> grayTexture() { return GetDefault("gray"); }
 
 private:
-    std::vector<Color32> pixels_;
+    std::vector<Color32>& Expanded() const;  // the pixels, inflated again first if compacted
+    mutable std::vector<Color32> pixels_;
+    mutable std::vector<uint8_t> packed_;             // the deflated pixels while compacted
+    mutable std::function<void(Texture2D&)> source_;  // paints the pixels at their first use
     bool dirty_ = true;
 };
 

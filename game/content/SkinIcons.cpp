@@ -29,6 +29,9 @@ std::shared_ptr<engine::ui::Sprite> ToSprite(const std::vector<Color32>& pixels,
     texture->SetPixels32(pixels);
     texture->set_wrapMode(engine::TextureWrapMode::Clamp);
     texture->Apply();
+    // Most of the pictures are never shown in a run (a shop page or a progress bar at most): deflated,
+    // the set takes a few hundred kilobytes instead of 8.5 MB.
+    texture->Compact();
     texture->name = name;
     auto sprite = engine::ui::Sprite::Create(texture);
     sprite->name = name;

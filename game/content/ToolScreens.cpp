@@ -10,6 +10,7 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -143,11 +144,19 @@ void PaintTool(ShapePainter& p, const std::string& mount, Color main, Color acce
     }
 }
 
+// Painted when first shown: most runs never open the tools screen, and painting every tool's pictures
+// took a tenth of the start-up.
 std::shared_ptr<Sprite> ToolIcon(const std::string& name, const std::string& mount, Color main,
                                  Color accent) {
-    ShapePainter painter(kIconSize, kIconSize);
-    PaintTool(painter, mount, main, accent);
-    return Sprite::Create(painter.Texture(name));
+    auto texture = engine::Texture2D::Create(kIconSize, kIconSize, false);
+    texture->name = name;
+    texture->set_wrapMode(engine::TextureWrapMode::Clamp);
+    texture->SetPixelSource([name, mount, main, accent](engine::Texture2D& t) {
+        ShapePainter painter(kIconSize, kIconSize);
+        PaintTool(painter, mount, main, accent);
+        t.SetPixels32(painter.Texture(name)->GetPixels32());
+    });
+    return Sprite::Create(texture);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

@@ -43,6 +43,40 @@ TEST(TextureTest, UnreadableFilesReportWhy) {
     EXPECT_EQ(t.width(), 2) << "a failed load keeps the texture as it was";
 }
 
+TEST(TextureTest, CompactAndLazyPicturesReadAsTheyWerePainted) {
+    Texture2D t(64, 32, false);
+    for (int x = 0; x < 64; x += 3)
+        t.SetPixel(x, x % 32, Color(x / 64.0f, 0.5f, 1, 0.75f));
+    const std::vector<Color32> painted = t.GetPixels32();
+    const std::vector<uint8_t> png = t.EncodeToPNG();
+    t.Compact();
+    EXPECT_TRUE(t.isCompact());
+    EXPECT_EQ(t.width(), 64);
+    EXPECT_EQ(t.height(), 32);
+    EXPECT_EQ(t.EncodeToPNG(), png);
+    EXPECT_FALSE(t.isCompact()) << "a read inflates the pixels again";
+    t.Compact();
+    t.SetPixel(1, 1, Color::red());  // a change inflates first, so nothing else is lost
+    EXPECT_EQ(Color32(t.GetPixel(1, 1)), Color32(255, 0, 0, 255));
+    EXPECT_EQ(t.GetPixels32()[3 * 64 + 3], painted[3 * 64 + 3]);
+
+    int paints = 0;
+    Texture2D lazy(8, 8, false);
+    lazy.SetPixelSource([&paints](Texture2D& self) {
+        ++paints;
+        self.SetPixel(2, 3, Color::green());
+    });
+    EXPECT_EQ(paints, 0) << "nothing is painted before a first use";
+    EXPECT_EQ(Color32(lazy.GetPixel(2, 3)), Color32(0, 255, 0, 255));
+    EXPECT_EQ(Color32(lazy.GetPixel(0, 0)), Color32(0, 0, 0, 0));
+    EXPECT_EQ(lazy.GetPixels32().size(), 64u);
+    EXPECT_EQ(paints, 1);
+    lazy.SetPixelSource([&paints](Texture2D&) { ++paints; });
+    lazy.Reinitialize(4, 4);  // a new size drops a picture not yet painted
+    EXPECT_EQ(Color32(lazy.GetPixel(0, 0)), Color32(0, 0, 0, 0));
+    EXPECT_EQ(paints, 1);
+}
+
 TEST(TextureTest, WrapModesDecideOutOfRangeReads) {
     Texture2D t(4, 1, false);
     for (int x = 0; x < 4; ++x)
