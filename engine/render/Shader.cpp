@@ -325,6 +325,9 @@ Shader::Program* Shader::GetProgram(uint32_t keywordMask) {
     glBindAttribLocation(prog, 2, "a_UV");
     glBindAttribLocation(prog, 3, "a_Color");
     glLinkProgram(prog);
+    // The linked program stands alone; while attached, the driver would keep both compiled stages too.
+    glDetachShader(prog, v);
+    glDetachShader(prog, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
