@@ -153,6 +153,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(const std::vector<Source>& source
         atlas->sprites_[s.name] = sprite;
     }
     tex->Apply(false);
+    // Drawn from the copy the GPU takes; the packed pictures are rarely read again on this side.
+    tex->Compact();
     atlas->texture_ = tex;
     return atlas;
 }
