@@ -770,12 +770,31 @@ bool Graphics::ReadScreenPixels(std::vector<Color32>& out, int& width, int& heig
 }
 
 bool Graphics::SaveScreenshot(const std::string& pngPath) {
-    std::vector<Color32> px;
-    int w = 0, h = 0;
-    if (!ReadScreenPixels(px, w, h)) return false;
-    for (Color32& c : px)
-        c.a = 255;  // the screen has no transparency
-    return Texture2D::SavePNG(pngPath, px.data(), w, h);
+    if (!gl::Available()) return false;
+    const int w = Screen::width(), h = Screen::height();
+    if (w <= 0 || h <= 0) return false;
+    // Read and written a band of rows at a time, top first: a whole picture would add its size to the
+    // run's peak memory at every shot.
+    constexpr int kBand = 64;
+    std::vector<Color32> band(static_cast<size_t>(w) * kBand);
+    int bandTop = -1;  // the first row (from the top) the band holds
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::ScreenFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const bool ok = Texture2D::SavePNG(pngPath, w, h, [&](int y) -> const Color32* {
+        if (bandTop < 0 || y < bandTop || y >= bandTop + kBand) {
+            bandTop = y - y % kBand;
+            const int rows = std::min(kBand, h - bandTop);
+            glReadPixels(0, h - bandTop - rows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+            for (int i = 0; i < rows * w; ++i)
+                band[static_cast<size_t>(i)].a = 255;  // the screen has no transparency
+        }
+        // The band holds its rows bottom first.
+        const int rows = std::min(kBand, h - bandTop);
+        return band.data() + static_cast<size_t>(rows - 1 - (y - bandTop)) * w;
+    });
+    RenderTexture* cur = gl::CurrentTarget();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur ? cur->NativeFramebuffer() : gl::ScreenFramebuffer());
+    return ok;
 }
 
 }  // namespace engine

@@ -151,11 +151,11 @@ size_t BeginChunk(std::vector<uint8_t>& out, const char type[4]) {
 // Pictures are written at every run of the tools and tests and after each one-frame screenshot, where their
 // size hardly matters and the time does: one "up" filter for every row and zlib's fastest level write a
 // 720x1280 picture in a fraction of the time of an exhaustive filter search.
-std::vector<uint8_t> Texture2D::EncodePNG(const Color32* pixels, int width, int height) {
+std::vector<uint8_t> Texture2D::EncodePNG(int width, int height, const PngRows& rows) {
     std::vector<uint8_t> out;
-    if (!pixels || width <= 0 || height <= 0) return out;
+    if (!rows || width <= 0 || height <= 0) return out;
     const size_t stride = static_cast<size_t>(width) * 4;
-    out.reserve(stride * static_cast<size_t>(height) / 3 + 1024);
+    out.reserve(stride * static_cast<size_t>(height) / 8 + 1024);
     static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     out.insert(out.end(), kSignature, kSignature + 8);
     size_t chunk = BeginChunk(out, "IHDR");
@@ -168,18 +168,20 @@ std::vector<uint8_t> Texture2D::EncodePNG(const Color32* pixels, int width, int 
     z_stream z{};
     if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
     chunk = BeginChunk(out, "IDAT");
-    std::vector<uint8_t> row(stride + 1), zeros(stride, 0);
+    std::vector<uint8_t> row(stride + 1), above(stride, 0);
     row[0] = 2;  // up: each byte less the one above it
-    // Images store the top row first; textures keep the bottom row first.
-    const uint8_t* above = zeros.data();
-    for (int y = height - 1; y >= 0; --y) {
-        const uint8_t* cur = reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(y) * width);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* cur = reinterpret_cast<const uint8_t*>(rows(y));
+        if (!cur) {
+            deflateEnd(&z);
+            return {};
+        }
         for (size_t i = 0; i < stride; ++i)
             row[i + 1] = static_cast<uint8_t>(cur[i] - above[i]);
-        above = cur;
+        std::memcpy(above.data(), cur, stride);  // the source may reuse its row
         z.next_in = row.data();
         z.avail_in = static_cast<uInt>(row.size());
-        const int flush = y == 0 ? Z_FINISH : Z_NO_FLUSH;
+        const int flush = y == height - 1 ? Z_FINISH : Z_NO_FLUSH;
         int status = Z_OK;
         do {
             uint8_t buffer[65536];
@@ -199,8 +201,8 @@ std::vector<uint8_t> Texture2D::EncodePNG(const Color32* pixels, int width, int 
     return out;
 }
 
-bool Texture2D::SavePNG(const std::string& path, const Color32* pixels, int width, int height) {
-    std::vector<uint8_t> png = EncodePNG(pixels, width, height);
+bool Texture2D::SavePNG(const std::string& path, int width, int height, const PngRows& rows) {
+    std::vector<uint8_t> png = EncodePNG(width, height, rows);
     if (png.empty()) return false;
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
@@ -208,7 +210,21 @@ bool Texture2D::SavePNG(const std::string& path, const Color32* pixels, int widt
     return static_cast<bool>(out);
 }
 
-namespace {}  // namespace
+namespace {
+// Images store the top row first; textures keep the bottom row first.
+Texture2D::PngRows BottomUp(const Color32* pixels, int width, int height) {
+    if (!pixels) return nullptr;
+    return [pixels, width, height](int y) { return pixels + static_cast<size_t>(height - 1 - y) * width; };
+}
+}  // namespace
+
+std::vector<uint8_t> Texture2D::EncodePNG(const Color32* pixels, int width, int height) {
+    return EncodePNG(width, height, BottomUp(pixels, width, height));
+}
+
+bool Texture2D::SavePNG(const std::string& path, const Color32* pixels, int width, int height) {
+    return SavePNG(path, width, height, BottomUp(pixels, width, height));
+}
 
 Texture::~Texture() {
     ReleaseGpu();

@@ -63,6 +63,11 @@ public:
     // The same for pixels held elsewhere (width * height, bottom row first), without a texture's copy.
     static std::vector<uint8_t> EncodePNG(const Color32* pixels, int width, int height);
     static bool SavePNG(const std::string& path, const Color32* pixels, int width, int height);
+    // The same, row by row: `rows(y)` gives row y counted from the top (width pixels, valid until the next
+    // call), so a picture need not be in memory whole. Fails when it returns null.
+    using PngRows = std::function<const Color32*(int y)>;
+    static std::vector<uint8_t> EncodePNG(int width, int height, const PngRows& rows);
+    static bool SavePNG(const std::string& path, int width, int height, const PngRows& rows);
 
     // Changes the size (pixels become transparent black).
     void Reinitialize(int width, int height);
