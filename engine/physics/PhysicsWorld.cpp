@@ -142,7 +142,12 @@ void World::ReleaseIfEmpty() {
 }
 
 World::World() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A race keeps a few dozen contact manifolds; Bullet's default pools are made (and written through)
+    // for 4096 of each, 4 MB. Past a pool's end Bullet allocates one by one.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
