@@ -174,6 +174,7 @@ struct GraphicsState {
     size_t instanceCapacity = 0;
     bool fenceFrames = false;    // offscreen surfaces: see FenceFrame
     GLsync lastFrame = nullptr;  // the fence after the frame before
+    int unflushedTriangles = 0;  // drawn since the last flush (see FlushInParts)
 };
 GraphicsState& GS() {
     static GraphicsState s;
@@ -268,6 +269,20 @@ void SetScissorRaw(std::optional<Rect> r) {
     }
 }
 
+// Offscreen, a frame waits for the one before it to be rasterised before it draws (see FenceFrame), so the
+// rasteriser would idle while the frame is built. Sending a frame's draws on in parts of a few thousand
+// triangles lets it rasterise the first parts while the rest are built (faster, and the driver's bins
+// smaller).
+constexpr int kFlushTriangles = 5000;
+void FlushInParts(int triangles) {
+    auto& gs = GS();
+    if (!gs.fenceFrames || Graphics::skipDrawCalls) return;
+    gs.unflushedTriangles += triangles;
+    if (gs.unflushedTriangles < kFlushTriangles) return;
+    gs.unflushedTriangles = 0;
+    glFlush();
+}
+
 // Finds the runs of identical draws and sends all their per-instance matrices in one upload.
 void PrepareInstancing(const std::vector<DrawItem>& items) {
     auto& gs = GS();
@@ -351,6 +366,7 @@ void Execute(const std::vector<DrawItem>& items, Graphics::FrameStats& st, bool 
                                             reinterpret_cast<void*>(start * sizeof(uint32_t)), run);
                 ++st.drawCalls;
                 st.triangles += count / 3 * run;
+                FlushInParts(count / 3 * run);
                 i += static_cast<size_t>(run) - 1;
                 continue;
             }
@@ -375,6 +391,7 @@ void Execute(const std::vector<DrawItem>& items, Graphics::FrameStats& st, bool 
                            reinterpret_cast<void*>(start * sizeof(uint32_t)));
         ++st.drawCalls;
         st.triangles += count / 3;
+        FlushInParts(count / 3);
     }
 }
 
@@ -660,6 +677,7 @@ void Graphics::FenceFrame() {
         glDeleteSync(gs.lastFrame);
     }
     gs.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gs.unflushedTriangles = 0;
     glFlush();
 }
 
