@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -106,13 +107,23 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
     return std::make_pair(static_cast<size_t>(std::strtoul(f[0].c_str(), nullptr, 10)), std::move(o));
 }
 
-// A worker: races every `stride`-th race from `first`, each in a fresh engine with an empty store, and
-// writes its lines to `fd`.
+// A worker: races every `stride`-th race from `first`, each in a process of its own forked from the
+// worker before any race ran (an empty store, nothing left of another race: a race in one process can
+// still leave traces that steer a later one's bots, so a seed races the same in any batch and on any
+// number of workers), and writes its lines to `fd`. A race whose process dies sends no line.
 [[noreturn]] void Work(const std::vector<Race>& races, float watch, size_t first, size_t stride, int fd) {
     Log::SetLevel(Log::Level::Off);
     Audio::UseSilent();
     PlayerPrefs::Close();  // in memory: a batch never touches the player's store
     for (size_t i = first; i < races.size(); i += stride) {
+        const pid_t pid = fork();
+        if (pid < 0) _exit(1);
+        if (pid > 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            continue;
+        }
         PlayerPrefs::DeleteAll();
         AutopilotOptions o;
         o.seed = races[i].seed;
@@ -124,6 +135,7 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
             if (n <= 0) _exit(1);
             sent += static_cast<size_t>(n);
         }
+        _exit(0);
     }
     AppLoop::Shutdown();
     SceneManager::UnloadAll();
