@@ -25,14 +25,6 @@ using namespace uikit;
 
 namespace {
 
-// Presses a control a player could press now: shown, awake and grown to full size.
-bool PressIfReady(Button* b) {
-    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
-    if (b->transform()->localScale().x < 0.99f) return false;
-    b->Press();
-    return true;
-}
-
 // Runs `done` the first time `event` fires after the step opened, then lets go of the event.
 template <class Ev>
 void OnceThen(Ev& event, const Object* owner, std::function<void()> done) {

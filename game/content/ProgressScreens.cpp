@@ -80,13 +80,6 @@ void ShowLater(Button* b, float delay, Object* owner) {
         .SetTarget(owner);
 }
 
-bool PressIfReady(Button* b) {
-    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
-    if (b->transform()->localScale().x < 0.99f) return false;
-    b->Press();
-    return true;
-}
-
 // Continue pops in after `delay`; pressed, it hides the screen and runs `done`, once.
 void WireContinue(Button* next, UIScreen* screen, std::function<void()> done, float delay) {
     next->onClick.RemoveAllListeners();

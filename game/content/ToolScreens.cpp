@@ -680,14 +680,6 @@ void OpenGift(bool exposed, std::function<void()> done) {
 
 namespace {
 
-// Presses a control a player could press now: shown, awake and grown to full size.
-bool PressIfReady(Button* b) {
-    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
-    if (b->transform()->localScale().x < 0.99f) return false;
-    b->Press();
-    return true;
-}
-
 // A "No thanks" link once it has faded in.
 bool PressLink(Text* link) {
     if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.45f) return false;

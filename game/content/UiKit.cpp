@@ -89,4 +89,11 @@ Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Ve
     return b;
 }
 
+bool PressIfReady(engine::ui::Button* b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    if (b->transform()->localScale().x < 0.99f) return false;
+    b->Press();
+    return true;
+}
+
 }  // namespace uikit

@@ -60,4 +60,8 @@ T* Screen(const std::string& name, Transform* canvas) {
     return s;
 }
 
+// Presses a control a player could press now: shown, awake and grown to full size (the scripted
+// player of the screens after a race).
+bool PressIfReady(engine::ui::Button* b);
+
 }  // namespace uikit
