@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -36,6 +37,28 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
         for (const auto& c : go->components())
             if (auto* h = dynamic_cast<ISelectHandler*>(c.get())) h->OnSelect();
 }
+
+namespace {
+
+// Where `hit` (a world point on the rectangle's plane) lies in the rectangle's own x and y. A rectangle
+// scaled to nothing along x or y covers no area and is hit by nothing: the inverse of its matrix would
+// come back as zero and put every point at its origin, inside it. Only x and y are solved for, so a
+// flat z scale of 0 does not matter.
+bool PlaneLocal(const RectTransform& rt, Vector3 hit, Vector2& local) {
+    const Matrix4x4& m = rt.localToWorldMatrix();
+    const Vector3 ex(m.m[0], m.m[1], m.m[2]);
+    const Vector3 ey(m.m[4], m.m[5], m.m[6]);
+    const Vector3 d = hit - m.GetPosition();
+    const float xx = Vector3::Dot(ex, ex), xy = Vector3::Dot(ex, ey), yy = Vector3::Dot(ey, ey);
+    const float det = xx * yy - xy * xy;
+    // Also false for NaN.
+    if (!(det > 1e-12f * xx * yy)) return false;
+    const float bx = Vector3::Dot(d, ex), by = Vector3::Dot(d, ey);
+    local = {(bx * yy - by * xy) / det, (by * xx - bx * xy) / det};
+    return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
+}  // namespace
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const {
     RaycastCanvases(Canvas::RootCanvases(), data, results);
@@ -82,7 +105,9 @@ void EventSystem::RaycastCanvases(std::vector<Canvas*> canvases, const PointerEv
         for (size_t i = items.size(); i-- > 0;) {
             const Canvas::Item& it = items[i];
             Graphic* g = it.graphic;
-            if (!g || !g->raycastTarget || !it.blocksRaycasts || !g->isActiveAndEnabled()) continue;
+            // Nothing is hit through a group faded out altogether: what cannot be seen cannot be touched.
+            if (!g || !g->raycastTarget || !it.blocksRaycasts || !(it.alpha > 0) || !g->isActiveAndEnabled())
+                continue;
             RectTransform* rt = g->rectTransform();
             if (!rt) continue;
             Vector3 normal = rt->forward();
@@ -92,7 +117,8 @@ void EventSystem::RaycastCanvases(std::vector<Canvas*> canvases, const PointerEv
             float t = Vector3::Dot(rt->position() - origin, normal) / facing;
             if (t < 0) continue;
             Vector3 hit = origin + dir * t;
-            Vector3 local = rt->InverseTransformPoint(hit);
+            Vector2 local;
+            if (!PlaneLocal(*rt, hit, local)) continue;
             Rect r = rt->rect();
             if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax())
                 continue;

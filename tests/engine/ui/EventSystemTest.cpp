@@ -101,6 +101,40 @@ TEST_F(EventSystemTest, InactiveOrDisabledElementsAreNotHit) {
     EXPECT_EQ(front, 0);
 }
 
+// A button over another that cannot be seen: scaled to nothing (whose matrix has no inverse), flat
+// along one axis, or in a group faded out. The click goes to the one behind; a front button that is
+// merely small, turned or flat along z still takes it.
+TEST_F(EventSystemTest, WhatIsScaledToNothingOrFadedOutIsHitByNothing) {
+    struct Case {
+        const char* name;
+        Vector3 scale;
+        float groupAlpha;
+        bool frontHit;
+    };
+    const Case cases[] = {
+        {"scaled to zero", Vector3::zero(), 1, false}, {"flat along x", {0, 1, 1}, 1, false},
+        {"flat along y", {1, 0, 1}, 1, false},         {"faded out", Vector3::one(), 0, false},
+        {"flat along z", {1, 1, 0}, 1, true},          {"small", Vector3::one() * 0.3f, 1, true},
+        {"half faded", Vector3::one(), 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int back = 0, front = 0;
+        Button* backButton = MakeButton("Back", root(), {}, {400, 400}, &back);
+        auto* holder = MakeCentred("Holder", root(), {}, {300, 300});
+        holder->gameObject()->AddComponent<CanvasGroup>()->alpha = c.groupAlpha;
+        Button* frontButton = MakeButton("Front", holder, {}, {300, 300}, &front);
+        frontButton->transform()->set_localScale(c.scale);
+        Frames(1);
+        Click(Px({0, 0}));
+        EXPECT_EQ(front, c.frontHit ? 1 : 0);
+        EXPECT_EQ(back, c.frontHit ? 0 : 1);
+        GameObject::DestroyImmediate(holder->gameObject());
+        GameObject::DestroyImmediate(backButton->gameObject());
+        Frames(1);
+    }
+}
+
 // The canvas remembers which elements carry graphics and groups: a graphic or group added or removed
 // after the first frames must change what the pointer hits from the next frame on.
 TEST_F(EventSystemTest, GraphicsAndGroupsAddedOrRemovedLaterChangeWhatIsHit) {
