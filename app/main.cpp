@@ -1,4 +1,5 @@
 // flume: the game. Starts in a window, or headless for tests, simulation and servers.
+#include <stdlib.h>
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
@@ -55,7 +56,8 @@ struct Options {
     std::string replay;
     std::string record;
     std::optional<float> crashAfter;
-    std::string revive = "wait";
+    std::string revive;  // empty: buy it when taking offers, else let it run out
+    std::string offers = "pass";
     std::string network = "auto";
     std::string driver = "autopilot";
     float watch = 0;
@@ -100,9 +102,11 @@ int RunAutopilotCommand(const Options& opt) {
     o.seed = opt.seed;
     o.level = opt.level;
     o.crashAfter = opt.crashAfter;
-    o.revive = opt.revive == "buy"       ? AutopilotOptions::Revive::Buy
-               : opt.revive == "decline" ? AutopilotOptions::Revive::Decline
-                                         : AutopilotOptions::Revive::Wait;
+    o.takeOffers = opt.offers == "take";
+    const std::string revive = !opt.revive.empty() ? opt.revive : o.takeOffers ? "buy" : "wait";
+    o.revive = revive == "buy"       ? AutopilotOptions::Revive::Buy
+               : revive == "decline" ? AutopilotOptions::Revive::Decline
+                                     : AutopilotOptions::Revive::Wait;
     if (!opt.replay.empty()) {
         std::string error;
         std::optional<RunRecording> recording = RunRecording::Load(opt.replay, &error);
@@ -189,11 +193,25 @@ int RunAutopilotCommand(const Options& opt) {
     return 0;
 }
 
+// Whether a window could be shown at all: a display to show it on, or a video driver asked for.
+bool DisplayAvailable() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+// A new, empty folder under the system's temporary folder; "" when none could be made.
+std::string MakeScratchFolder() {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / "flume-play.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
 // Opens the window; false when there is no display to show it on.
 bool OpenWindow(WindowDriver& window, int w, int h) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || asked;
-    if (!display) {
+    if (!DisplayAvailable()) {
         std::printf("flume: no display for a window; the autopilot races a level headless instead\n");
         return false;
     }
@@ -238,8 +256,14 @@ int main(int argc, char** argv) {
     cli.add_option("--crash-after", opt.crashAfter,
                    "With --autopilot: wreck the player's boat this many seconds after the start")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--revive", opt.revive, "With --autopilot: what to do with a revive offer")
+    cli.add_option(
+           "--revive", opt.revive,
+           "With --autopilot: what to do with a revive offer (default: buy with --offers take, else wait)")
         ->check(CLI::IsMember({"wait", "decline", "buy"}));
+    cli.add_option("--offers", opt.offers,
+                   "With --autopilot: take every video offered (the x3 reward, the revive, spins, boxes, "
+                   "offline coins) or pass them all (default)")
+        ->check(CLI::IsMember({"take", "pass"}));
     cli.add_option("--network", opt.network,
                    "Whether the game sees a network (for the offers that need one): on, off or auto")
         ->check(CLI::IsMember({"on", "off", "auto"}));
@@ -306,8 +330,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A window wanted where there is no display to show it: the autopilot races instead (below), and
+    // that race must not move the player's own progress on, so it gets a fresh folder of its own.
+    const bool windowWanted = !opt.headless && !opt.autopilot && opt.replay.empty() && opt.screenshot.empty();
+    std::string scratchDir;
+    if (windowWanted && !DisplayAvailable() && opt.dataDir.empty()) {
+        scratchDir = MakeScratchFolder();
+        if (scratchDir.empty()) {
+            std::fprintf(stderr, "flume: no display, and no temporary folder to race headless in\n");
+            return 1;
+        }
+        opt.dataDir = scratchDir;
+    }
     if (!opt.dataDir.empty()) SystemServices::SetUserDataFolder(opt.dataDir);
-    const std::string dataDir = SystemServices::UserDataFolder();
+    std::string dataDir = SystemServices::UserDataFolder();
     // One process saves into a data folder at a time: a second one would overwrite the first one's
     // progress with its own. It plays on, saving nothing, and says so.
     DataFolderLock::Result folder = DataFolderLock::Acquire(dataDir);
@@ -341,7 +377,7 @@ int main(int argc, char** argv) {
     const bool windowed = !opt.headless && !opt.autopilot && opt.replay.empty() && opt.screenshot.empty();
     if (!windowed) Audio::UseSilent();
     // Every way out flushes what is buffered and closes the store and the log.
-    auto finish = [](int rc) {
+    auto finish = [&scratchDir](int rc) {
         Analytics::Flush();
         Audio::Shutdown();
         // Progress a locked or full store refused is still in memory: a few more tries before it is
@@ -353,6 +389,10 @@ int main(int argc, char** argv) {
                          PlayerPrefs::UnsavedChanges(), PlayerPrefs::LastError().c_str());
         PlayerPrefs::Close();
         Log::Close();
+        if (!scratchDir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchDir, ignored);
+        }
         return rc;
     };
 
@@ -391,6 +431,30 @@ int main(int argc, char** argv) {
     } else if (!opt.headless) {
         // A window was wanted but there is no display: show the game working with an autopilot race.
         SceneManager::UnloadAll();
+        if (scratchDir.empty() && opt.dataDir.empty()) {
+            // The display was there but the window would not open: the player's folder is already in
+            // use by this process, so move everything to a fresh one before the race saves anything.
+            scratchDir = MakeScratchFolder();
+            if (scratchDir.empty()) {
+                std::fprintf(stderr, "flume: no temporary folder to race headless in\n");
+                return finish(1);
+            }
+            Analytics::Flush();
+            PlayerPrefs::Close();
+            Log::Close();
+            folder.lock.reset();
+            SystemServices::SetUserDataFolder(scratchDir);
+            PlayerPrefs::Open(scratchDir + "/prefs.db");
+            Log::OpenFile(scratchDir + "/flume.log");
+            Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(scratchDir + "/" +
+                                                                    ServicesSettings::Get().analyticsFile));
+            RunRecorder::SetFolder(scratchDir + "/runs");
+        }
+        if (!scratchDir.empty())
+            std::printf(
+                "flume: it races on a fresh data folder (%s, removed afterwards); your own save is not "
+                "touched\n",
+                scratchDir.c_str());
         return finish(RunAutopilotCommand(opt));
     } else {
         // Headless never touches SDL's video: the same frames with a fixed frame time and no GPU.

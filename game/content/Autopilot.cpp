@@ -37,6 +37,8 @@
 #include "game/race/RunRecorder.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIOfflineEarnings.hpp"
+#include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIReviveScreen.hpp"
 
 using namespace engine;
@@ -435,6 +437,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     bool rewardVideoTried = false;
     int takes = 0;
     int stepSince = 0;
+    int offlineTries = 0;
     std::vector<std::string> shot;
     auto snap = [&](const char* name) {
         if (options.screenshotDir.empty() || std::find(shot.begin(), shot.end(), name) != shot.end()) return;
@@ -482,6 +485,23 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                             course = level->path;
                             finishAt = level->finish.at;
                         }
+                    break;
+                }
+                // Coins earned while away come first: the boosted claim for a video when taking offers
+                // (a few tries; when no video comes, the plain claim), else the plain claim.
+                if (auto* away = UIManager::GetModule<UIOfflineEarnings>(); FullyShown(away)) {
+                    if (frame - lastTap > 30) {
+                        const bool take = options.takeOffers && offlineTries < 3;
+                        ui::Button* pick = take && away->videoButton && away->videoButton->button
+                                               ? away->videoButton->button.get()
+                                               : ButtonOf(away, "Claim");
+                        if (pick && pick->IsInteractable() && pick->gameObject()->activeInHierarchy()) {
+                            if (take) ++offlineTries;
+                            snap("offline");
+                            input.Tap(input.frame(), ScreenPointOf(pick));
+                            lastTap = frame;
+                        }
+                    }
                     break;
                 }
                 const UIManager* ui = UIManager::instance;

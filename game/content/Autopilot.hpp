@@ -45,8 +45,8 @@ struct AutopilotOptions {
     // After a win, game seconds to keep watching the field on the finish screen (bots race on to the
     // line) before tapping done.
     float watchAfterWin = 0;
-    // After the race: take every offer (the x3 reward, free and paid spins, boxes, ratings) instead of
-    // passing each one.
+    // Take every offer (the offline coins' boosted claim at the start; after the race the x3 reward,
+    // free and paid spins, boxes, ratings) instead of passing each one. The revive has its own choice.
     bool takeOffers = false;
 };
 
