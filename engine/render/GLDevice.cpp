@@ -15,6 +15,7 @@ int g_targetW = 0, g_targetH = 0;
 Name g_screenFbo, g_screenColor, g_screenDepth;
 int g_screenW = 0, g_screenH = 0;
 Name g_fullscreenVao;
+bool g_es = false;
 }  // namespace
 
 uint32_t Generation() {
@@ -24,8 +25,9 @@ bool Available() {
     return g_generation != 0;
 }
 
-void OnContextCreated() {
+void OnContextCreated(bool es) {
     g_generation = g_nextGeneration++;
+    g_es = es;
     g_state.Reset();
     g_target = nullptr;
     g_fullscreenVao.Forget();
@@ -41,6 +43,26 @@ void OnContextDestroyed() {
     SetScreenFramebuffer(0, 0);
     g_generation = 0;
     g_target = nullptr;
+}
+
+bool IsES() {
+    return g_es;
+}
+
+const char* ShaderHeader() {
+    if (g_es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+void ClearDepth(float depth) {
+#ifdef __EMSCRIPTEN__
+    glClearDepthf(depth);
+#else
+    if (g_es)
+        glClearDepthf(depth);
+    else
+        glClearDepth(depth);
+#endif
 }
 
 void StateCache::Reset() {

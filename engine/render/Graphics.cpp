@@ -249,7 +249,7 @@ void Clear(bool depth, bool color, Color c, float depthValue) {
     if (depth) {
         // Clearing depth needs depth writes on.
         gl::SetDepth(gl::Depth::LessEqual, true);
-        glClearDepth(depthValue);
+        gl::ClearDepth(depthValue);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     glClear(bits);

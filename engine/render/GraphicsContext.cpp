@@ -1,9 +1,9 @@
 #include "engine/render/GraphicsContext.hpp"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
-
-#include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +21,7 @@ struct ContextState {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     bool vsync = false;
+    bool es = false;
     bool ownsVideo = false;
     // A visible window keeps the shape it opened with and letterboxes the picture in any other.
     bool letterbox = false;
@@ -35,6 +36,7 @@ ContextState& C() {
 // sanitizer runs report as an unknown-module leak. Keeping the driver mapped for the life of the
 // process avoids the unload (and costs nothing: it would be loaded again by the next context).
 void PinGlDriver() {
+#ifndef __EMSCRIPTEN__
     static bool done = false;
     if (done) return;
     done = true;
@@ -43,6 +45,32 @@ void PinGlDriver() {
                                 "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"};
     for (const char* path : candidates)
         if (dlopen(path, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL)) break;
+#endif
+}
+
+bool WantES(const GraphicsContext::Options& o) {
+#ifdef __EMSCRIPTEN__
+    (void)o;
+    return true;
+#else
+    const char* env = std::getenv("FLUME_GLES");
+    if (env && *env) return std::string(env) != "0";
+    return o.gles;
+#endif
+}
+
+// The context's version as major*10+minor (33 for 3.3), or 0 when it cannot be read.
+int ContextVersion(bool es) {
+#ifdef __EMSCRIPTEN__
+    (void)es;
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major * 10 + minor;
+#else
+    if (es == epoxy_is_desktop_gl()) return 0;
+    return epoxy_gl_version();
+#endif
 }
 
 }  // namespace
@@ -69,9 +97,11 @@ bool GraphicsContext::Create(const Options& o, std::string* error) {
         }
         c.ownsVideo = true;
     }
+    const bool es = WantES(o);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -90,19 +120,22 @@ bool GraphicsContext::Create(const Options& o, std::string* error) {
     }
     c.gl = SDL_GL_CreateContext(c.window);
     if (!c.gl) {
-        if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        if (error)
+            *error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+                     SDL_GetError();
         Destroy();
         return false;
     }
     SDL_GL_MakeCurrent(c.window, c.gl);
-    if (epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 is not available";
+    if (ContextVersion(es) < (es ? 30 : 33)) {
+        if (error) *error = es ? "OpenGL ES 3.0 is not available" : "OpenGL 3.3 is not available";
         Destroy();
         return false;
     }
     c.vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
-    gl::OnContextCreated();
+    c.es = es;
+    gl::OnContextCreated(es);
     c.letterbox = !o.offscreen && o.visible && std::string(SDL_GetCurrentVideoDriver()) != "offscreen";
     c.shapeW = std::max(1, o.width);
     c.shapeH = std::max(1, o.height);
@@ -141,6 +174,10 @@ bool GraphicsContext::exists() {
 std::string GraphicsContext::videoDriver() {
     const char* d = C().window ? SDL_GetCurrentVideoDriver() : nullptr;
     return d ? d : "";
+}
+
+bool GraphicsContext::isES() {
+    return C().gl != nullptr && C().es;
 }
 
 bool GraphicsContext::vsyncActive() {

@@ -1,6 +1,7 @@
 #pragma once
-// The window (or offscreen surface) and its OpenGL 3.3 core context. One at a time. Offscreen contexts
-// use SDL's offscreen video driver (EGL, no X server) and serve tests and screenshots. Creating a
+// The window (or offscreen surface) and its OpenGL 3.3 core context; in the browser, the page's canvas
+// and its WebGL 2 (OpenGL ES 3.0) context. One at a time. Offscreen contexts use SDL's offscreen video
+// driver (EGL, no X server) and serve tests and screenshots. Creating a
 // context hooks the renderer into the frame's Render phase; destroying it unhooks it.
 #include <string>
 
@@ -16,6 +17,9 @@ public:
         bool visible = true;
         bool resizable = true;
         bool vsync = true;
+        // OpenGL ES 3.0, the browser's dialect, instead of 3.3 core (the browser build always uses it;
+        // FLUME_GLES=1 in the environment asks for it too), so the web's GL path runs on the desktop.
+        bool gles = false;
         // An invisible offscreen target of w x h, drawn as fast as it can: tests, screenshots, benchmarks.
         static Options Offscreen(int w = 720, int h = 1280) {
             Options o;
@@ -35,6 +39,8 @@ public:
     // SDL's video driver in use ("x11", "wayland", "offscreen"), empty without a context.
     static std::string videoDriver();
     static bool vsyncActive();
+    // Whether the context is OpenGL ES (WebGL 2 in the browser).
+    static bool isES();
     // Shows the frame (swaps buffers).
     static void Present();
     // Reads the drawable size into Screen (after a resize). A visible window keeps the shape it was

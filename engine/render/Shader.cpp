@@ -306,10 +306,9 @@ Shader::Program* Shader::GetProgram(uint32_t keywordMask) {
     for (size_t i = 0; i < desc_.keywords.size() && i < 31; ++i)
         if (keywordMask & (1u << i)) defines += "#define " + desc_.keywords[i] + " 1\n";
     if (keywordMask & kInstancedVariant) defines += "#define FLUME_INSTANCED 1\n";
-    std::string vs =
-        std::string("#version 330 core\n") + defines + detail::VertexPrelude() + desc_.vertexSource;
+    std::string vs = std::string(gl::ShaderHeader()) + defines + detail::VertexPrelude() + desc_.vertexSource;
     std::string fs =
-        std::string("#version 330 core\n") + defines + detail::FragmentPrelude() + desc_.fragmentSource;
+        std::string(gl::ShaderHeader()) + defines + detail::FragmentPrelude() + desc_.fragmentSource;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, desc_.name);
     GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, desc_.name) : 0;
     if (!v || !f) {

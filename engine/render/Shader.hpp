@@ -86,11 +86,12 @@ struct ShaderProperty {
     std::string defaultTexture = "white";  // a Texture2D::GetDefault name
 };
 
-// Everything needed to make a shader. The sources are GLSL 330 core bodies: the engine adds the #version
-// line, one #define per enabled keyword and a shared prelude with the vertex inputs (a_Position, a_Normal,
-// a_UV, a_Color), the object's matrices through ObjectToWorld() and NormalMatrix() (a vertex source that
-// uses only these can be drawn instanced; one that reads _ObjectToWorld itself is drawn one by one),
-// the camera's (_MatrixV, _MatrixP, _MatrixVP),
+// Everything needed to make a shader. The sources are bodies in the common part of GLSL 330 core and
+// GLSL ES 3.00 (float literals written as such, no implicit int-to-float conversions): the engine adds the
+// #version line (and ES's precisions) of the context, one #define per enabled keyword and a shared prelude
+// with the vertex inputs (a_Position, a_Normal, a_UV, a_Color), the object's matrices through ObjectToWorld()
+// and NormalMatrix() (a vertex source that uses only these can be drawn instanced; one that reads
+// _ObjectToWorld itself is drawn one by one), the camera's (_MatrixV, _MatrixP, _MatrixVP),
 // _WorldSpaceCameraPos, _Time (t/20, t, 2t, 3t), the light (_LightDir towards the light, _LightColor,
 // _AmbientColor), CurvedWorld(worldPos) and FogFactor(worldPos) in the vertex stage, ApplyFog(rgb, f) and
 // the output FragColor in the fragment stage.

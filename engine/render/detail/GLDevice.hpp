@@ -2,7 +2,13 @@
 // Internal to engine/render: the OpenGL side of the renderer. Nothing outside engine/render includes this
 // (it pulls in the GL loader). Every GPU object remembers the context generation it was made in, so
 // objects that outlive a context (tests open and close several) never touch stale GL names.
+// One GL path for both targets: OpenGL 3.3 core on the desktop, OpenGL ES 3.0 (WebGL 2) in the
+// browser. Only what both have is used; where they differ (a version line, a clear call) IsES() says.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 
@@ -18,7 +24,15 @@ namespace engine::gl {
 // 0 while no context is current; a new number for every context made.
 uint32_t Generation();
 bool Available();
-void OnContextCreated();
+void OnContextCreated(bool es);
+// Whether the current context speaks OpenGL ES 3.0 (always in the browser; on the desktop when asked
+// for, so the web's dialect can be tested there).
+bool IsES();
+// The first lines of every shader stage for the current context: the version line, and on ES the
+// default precisions (high everywhere: positions along a 5 km course need it in fragments too).
+const char* ShaderHeader();
+// glClearDepth on the desktop, glClearDepthf on ES.
+void ClearDepth(float depth);
 void OnContextDestroyed();
 
 // A GL name tied to the context it was made in.
