@@ -25,9 +25,22 @@ using namespace engine;
 
 namespace {
 
+// A driver as the tables name it.
+struct DriverSpec {
+    AutopilotOptions::Driver driver = AutopilotOptions::Driver::Autopilot;
+    float skill = 0.5f;
+    std::string Name() const {
+        if (driver != AutopilotOptions::Driver::Human) return AutopilotOptions::DriverName(driver);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "human %.1f", skill);
+        return buf;
+    }
+};
+
 struct Race {
     std::string level;
     uint32_t seed = 0;
+    size_t driver = 0;  // index into the batch's drivers
 };
 
 // What the table needs of one race, sent by a worker ahead of the race's report line.
@@ -111,7 +124,8 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
 // worker before any race ran (an empty store, nothing left of another race: a race in one process can
 // still leave traces that steer a later one's bots, so a seed races the same in any batch and on any
 // number of workers), and writes its lines to `fd`. A race whose process dies sends no line.
-[[noreturn]] void Work(const std::vector<Race>& races, float watch, size_t first, size_t stride, int fd) {
+[[noreturn]] void Work(const std::vector<Race>& races, const std::vector<DriverSpec>& drivers, float watch,
+                       size_t first, size_t stride, int fd) {
     Log::SetLevel(Log::Level::Off);
     Audio::UseSilent();
     PlayerPrefs::Close();  // in memory: a batch never touches the player's store
@@ -129,6 +143,8 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
         o.seed = races[i].seed;
         o.level = races[i].level;
         o.watchAfterWin = watch;
+        o.driver = drivers[races[i].driver].driver;
+        o.skill = drivers[races[i].driver].skill;
         const std::string line = Line(i, RunAutopilot(o));
         for (size_t sent = 0; sent < line.size();) {
             ssize_t n = write(fd, line.data() + sent, line.size() - sent);
@@ -155,6 +171,111 @@ void Progress(size_t done, size_t total, double seconds) {
 std::string Shorter(const std::string& level) {
     size_t slash = level.find_last_of('/');
     return slash == std::string::npos ? level : level.substr(slash + 1);
+}
+
+// The balancing table: a row per level.
+void PrintTable(FILE* out, const std::vector<std::string>& levels, const std::vector<Race>& races,
+                const std::vector<Outcome>& outcomes) {
+    std::fprintf(out, "%-10s %6s %6s %6s %9s %8s  %s\n", "level", "races", "win %", "place", "bots fin",
+                 "time s", "crashes by cause (all boats)");
+    for (const std::string& level : levels) {
+        int n = 0, wins = 0, placed = 0, placeSum = 0, bots = 0, finished = 0;
+        double time = 0;
+        std::map<std::string, int> crashes;
+        for (size_t i = 0; i < races.size(); ++i) {
+            const Outcome& o = outcomes[i];
+            if (races[i].level != level || !o.done) continue;
+            ++n;
+            wins += o.result == "win" ? 1 : 0;
+            if (o.place > 0) {
+                ++placed;
+                placeSum += o.place;
+            }
+            bots += o.bots;
+            finished += o.botsFinished;
+            time += o.raceTime;
+            for (const auto& [cause, k] : o.crashes)
+                crashes[cause] += k;
+        }
+        std::string causes;
+        for (const auto& [cause, k] : crashes)
+            causes += (causes.empty() ? "" : ", ") + cause + " " + std::to_string(k);
+        if (n == 0) {
+            std::fprintf(out, "%-10s %6d  (no race finished)\n", Shorter(level).c_str(), 0);
+            continue;
+        }
+        char botsText[32];
+        std::snprintf(botsText, sizeof botsText, "%d/%d", finished, bots);
+        std::fprintf(out, "%-10s %6d %6.0f %6.2f %9s %8.1f  %s\n", Shorter(level).c_str(), n,
+                     100.0 * wins / n, placed ? static_cast<double>(placeSum) / placed : 0.0, botsText,
+                     time / n, causes.empty() ? "none" : causes.c_str());
+    }
+}
+
+// A share of races won and the mean place of those won, summed over races.
+struct Tally {
+    int races = 0, wins = 0, placeSum = 0, behind = 0;
+    void Add(const Outcome& o) {
+        ++races;
+        if (o.result != "win") return;
+        ++wins;
+        placeSum += o.place;
+        behind += o.place >= 2 ? 1 : 0;
+    }
+    std::string Cell() const {
+        char buf[32];
+        if (races == 0) return "          -";
+        if (wins == 0)
+            std::snprintf(buf, sizeof buf, "%4.0f%%    -", 0.0);
+        else
+            std::snprintf(buf, sizeof buf, "%4.0f%% %4.2f", 100.0 * wins / races,
+                          static_cast<double>(placeSum) / wins);
+        return buf;
+    }
+};
+
+// The difficulty table: a row per level and per band of levels, a column per driver, and the share of
+// the wins of a human at skill 0.6 that came home second or lower.
+void PrintDifficulty(FILE* out, const std::vector<std::string>& pack, const std::vector<std::string>& levels,
+                     const std::vector<DriverSpec>& drivers, const std::vector<Race>& races,
+                     const std::vector<Outcome>& outcomes, const std::string& seeds) {
+    const size_t middle = 3;  // human 0.6
+    auto numberOf = [&](const std::string& level) {
+        return static_cast<int>(std::find(pack.begin(), pack.end(), level) - pack.begin()) + 1;
+    };
+    std::fprintf(out,
+                 "difficulty, seeds %s: per driver the share of races won (the player's boat over the line) "
+                 "and the mean place of those won\n",
+                 seeds.c_str());
+    std::fprintf(out, "%-12s", "level");
+    for (const DriverSpec& d : drivers)
+        std::fprintf(out, " %11s", d.Name().c_str());
+    std::fprintf(out, "  %s\n", "human 0.6 won 2nd or lower");
+    auto row = [&](const std::string& label, auto inBand) {
+        std::vector<Tally> t(drivers.size());
+        for (size_t i = 0; i < races.size(); ++i)
+            if (outcomes[i].done && inBand(races[i].level)) t[races[i].driver].Add(outcomes[i]);
+        if (std::all_of(t.begin(), t.end(), [](const Tally& x) { return x.races == 0; })) return;
+        std::fprintf(out, "%-12s", label.c_str());
+        for (const Tally& x : t)
+            std::fprintf(out, " %11s", x.Cell().c_str());
+        const Tally& h = t[middle];
+        if (h.wins > 0)
+            std::fprintf(out, "  %3.0f%% (%d of %d)\n", 100.0 * h.behind / h.wins, h.behind, h.wins);
+        else
+            std::fprintf(out, "     -\n");
+    };
+    for (const std::string& level : levels)
+        row(Shorter(level), [&](const std::string& l) { return l == level; });
+    const std::pair<int, int> bands[] = {{1, 3}, {4, 10}, {11, 18}, {5, 18}, {1, 18}};
+    for (const auto& [lo, hi] : bands) {
+        char label[32];
+        std::snprintf(label, sizeof label, "Stages %d-%d", lo, hi);
+        row(label, [&](const std::string& l) {
+            const int n = numberOf(l);
+            return n >= lo && n <= hi;
+        });
+    }
 }
 
 }  // namespace
@@ -189,12 +310,29 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             options.seeds.c_str());
         return 2;
     }
+    std::vector<DriverSpec> drivers;
+    if (options.difficulty) {
+        using D = AutopilotOptions::Driver;
+        drivers = {{D::None, 0},     {D::Center, 0},   {D::Human, 0.3f},
+                   {D::Human, 0.6f}, {D::Human, 0.9f}, {D::Autopilot, 0}};
+    } else {
+        std::optional<AutopilotOptions::Driver> d = AutopilotOptions::ParseDriver(options.driver);
+        if (!d) {
+            std::fprintf(stderr,
+                         "flume simulate: --driver wants autopilot, none, center or human, got '%s'\n",
+                         options.driver.c_str());
+            return 2;
+        }
+        drivers = {{*d, options.skill}};
+    }
+    const float watch = options.difficulty ? 0.0f : options.watch;
     std::vector<Race> races;
     for (const std::string& level : levels)
-        for (uint32_t seed = firstSeed;; ++seed) {
-            races.push_back({level, seed});
-            if (seed == lastSeed) break;
-        }
+        for (size_t driver = 0; driver < drivers.size(); ++driver)
+            for (uint32_t seed = firstSeed;; ++seed) {
+                races.push_back({level, seed, driver});
+                if (seed == lastSeed) break;
+            }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::clamp(options.jobs > 0 ? options.jobs : cores, 1, static_cast<int>(races.size()));
     FILE* file = nullptr;
@@ -222,7 +360,7 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             close(fds[0]);
             for (int k = 0; k < w; ++k)
                 if (workers[static_cast<size_t>(k)].fd >= 0) close(workers[static_cast<size_t>(k)].fd);
-            Work(races, options.watch, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
+            Work(races, drivers, watch, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
         }
         close(fds[1]);
         if (pid < 0) {
@@ -284,39 +422,11 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             std::fprintf(stderr, "flume simulate: cannot write %s\n", options.out.c_str());
     }
 
-    std::fprintf(out, "%-10s %6s %6s %6s %9s %8s  %s\n", "level", "races", "win %", "place", "bots fin",
-                 "time s", "crashes by cause (all boats)");
-    for (const std::string& level : levels) {
-        int n = 0, wins = 0, placed = 0, placeSum = 0, bots = 0, finished = 0;
-        double time = 0;
-        std::map<std::string, int> crashes;
-        for (size_t i = 0; i < races.size(); ++i) {
-            const Outcome& o = outcomes[i];
-            if (races[i].level != level || !o.done) continue;
-            ++n;
-            wins += o.result == "win" ? 1 : 0;
-            if (o.place > 0) {
-                ++placed;
-                placeSum += o.place;
-            }
-            bots += o.bots;
-            finished += o.botsFinished;
-            time += o.raceTime;
-            for (const auto& [cause, k] : o.crashes)
-                crashes[cause] += k;
-        }
-        std::string causes;
-        for (const auto& [cause, k] : crashes)
-            causes += (causes.empty() ? "" : ", ") + cause + " " + std::to_string(k);
-        if (n == 0) {
-            std::fprintf(out, "%-10s %6d  (no race finished)\n", Shorter(level).c_str(), 0);
-            continue;
-        }
-        char botsText[32];
-        std::snprintf(botsText, sizeof botsText, "%d/%d", finished, bots);
-        std::fprintf(out, "%-10s %6d %6.0f %6.2f %9s %8.1f  %s\n", Shorter(level).c_str(), n,
-                     100.0 * wins / n, placed ? static_cast<double>(placeSum) / placed : 0.0, botsText,
-                     time / n, causes.empty() ? "none" : causes.c_str());
+    if (options.difficulty) {
+        PrintDifficulty(out, pack, levels, drivers, races, outcomes, options.seeds);
+    } else {
+        std::fprintf(out, "driver %s, seeds %s\n", drivers.front().Name().c_str(), options.seeds.c_str());
+        PrintTable(out, levels, races, outcomes);
     }
     std::fprintf(out, "%zu of %zu races in %.1f s with %d worker%s\n", done, races.size(), wall, jobs,
                  jobs == 1 ? "" : "s");

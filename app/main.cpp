@@ -60,6 +60,7 @@ struct Options {
     std::string offers = "pass";
     std::string network = "auto";
     std::string driver = "autopilot";
+    float skill = 0.5f;
     float watch = 0;
 };
 
@@ -117,6 +118,7 @@ int RunAutopilotCommand(const Options& opt) {
         o.replay = std::make_shared<const RunRecording>(std::move(*recording));
     }
     o.driver = *AutopilotOptions::ParseDriver(opt.driver);
+    o.skill = opt.skill;
     o.watchAfterWin = opt.watch;
     if (!opt.shots.empty()) {
         std::error_code made;
@@ -268,9 +270,12 @@ int main(int argc, char** argv) {
                    "Whether the game sees a network (for the offers that need one): on, off or auto")
         ->check(CLI::IsMember({"on", "off", "auto"}));
     cli.add_option("--driver", opt.driver,
-                   "With --autopilot: who steers: autopilot (default), none (no input at all) or center "
-                   "(keeps to the middle of the slide)")
-        ->check(CLI::IsMember({"autopilot", "none", "center"}));
+                   "With --autopilot: who steers: autopilot (default), none (no input at all), center "
+                   "(keeps to the middle of the slide) or human (a person of --skill)")
+        ->check(CLI::IsMember({"autopilot", "none", "center", "human"}));
+    cli.add_option("--skill", opt.skill,
+                   "With --driver human: the person's skill, 0 (a newcomer) to 1 (practised); default 0.5")
+        ->check(CLI::Range(0.0f, 1.0f));
     cli.add_option("--watch", opt.watch,
                    "With --autopilot: after a win, game seconds to watch the bots race on to the line")
         ->check(CLI::Range(0.0f, 120.0f));
@@ -294,10 +299,18 @@ int main(int argc, char** argv) {
         "Race levels for a range of seeds with the autopilot and sum them up per level, for balancing");
     simulate->add_option("--levels", sim.levels, "all, or level names (\"Stage 3\" or \"Stages/Stage 3\")")
         ->expected(1, -1);
-    simulate->add_option("--seeds", sim.seeds, "Seeds to race, A-B or one seed (default 1-10)");
+    CLI::Option* seedsOption =
+        simulate->add_option("--seeds", sim.seeds, "Seeds to race, A-B or one seed (default 1-10)");
     simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")
         ->check(CLI::NonNegativeNumber);
     simulate->add_option("--out", sim.out, "Write one JSON line per race (its report) to this file");
+    simulate->add_option("--driver", sim.driver, "Who steers: autopilot (default), none, center or human")
+        ->check(CLI::IsMember({"autopilot", "none", "center", "human"}));
+    simulate->add_option("--skill", sim.skill, "With --driver human: the skill, 0 to 1 (default 0.5)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    simulate->add_flag("--difficulty", sim.difficulty,
+                       "Print the difficulty table instead: per level, win rate and mean place of none, "
+                       "center, human 0.3/0.6/0.9 and autopilot (default seeds 101-120)");
     simulate
         ->add_option("--watch", sim.watch,
                      "After a win, game seconds the bots race on to the line (default 60; 0: stop at the "
@@ -305,7 +318,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 600.0f));
     CLI11_PARSE(cli, argc, argv);
     if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
-    if (*simulate) return RunSimulate(sim, stdout);
+    if (*simulate) {
+        if (sim.difficulty && seedsOption->count() == 0) sim.seeds = "101-120";
+        return RunSimulate(sim, stdout);
+    }
     int width = 0, height = 0;
     if (!ParseSize(opt.size, width, height)) {
         std::fprintf(stderr, "flume: --size wants WxH between 16 and 8192, got '%s'\n", opt.size.c_str());

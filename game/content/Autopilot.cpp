@@ -1,4 +1,5 @@
 #include "game/content/Autopilot.hpp"
+#include "game/content/HumanDriver.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIRaceReward.hpp"
 
@@ -286,7 +287,22 @@ std::optional<AutopilotOptions::Driver> AutopilotOptions::ParseDriver(const std:
     if (name == "autopilot") return Driver::Autopilot;
     if (name == "none") return Driver::None;
     if (name == "center") return Driver::Center;
+    if (name == "human") return Driver::Human;
     return std::nullopt;
+}
+
+const char* AutopilotOptions::DriverName(Driver driver) {
+    switch (driver) {
+        case Driver::Autopilot:
+            return "autopilot";
+        case Driver::None:
+            return "none";
+        case Driver::Center:
+            return "center";
+        case Driver::Human:
+            return "human";
+    }
+    return "autopilot";
 }
 
 std::string AutopilotReport::ToJson(bool withWallTime) const {
@@ -392,6 +408,8 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
 
     enum class Phase { WaitStart, Racing, WaitDone, WaitReload, Over } phase = Phase::WaitStart;
     Pilot pilot(options.driver);
+    // Made at the start, when the race's seed is known (a race that seeds itself draws it then).
+    std::optional<HumanDriver> human;
     // The field as last seen: dead bots are removed from the scene a while after they crash.
     std::vector<Ref<Boat>> field;
     TrackPath course;
@@ -479,9 +497,12 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     report.skins = ShopScreen::WornSkins();
                     report.boats.resize(field.size());
                     watchField(false);
+                    if (options.driver == AutopilotOptions::Driver::Human)
+                        human.emplace(options.skill, report.seed);
                     if (auto data = Resources::Load(report.level))
                         if (auto level = LevelData::Read(*data, report.level)) {
                             pilot.Begin(*level);
+                            if (human) human->Begin(*level);
                             course = level->path;
                             finishAt = level->finish.at;
                         }
@@ -528,6 +549,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                             if (!b.bot) b.finished = true;
                     endTime = Time::timeAsDouble();
                     pilot.Lift(input, input.frame());
+                    if (human) human->Lift(input, input.frame());
                     phase = report.result == "timeout" ? Phase::Over : Phase::WaitDone;
                     break;
                 }
@@ -538,7 +560,11 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     boat->Dead();
                 }
                 if (Time::timeAsDouble() - playTime > 6.0) snap("race");
-                if (!replay) pilot.Steer(input, boat, field);
+                if (replay) break;
+                if (human)
+                    human->Steer(input, boat);
+                else
+                    pilot.Steer(input, boat, field);
                 break;
             }
             case Phase::WaitDone: {

@@ -18,12 +18,16 @@ struct AutopilotOptions {
         Autopilot,  // rides the middle, passes obstacles and rivals on their far side
         None,       // never touches the screen: shows what the slide does with a resting boat
         Center,     // steers towards the middle of the slide and nothing else
+        Human,      // a person of `skill`: sees only what a player sees, late, and errs (HumanDriver)
     };
-    // "autopilot", "none" or "center"; nullopt for anything else.
+    // "autopilot", "none", "center" or "human"; nullopt for anything else.
     static std::optional<Driver> ParseDriver(const std::string& name);
+    static const char* DriverName(Driver driver);
 
     std::optional<uint32_t> seed;
     Driver driver = Driver::Autopilot;
+    // The human driver's skill, 0 (a newcomer) to 1 (a practised player).
+    float skill = 0.5f;
     // A level's resource name ("Stages/Stage 1"); empty plays the level the store holds.
     std::string level;
     // Game seconds from play after which an unfinished race counts as stuck.
