@@ -81,6 +81,12 @@ void RegisterWheel(UIMetaFlow* flow, GameObject* canvas) {
         if (Button* b = link->GetComponent<Button>()) b->Press();
         return true;
     };
+    // The free spin, then one go at the second spin's video, then "No thanks".
+    step.confirm = [w, skip = step.skip](int pressed) {
+        if (w->freeSpinButton && PressIfReady(w->freeSpinButton->button.get())) return true;
+        if (pressed <= 1 && w->spinButton && PressIfReady(w->spinButton->button.get())) return true;
+        return pressed >= 1 && skip();
+    };
     flow->Register(step);
 }
 
@@ -113,6 +119,7 @@ void RegisterRoulette(UIMetaFlow* flow) {
             if (b->gameObject()->name == "No Thanks") return PressIfReady(b);
         return false;
     };
+    step.confirm = [take = step.take, skip = step.skip](int) { return take() || skip(); };
     flow->Register(step);
 }
 
@@ -142,6 +149,12 @@ void RegisterRateUs(UIMetaFlow* flow) {
         if (!r || !r->canvas || r->canvas->alpha < 0.99f) return false;
         r->Hide();
         return true;
+    };
+    // With a star chosen, its RATE button; with none, "not now".
+    step.confirm = [skip = step.skip](int) {
+        UIRateUs* r = UIManager::GetModule<UIRateUs>();
+        if (r && r->rateUsButton && PressIfReady(r->rateUsButton.get())) return true;
+        return skip();
     };
     flow->Register(step);
 }

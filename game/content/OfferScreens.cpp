@@ -153,7 +153,7 @@ UISettings* BuildSettings(Transform* canvas) {
     auto* s = Screen<UISettings>("UISettings", canvas);
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
-    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.55f));
+    AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
     GameObject* panel = Node("Panel", t, {0.5f, 0.52f}, {0, 0}, {kCardWidth, kHeaderHeight + kFooterHeight});
     s->panel = Rt(panel);
     GameObject* shadow = Fill("Shadow", panel->transform());
@@ -186,7 +186,7 @@ UIRateUs* BuildRateUs(Transform* canvas) {
     auto* s = Screen<UIRateUs>("UIRateUs", canvas);
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
-    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.02f, 0.05f, 0.12f, 0.55f));
+    AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.52f}, {0, 0}, {880, 820}, kCard);
     Label("Title", t, {0.5f, 0.52f}, {0, 300}, {800, 110}, "ENJOYING IT?", 84, kInk);
     Label("Ask", t, {0.5f, 0.52f}, {0, 190}, {800, 80}, "Tap a star to rate us", 52, kMuted);
@@ -217,7 +217,7 @@ UIReviveScreen* BuildRevive(Transform* canvas) {
     auto* s = Screen<UIReviveScreen>("UIReviveScreen", canvas);
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
-    Image* blackout = AddImage(Fill("Blackout", t), UISprites::Square(), Color(0.02f, 0.04f, 0.1f, 0.6f));
+    Image* blackout = AddImage(Fill("Blackout", t), UISprites::Square(), Color(0.02f, 0.04f, 0.1f, 0.85f));
     s->blackout = blackout;
     s->header = Label("Header", t, {0.5f, 0.78f}, {0, 0}, {1000, 140}, "LEVEL 1 FAILED", 96, kWhite);
     Label("Question", t, {0.5f, 0.78f}, {0, -120}, {1000, 90}, "Keep racing?", 64, kWhite);

@@ -92,6 +92,8 @@ void WireContinue(Button* next, UIScreen* screen, std::function<void()> done, fl
         if (ref) ref->Hide();
         d();
     });
+    // Enter, Space and a pad's A press it too, once it is there.
+    screen->callToAction = next;
     ShowLater(next, delay, screen);
 }
 
@@ -127,7 +129,7 @@ struct SkinProgressParts {
 UISkinProgress* BuildSkinProgress(Transform* canvas) {
     auto* s = Screen<UISkinProgress>("UISkinProgress", canvas);
     Transform* t = s->transform();
-    AddImage(Fill("Shade", t), UISprites::Square(), Color(0.05f, 0.1f, 0.22f, 0.55f));
+    AddImage(Fill("Shade", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.5f}, {0, 60}, {860, 1000}, kPanel);
     Label("Title", t, {0.5f, 0.5f}, {0, 470}, {800, 110}, "NEW BOAT", 84, kWhite)->gameObject()->name =
         "Title";
@@ -208,7 +210,7 @@ constexpr int kLeaguePoints = 20;
 UILeaguesProgress* BuildLeagues(Transform* canvas) {
     auto* s = Screen<UILeaguesProgress>("UILeaguesProgress", canvas);
     Transform* t = s->transform();
-    AddImage(Fill("Shade", t), UISprites::Square(), Color(0.05f, 0.1f, 0.22f, 0.55f));
+    AddImage(Fill("Shade", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.5f}, {0, 80}, {980, 1180}, kPanel);
     s->levelText = Label("Level", t, {0.5f, 0.5f}, {0, 580}, {800, 120}, "LEVEL 1", 90, kWhite);
     AddText(Node("League Caption", t, {0.5f, 0.5f}, {0, 420}, {800, 70}), "LEAGUE", 54, kInk);
@@ -521,6 +523,9 @@ void RegisterLottery(UIMetaFlow* flow) {
         if (!b || !b->IsInteractable()) return false;
         b->Press();
         return true;
+    };
+    step.confirm = [take = step.take, skip = step.skip](int pressed) {
+        return pressed == 0 ? take() : skip();
     };
     flow->Register(step);
 }

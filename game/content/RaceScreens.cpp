@@ -2,6 +2,8 @@
 #include "game/content/ProgressScreens.hpp"
 #include "game/content/RaceLook.hpp"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
@@ -32,8 +34,10 @@
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
 #include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIChestRoom.hpp"
 #include "game/ui/UIEffects.hpp"
 #include "game/ui/UIKeyboard.hpp"
+#include "game/ui/UIKeys.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIMoneys.hpp"
@@ -238,8 +242,12 @@ UIMoneys* BuildMoneys(Transform* canvas) {
         float y;
     } specs[] = {{MoneyType::MainCurrency, "Coins", GameIcons::Icon::Coin, -70},
                  {MoneyType::SecondoryCurrency, "Gems", GameIcons::Icon::Gem, -170}};
-    for (const Spec& spec : specs) {
-        GameObject* pill = Node(spec.name, go->transform(), {1, 1}, {-180, spec.y}, {300, 84});
+    // Coins at the right end of the bars' row, gems beside them; the keys bar follows on their left.
+    const float xs[] = {-150, -405};
+    const float widths[] = {260, 210};
+    for (size_t i = 0; i < 2; ++i) {
+        const Spec& spec = specs[i];
+        GameObject* pill = Node(spec.name, go->transform(), {1, 1}, {xs[i], kBarsY}, {widths[i], 84});
         AddImage(pill, UISprites::RoundedRect(32), Color(0, 0, 0, 0.3f), true);
         GameObject* icon = Node("Icon", pill->transform(), {0, 0.5f}, {36, 0}, {96, 96});
         UIMoneys::UIMoneyType entry;
@@ -335,12 +343,12 @@ UIManager* BuildRaceScreens() {
     auto* settings = BuildSettings(t);
     AddComfortRows(settings);
     auto* debug = BuildDebug(t);
-    // Under the coin counter, so the balance shows while shopping.
+    // Under the bars (see below), so the balance shows while shopping.
     UIShop* shop = ShopScreen::Build(t, start);
     auto* moneys = BuildMoneys(t);
     BuildEffects(t);
     // The settings open from a gear on the start screen and from the home (pause) menu.
-    Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, -150}, {110, 110},
+    Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, kBarsY}, {110, 110},
                              Color(0, 0, 0, 0.3f), "", UISprites::GetIcon(UISprites::Icon::Settings));
     gear->onClick.AddListener(settings, [settings] { settings->Show(); });
     // The longest caption of the menu: no icon beside it, so it fits the button.
@@ -359,7 +367,27 @@ UIManager* BuildRaceScreens() {
     BuildMetaFlow(canvasGo);
     ToolScreens::RegisterSteps(canvasGo->GetComponent<UIMetaFlow>());
     RegisterProgressSteps(canvasGo->GetComponent<UIMetaFlow>());
-    // The fade covers every screen.
+    // The bars come over the screens that show them (the start, the race, its result, the shop and the
+    // chest room, which keep the bars' band clear) and under every screen that opens over those, whose
+    // dim then covers them too. The fade covers every screen.
+    {
+        std::vector<Transform*> under{start->transform(),  tutorial->transform(), hud->transform(),
+                                      finish->transform(), failed->transform(),   shop->transform()};
+        std::vector<Transform*> bars{moneys->transform()};
+        // Looked up in this registry's list: the live one may still be the last scene's.
+        for (const Ref<UIScreen>& m : manager->modules) {
+            if (dynamic_cast<UIChestRoom*>(m.get())) under.push_back(m->transform());
+            if (dynamic_cast<UIKeys*>(m.get())) bars.push_back(m->transform());
+        }
+        std::vector<Transform*> rest;
+        for (Transform* c : t->children())
+            if (std::find(under.begin(), under.end(), c) == under.end() &&
+                std::find(bars.begin(), bars.end(), c) == bars.end())
+                rest.push_back(c);
+        for (const auto* list : {&under, &bars, &rest})
+            for (Transform* c : *list)
+                c->SetAsLastSibling();
+    }
     manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,
                                                        home, settings, debug, moneys, shop});

@@ -171,7 +171,7 @@ void GrantCoins(int amount, MoneyType type) {
 UpgradesUI* BuildUpgrades(Transform* canvas) {
     auto* s = Screen<UpgradesUI>("UpgradesUI", canvas);
     Transform* t = s->transform();
-    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.85f));
+    AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
     Label("Title", t, {0.5f, 0.86f}, {0, 0}, {900, 160}, "UPGRADES", 120, kWhite);
     const std::vector<Upgrade>& table = Upgrade::All();
     const Color tints[UpgradesUI::kSlots] = {kPlay, kDone, kWarm};
@@ -232,7 +232,7 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     GameObject* overlay = Fill("Overlay", root->transform());
     w->fortuneWheelGroup = overlay->AddComponent<CanvasGroup>();
     Transform* o = overlay->transform();
-    AddImage(Fill("Dim", o), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.9f));
+    AddImage(Fill("Dim", o), UISprites::Square(), kModalDim);
     w->rays = Rays(o, {0.5f, 0.55f}, {0, 0}, 1500, Color(1, 0.95f, 0.6f, 0.16f));
     w->wheelText =
         Rt(Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY WHEEL", 112, kWhite)->gameObject());
@@ -352,7 +352,7 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     root->SetActive(false);
     auto* r = root->AddComponent<UIRoulette>();
     Transform* o = root->transform();
-    AddImage(Fill("Dim", o), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.9f));
+    AddImage(Fill("Dim", o), UISprites::Square(), kModalDim);
     Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY BOX", 112, kWhite);
     r->treasures = RoulettePrizes();
 
@@ -446,7 +446,7 @@ UIRoulette* BuildRoulette(Transform* canvas) {
 UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
     auto* s = Screen<UIOfflineEarnings>("UIOfflineEarnings", canvas);
     Transform* t = s->transform();
-    AddImage(Fill("Dim", t), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.85f));
+    AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
     s->rays = Rays(t, {0.5f, 0.58f}, {0, 0}, 1300, Color(1, 0.95f, 0.6f, 0.14f));
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {880, 900}, kPanel);
     Label("Title", t, {0.5f, 0.55f}, {0, 340}, {860, 130}, "WELCOME BACK!", 86, kInk);

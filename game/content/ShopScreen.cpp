@@ -207,19 +207,20 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
 
     AddImage(Fill("Background", t),
              UISprites::Gradient(Color(0.25f, 0.71f, 0.95f, 1), Color(0.9f, 0.97f, 1, 1)), kWhite);
-    Label("Title", t, {0.5f, 1}, {0, -110}, {600, 120}, "SKINS", 96, kWhite);
-    Button* exit = BigButton("Exit", t, {0, 1}, {100, -110}, {120, 120}, kInk, "",
+    // Below the bars' band, where the balance shows while shopping.
+    Label("Title", t, {0.5f, 1}, {0, -225}, {600, 120}, "SKINS", 96, kWhite);
+    Button* exit = BigButton("Exit", t, {0, 1}, {90, kBarsY}, {110, 110}, kInk, "",
                              UISprites::GetIcon(UISprites::Icon::Close));
     exit->onClick.AddListener(shop, [shop] { shop->ExitShop(); });
     shop->exitButton = exit;
 
-    GameObject* tabs = Node("Tabs", t, {0.5f, 1}, {0, -290}, {960, 120});
+    GameObject* tabs = Node("Tabs", t, {0.5f, 1}, {0, -360}, {960, 120});
     shop->shopTabHolder = tabs->transform();
     shop->shopTabPrefab = BuildTab;
 
     // The preview, in front of its turning rays.
-    shop->rays = BuildRays(t, {0, -600});
-    GameObject* previewGo = Node("Preview", t, {0.5f, 1}, {0, -600}, {600, 600});
+    shop->rays = BuildRays(t, {0, -660});
+    GameObject* previewGo = Node("Preview", t, {0.5f, 1}, {0, -660}, {560, 560});
     auto* preview = previewGo->AddComponent<RawImage>();
     preview->raycastTarget = false;
     BuildPreviewStage(shop, preview);

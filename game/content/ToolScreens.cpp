@@ -260,13 +260,12 @@ UIKeys* BuildKeys(Transform* canvas) {
     auto* k = Screen<UIKeys>("UIKeys", canvas);
     k->canvas->blocksRaycasts = false;
     Transform* t = k->transform();
-    // Under the money counter, on the row of the start screen's SKINS and TOOLS buttons.
-    GameObject* bar = Node("Bar", t, {1, 1}, {-200, -290}, {420, 140});
-    bar->transform()->set_localScale(Vector3::one() * 0.8f);
-    AddImage(bar, UISprites::RoundedRect(48), Color(0.05f, 0.1f, 0.25f, 0.55f), true);
+    // In the bars' band, left of the gems.
+    GameObject* bar = Node("Bar", t, {1, 1}, {-665, kBarsY}, {270, 84});
+    AddImage(bar, UISprites::RoundedRect(32), Color(0, 0, 0, 0.3f), true);
     for (int i = 0; i < UIKeys::kMaxKeys; ++i) {
         GameObject* slot = Node("Slot " + std::to_string(i), bar->transform(), {0.5f, 0.5f},
-                                {(static_cast<float>(i) - 1) * 125, 0}, {110, 110});
+                                {(static_cast<float>(i) - 1) * 82, 0}, {76, 76});
         AddImage(slot, GameIcons::Get(GameIcons::Icon::Key), Color(0, 0, 0, 0.35f));
         Image* key = AddImage(Fill("Key", slot->transform()), GameIcons::Get(GameIcons::Icon::Key), kWhite);
         key->transform()->set_localScale(Vector3::zero());
@@ -330,10 +329,16 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
     Transform* t = r->transform();
     AddImage(Fill("Background", t),
              UISprites::Gradient(Color(0.2f, 0.12f, 0.45f, 1), Color(0.09f, 0.07f, 0.22f, 1)), kWhite);
-    Label("Title", t, {0.5f, 1}, {0, -150}, {900, 130}, "CHEST ROOM", 100, kWhite);
+    // Under the bars' band: the coins the chests give fly into its counter.
+    Label("Title", t, {0.5f, 1}, {0, -235}, {900, 130}, "CHEST ROOM", 100, kWhite);
+    // A way out at any time: the keys not used stay in the bar for the next visit.
+    Button* close = BigButton("Close", t, {0, 1}, {90, kBarsY}, {110, 110}, Color(0, 0, 0, 0.3f), "",
+                              UISprites::GetIcon(UISprites::Icon::Close));
+    close->onClick.AddListener(r, [r] { r->CloseChestRoom(); });
+    r->closeButton = close;
 
     // The best prize on show above the grid.
-    GameObject* best = Node("Best Prize", t, {0.5f, 1}, {0, -330}, {560, 170});
+    GameObject* best = Node("Best Prize", t, {0.5f, 1}, {0, -395}, {560, 150});
     AddImage(best, UISprites::RoundedRect(48), Color(1, 1, 1, 0.12f), true);
     AddText(Node("Caption", best->transform(), {0, 0.5f}, {170, 0}, {300, 70}), "BEST PRIZE", 48, kGold);
     r->bestTreasureIcon =
@@ -341,7 +346,7 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
     r->bestRubies = AddImage(Node("Coins", best->transform(), {1, 0.5f}, {-95, 0}, {120, 120}),
                              GameIcons::Get(GameIcons::Icon::Coin), kWhite);
 
-    GameObject* grid = Node("Chests", t, {0.5f, 0.5f}, {0, 30}, {960, 860});
+    GameObject* grid = Node("Chests", t, {0.5f, 0.5f}, {0, 0}, {960, 860});
     r->chestsGrid = Rt(grid);
     r->chestPrefab = BuildChest;
 
@@ -709,6 +714,7 @@ void RegisterSteps(UIMetaFlow* flow) {
     if (!flow) return;
     UIMetaFlow::Step keys;
     keys.name = "keys";
+    keys.screen = false;
     keys.isDue = [](int) {
         UIKeys* k = UIKeys::Live();
         return k && k->temporalKeys > 0;
@@ -743,6 +749,10 @@ void RegisterSteps(UIMetaFlow* flow) {
         if (OpenAChestWithAKey(r)) return true;
         return r->GetKeyAD && PressIfReady(r->GetKeyAD->button.get());
     };
+    room.confirm = [](int) {
+        UIChestRoom* r = UIChestRoom::Live();
+        return r && r->Confirm();
+    };
     // The keys in hand are the player's own, not an offer: they are spent before "No thanks" shows.
     room.skip = [] {
         UIChestRoom* r = UIChestRoom::Live();
@@ -769,6 +779,9 @@ void RegisterSteps(UIMetaFlow* flow) {
     gift.skip = [] {
         UIGift* g = ShownGift();
         return g && !g->opening() && PressLink(g->noThanks.get());
+    };
+    gift.confirm = [take = gift.take, skip = gift.skip](int pressed) {
+        return pressed == 0 ? take() : skip();
     };
     flow->Register(gift);
 }

@@ -27,6 +27,16 @@ inline const Color kWarm = Color(1.0f, 0.62f, 0.11f, 1);   // orange
 inline const Color kGold = Color(1.0f, 0.82f, 0.25f, 1);
 inline const Color kPanel = Color(1, 1, 1, 0.92f);
 inline const Color kShadow = Color(0, 0, 0, 0.28f);
+// The dim of a screen that opens over another: the one underneath must not read through it.
+inline const Color kModalDim = Color(0.03f, 0.07f, 0.16f, 0.93f);
+
+// The band at the top of the screen where the coins, gems and keys bars sit, in one row from the right
+// edge: no title, tab or button of a screen drawn under the bars comes into its right-hand part (from
+// kBarsLeft to the right edge, down to kBarsBand from the top); the close and settings buttons sit in
+// its left-hand corner.
+inline constexpr float kBarsBand = 150;
+inline constexpr float kBarsLeft = 270;
+inline constexpr float kBarsY = -75;
 
 engine::ui::RectTransform* Rt(GameObject* go);
 // A child rectangle anchored at `anchor` (fractions of the parent), centred on its pivot there.

@@ -41,7 +41,7 @@ int RewardRules::GemsFor(bool won, int place, int level) const {
 
 RewardRules RewardRules::Defaults() {
     RewardRules r;
-    for (const char* s : {"skin_progress", "keys", "chest_room"})
+    for (const char* s : {"keys", "chest_room", "skin_progress"})
         r.afterWin.push_back({s, 1, 1});
     r.afterWin.push_back({"gift", 4, 1});
     r.afterWin.push_back({"wheel", 3, 1});
@@ -72,6 +72,7 @@ RewardRules RewardRules::Read(const DataReader& data) {
     r.gemsForFirstEvery = Bounded(data, "gemsForFirstEvery", r.gemsForFirstEvery, 0, 1000);
     r.gemsForFirst = Bounded(data, "gemsForFirst", r.gemsForFirst, 0, 1000);
     r.maxRewardScreens = Bounded(data, "maxRewardScreens", r.maxRewardScreens, 0, 10);
+    r.maxScreensAfterWin = Bounded(data, "maxScreensAfterWin", r.maxScreensAfterWin, 0, 10);
     const float delay = data.GetFloat("noThanksDelay", r.noThanksDelay, DataReader::Optional);
     if (delay >= 0 && delay <= 10)
         r.noThanksDelay = delay;

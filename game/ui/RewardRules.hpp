@@ -24,6 +24,8 @@ struct RewardRules {
     int gemsForFirstEvery = 5;
     int gemsForFirst = 3;
     int maxRewardScreens = 2;
+    // Screens after the finish screen before the start screen; what is due beyond waits for a later win.
+    int maxScreensAfterWin = 2;
     std::vector<Step> afterWin;
 
     // Coins for a won race at `place` (1 first; places past the table get its last entry) or for a loss.

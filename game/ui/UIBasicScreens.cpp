@@ -99,7 +99,12 @@ void UIFinish::Complete() {
     // The screens that follow a win, then the next level.
     if (group) group->interactable = false;
     Ref<ui::CanvasGroup> ref(group);
-    flow->RunAfterWin(PlayedLevel(), [ref] { DoneButton(ref.get(), "finish"); });
+    Ref<UIFinish> self(this);
+    flow->RunAfterWin(
+        PlayedLevel(), [ref] { DoneButton(ref.get(), "finish"); },
+        [self] {
+            if (self) self->Hide();
+        });
 }
 
 void UIFailed::Show() {

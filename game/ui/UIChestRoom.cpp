@@ -299,15 +299,15 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
 
 void UIChestRoom::ShowOptions() {
     Ref<UIChestRoom> self(this);
-    if (attempt >= 2) {
-        Tweens::DelayedCall(
-            1.7f,
-            [self] {
-                if (self) self->CloseChestRoom();
-            },
-            true);
-        return;
-    }
+    // The offer stands a while; a player who takes nothing is not left in an empty room.
+    autoCloseTween.Kill();
+    autoCloseTween = Tweens::DelayedCall(
+        attempt >= 2 ? 1.7f : offerSeconds,
+        [self] {
+            if (self) self->CloseChestRoom();
+        },
+        true);
+    if (attempt >= 2) return;
     if (UIPerfectButton* ad = GetKeyAD.get()) {
         Ref<UIPerfectButton> adRef(ad);
         Tweens::Kill(ad->transform());
@@ -333,11 +333,24 @@ void UIChestRoom::ShowOptions() {
 
 void UIChestRoom::AddKeys_Watch() {
     // Two sets by video at most: the third set is the room's last.
-    if (attempt >= 2 || collectedKeys > 0) return;
+    if (attempt >= 2 || collectedKeys > 0 || !open_) return;
     Ref<UIChestRoom> self(this);
+    // The video holds the room open; if none comes, the offer stands again for its while.
+    autoCloseTween.Kill();
+    if (GetKeyAD && GetKeyAD->button) GetKeyAD->button->interactable = false;
     ADManager::ShowRewardedAd(
         [self](bool success) {
-            if (self) self->AddKeys_Callback(success);
+            if (!self) return;
+            if (!success && self->open_) {
+                if (self->GetKeyAD && self->GetKeyAD->button) self->GetKeyAD->button->interactable = true;
+                self->autoCloseTween = Tweens::DelayedCall(
+                    self->offerSeconds,
+                    [self] {
+                        if (self) self->CloseChestRoom();
+                    },
+                    true);
+            }
+            self->AddKeys_Callback(success);
         },
         kPlacement);
 }
@@ -417,6 +430,7 @@ void UIChestRoom::ClosePopup() {
 void UIChestRoom::CloseChestRoom() {
     if (!open_) return;
     open_ = false;
+    autoCloseTween.Kill();
     EventsManager::SendEvent_gift("chestRoom", bestTreasure ? bestTreasure->GetName() : "money", 0);
     if (UIKeys* keys = UIKeys::Live()) {
         keys->collectedKeys = collectedKeys < 0 ? 0 : collectedKeys;
@@ -439,6 +453,21 @@ void UIChestRoom::CloseChestRoom() {
     UITweens::Fade(g, 0, 0.3f).SetDelay(0.1f).SetUpdate(true).OnComplete([self] {
         if (self) self->gameObject()->SetActive(false);
     });
+}
+
+bool UIChestRoom::Confirm() {
+    if (!open_ || !ready) return false;
+    if (collectedKeys > 0) {
+        std::vector<UIChest*> closed = ClosedChests();
+        if (closed.empty()) return false;
+        closed.front()->OpenChest();
+        return true;
+    }
+    UIPerfectButton* ad = GetKeyAD.get();
+    if (!ad || !ad->button || !ad->button->IsInteractable() || ad->transform()->localScale().x < 0.9f)
+        return false;
+    ad->button->Press();
+    return true;
 }
 
 std::vector<UIChest*> UIChestRoom::ClosedChests() const {

@@ -85,6 +85,11 @@ public:
     std::shared_ptr<HC::Core::ISkin> bestTreasure;
     engine::Event<> onChestRoomClose;
     engine::Tween noThanksTween;
+    // Leaves the room at any time; the keys left in it go back to the keys bar.
+    engine::Ref<engine::ui::Button> closeButton;
+    // Seconds the offer of more keys stands, once the keys are spent, before the room closes by itself.
+    float offerSeconds = 6;
+    engine::Tween autoCloseTween;
 
     // The room of the live scene.
     static UIChestRoom* Live();
@@ -109,6 +114,9 @@ public:
     bool isOpen() const { return open_; }
     // Chests not opened yet (the scripted player picks from these).
     std::vector<UIChest*> ClosedChests() const;
+    // What a confirm key does in the room: open the first closed chest while keys are left, then take
+    // the offer of more keys; false when nothing can be pressed yet.
+    bool Confirm();
 
     void Awake() override;
     void OnEnable() override;

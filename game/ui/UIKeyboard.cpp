@@ -8,6 +8,7 @@
 #include "game/core/User.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIMetaFlow.hpp"
 
 using engine::Input;
 using engine::KeyCode;
@@ -49,6 +50,20 @@ UIScreen* UIKeyboard::TopScreenWithButton() {
 }
 
 bool UIKeyboard::Confirm() {
+    // A step after the race that says what a confirm key does there decides, even when its screen is
+    // no module (the wheel, the lottery, the lucky box).
+    if (const UIMetaFlow* flow = UIMetaFlow::instance.get())
+        if (const UIMetaFlow::Step* step = flow->current(); step && step->confirm) {
+            static unsigned opening = 0;
+            static int pressed = 0;
+            if (flow->opening() != opening) {
+                opening = flow->opening();
+                pressed = 0;
+            }
+            if (!step->confirm(pressed)) return false;
+            ++pressed;
+            return true;
+        }
     UIScreen* s = TopScreenWithButton();
     if (!s) return false;
     s->callToAction->Press();

@@ -30,6 +30,8 @@ protected:
         UIMetaFlow::Step s;
         s.name = name;
         s.rewardScreen = prize;
+        // The race's keys fly in over the finish screen: no screen of their own.
+        s.screen = name != "keys";
         s.isDue = std::move(due);
         s.open = [this, name](std::function<void()> done) {
             opened.push_back(name);
@@ -48,23 +50,34 @@ protected:
 
 }  // namespace
 
-TEST_F(UIMetaFlowTest, StepsFollowTheRulesOrderRhythmAndPrizeCap) {
+TEST_F(UIMetaFlowTest, StepsFollowTheRulesOrderRhythmAndCapsAndWhatDidNotFitComesNext) {
     for (const char* name : {"roulette", "wheel", "gift", "chest_room"})
         Add(name, true);
     Add("rate_us", false, [](int) { return false; });
     Add("keys", false);
+    Add("league", false);
     bool finished = false;
-    // Level 12: gift (every 4) and wheel (every 3) and chest are due; two prize screens at most.
+    // Level 12: chest, gift (every 4), wheel (every 3) and the league are due; two screens at most, the
+    // keys flying in over the finish screen besides.
     flow->RunAfterWin(12, [&] { finished = true; });
     CloseAll();
     EXPECT_TRUE(finished);
     EXPECT_EQ(opened, (std::vector<std::string>{"keys", "chest_room", "gift"}));
-    EXPECT_EQ(UIMetaFlow::lastShown, opened);
-    // Level 7: the lucky box, nothing else but keys; a step nobody registered (the league) is passed over.
+    EXPECT_EQ(UIMetaFlow::lastShown, (std::vector<std::string>{"chest_room", "gift"}));
+    EXPECT_EQ(UIMetaFlow::Owed(), (std::vector<std::string>{"wheel", "league"}));
+    // Level 7: what waited comes first, in the rules' order; the lucky box of this level waits in turn.
     opened.clear();
     flow->RunAfterWin(7, [&] { finished = true; });
     CloseAll();
-    EXPECT_EQ(opened, (std::vector<std::string>{"keys", "chest_room", "roulette"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"keys", "wheel", "league"}));
+    EXPECT_EQ(UIMetaFlow::Owed(), (std::vector<std::string>{"chest_room", "roulette"}));
+    // A screen that waited but no longer applies is dropped, not shown.
+    opened.clear();
+    Add("chest_room", true, [](int) { return false; });
+    flow->RunAfterWin(1, [&] { finished = true; });
+    CloseAll();
+    EXPECT_EQ(opened, (std::vector<std::string>{"keys", "roulette", "league"}));
+    EXPECT_TRUE(UIMetaFlow::Owed().empty());
 }
 
 TEST_F(UIMetaFlowTest, AStepReportingTwiceMovesOnOnce) {
