@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # the optimised run covers them and the single-level autopilot races still run sanitized. The camera
 # capture test passes under AddressSanitizer, but LeakSanitizer's exit scan crashes in Mesa's thread-local
 # storage after it (a tracer fault, not a leak report), so it too runs in the optimised run only.
-ASAN_SKIP ?= ^(PackRaceTest\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.|CameraCaptureTest\.)
+ASAN_SKIP ?= ^(PackRaceTest\.|ShippedDriverRace\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.|CameraCaptureTest\.)
 
 .PHONY: play test bench asan deps build clean format format-check sounds
 

@@ -9,7 +9,8 @@
 //     "track": { "width": 7, "pitch": 4, "pieces": [
 //         { "type": "straight", "length": 60 },
 //         { "type": "bend", "turn": "left", "angle": 25, "length": 50 },
-//         { "type": "slope", "angle": 10, "length": 30, "width": 8 } ] },
+//         { "type": "slope", "angle": 10, "length": 30, "width": 8 },
+//         { "type": "straight", "length": 120 } ] },
 //     "tiles": { "length": 100, "loadAtRuntime": true, "loadRange": 150,
 //                "background": [ { "left": true, "right": false } ] },
 //     "start": { "at": 4 }, "finish": { "at": 240 },
@@ -17,7 +18,9 @@
 //     "bots": [ { "at": 2, "x": -2 } ] }
 //
 // Positions on the course are given as "at" (metres along the riding line), "x" (metres right of the
-// centre line, negative to the left) and "y" (metres above the slide's surface there).
+// centre line, negative to the left) and "y" (metres above the slide's surface there). Boats may start
+// side by side (`flume validate` warns below 3 m between start places, and refuses overlapping hulls):
+// no punch lands in a race's first moments.
 //
 // Limits (a level beyond any of them is refused, so that building and racing it stays bounded in
 // time and memory; the shipped levels are 400 to 1500 m with under 20 pieces and 40 objects):

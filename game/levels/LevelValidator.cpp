@@ -81,19 +81,27 @@ void CheckBends(const LevelData& level, const DataReader& data) {
     }
 }
 
-// Start places so close that boats touch, or a bot in the player's punch reach, at the line.
-void CheckStarts(const LevelData& level, const DataReader& data) {
+// Start places so close that the hulls overlap (a problem), or near enough that boats start side by
+// side or a bot in the player's punch reach (a warning).
+void CheckStarts(const LevelData& level, const DataReader& data, const DataReader& warn) {
     const std::vector<DataReader> bots = data.Items("bots", DataReader::Optional);
+    const std::vector<DataReader> warnBots = warn.Items("bots", DataReader::Optional);
     std::vector<Vector3> placed = {level.PointOf(level.start)};
-    for (size_t i = 0; i < level.bots.size() && i < bots.size(); ++i) {
+    for (size_t i = 0; i < level.bots.size() && i < bots.size() && i < warnBots.size(); ++i) {
         const Vector3 p = level.PointOf(level.bots[i]);
         for (size_t k = 0; k < placed.size(); ++k) {
             const float gap = Vector3::Distance(p, placed[k]);
             if (gap >= LevelValidator::kMinStartGap) continue;
-            bots[i].Report("at", "starts " + Number(gap) + " m from " +
-                                     (k == 0 ? std::string("the player") : "bot " + std::to_string(k - 1)) +
-                                     ", closer than " + Number(LevelValidator::kMinStartGap) +
-                                     " m: the boats touch at the line");
+            const std::string other = k == 0 ? std::string("the player") : "bot " + std::to_string(k - 1);
+            if (gap < LevelValidator::kMinStartOverlap)
+                bots[i].Report("at", "starts " + Number(gap) + " m from " + other + ", closer than " +
+                                         Number(LevelValidator::kMinStartOverlap) +
+                                         " m: the boats overlap at the line");
+            else
+                warnBots[i].Report("at", "starts " + Number(gap) + " m from " + other + ", closer than " +
+                                             Number(LevelValidator::kMinStartGap) +
+                                             " m: the boats start side by side" +
+                                             (k == 0 ? ", in the player's punch reach" : ""));
             break;
         }
         placed.push_back(p);
@@ -150,13 +158,14 @@ LevelCheck LevelValidator::Check(const DataReader& source, const std::string& na
     LevelCheck check;
     engine::DataErrors errors;
     DataReader data = source.WithErrors(errors);
+    DataReader warn = source.WithErrors(check.warnings);
     check.file = data.File();
     std::optional<LevelData> level = LevelData::Read(source, name, &check.problems);
     if (level) {
         CheckCourse(*level, data);
         CheckBlocked(*level, data);
         CheckBends(*level, data);
-        CheckStarts(*level, data);
+        CheckStarts(*level, data, warn);
     }
     check.problems.insert(check.problems.end(), errors.begin(), errors.end());
     return check;
@@ -165,7 +174,7 @@ LevelCheck LevelValidator::Check(const DataReader& source, const std::string& na
 LevelCheck LevelValidator::CheckFile(const std::string& path) {
     std::string error;
     std::optional<DataReader> data = DataReader::FromFile(path, &error);
-    if (!data) return {path, {error.empty() ? path + ": cannot be read" : error}};
+    if (!data) return {path, {error.empty() ? path + ": cannot be read" : error}, {}};
     std::string name = std::filesystem::path(path).stem().string();
     return Check(*data, "Stages/" + name);
 }
@@ -236,7 +245,7 @@ int LevelValidator::RunCommand(const std::vector<std::string>& paths, const std:
     engine::Log::SetLevel(engine::Log::Level::Off);
     std::vector<std::string> listProblems;
     std::vector<std::string> files = paths.empty() ? ShippedLevels(assetsRoot, &listProblems) : paths;
-    size_t problems = listProblems.size(), broken = 0;
+    size_t problems = listProblems.size(), broken = 0, warnings = 0;
     for (const std::string& p : listProblems)
         std::fprintf(out, "  %s\n", p.c_str());
     for (const std::string& file : files) {
@@ -244,11 +253,15 @@ int LevelValidator::RunCommand(const std::vector<std::string>& paths, const std:
         std::fprintf(out, "%s %s\n", check.ok() ? "ok  " : "FAIL", file.c_str());
         for (const std::string& p : check.problems)
             std::fprintf(out, "  %s\n", p.c_str());
+        for (const std::string& w : check.warnings)
+            std::fprintf(out, "  warning: %s\n", w.c_str());
         problems += check.problems.size();
+        warnings += check.warnings.size();
         broken += check.ok() ? 0 : 1;
     }
     engine::Log::SetLevel(logLevel);
-    std::fprintf(out, "validate: %zu level%s, %zu with problems, %zu problem%s\n", files.size(),
-                 files.size() == 1 ? "" : "s", broken, problems, problems == 1 ? "" : "s");
+    std::fprintf(out, "validate: %zu level%s, %zu with problems, %zu problem%s, %zu warning%s\n",
+                 files.size(), files.size() == 1 ? "" : "s", broken, problems, problems == 1 ? "" : "s",
+                 warnings, warnings == 1 ? "" : "s");
     return problems == 0 && !files.empty() ? 0 : 1;
 }

@@ -15,6 +15,8 @@ class DataReader;
 struct LevelCheck {
     std::string file;
     std::vector<std::string> problems;
+    // Worth a look but raceable: the level passes with these.
+    std::vector<std::string> warnings;
     bool ok() const { return problems.empty(); }
 };
 
@@ -28,9 +30,12 @@ public:
     // the slide's heading and the water carries them round, so a resting finger follows any bend up
     // to this; sharper ones swing the hull and the camera faster than a racer can read at flight speed.
     static constexpr float kMaxBendRate = 1.0f;
-    // Racers' start places (the player's and every bot's) lie at least this far apart (metres): no
-    // two boats touch at the line and none sits in the player's punch reach.
+    // Racers' start places (the player's and every bot's) closer than this (metres) are warned about:
+    // the boats start side by side, a bot within the player's punch reach (no punch lands in the race's
+    // first moments, so the level still races fairly).
     static constexpr float kMinStartGap = 3.0f;
+    // Closer than this the hulls overlap at the line, and the level is refused.
+    static constexpr float kMinStartOverlap = 1.2f;
 
     static LevelCheck Check(const engine::DataReader& data, const std::string& name);
     // A level file on disk; an unreadable file is one problem.
@@ -40,7 +45,8 @@ public:
     static std::vector<std::string> ShippedLevels(const std::string& assetsRoot,
                                                   std::vector<std::string>* problems = nullptr);
     // `flume validate [PATH...]`: checks the given files (the shipped levels when none), prints one
-    // line per level and one per problem to out, and returns the exit code (0 when all are playable).
+    // line per level and one per problem or warning to out, and returns the exit code (0 when all are
+    // playable, warnings or not).
     static int RunCommand(const std::vector<std::string>& paths, const std::string& assetsRoot,
                           std::FILE* out);
 };

@@ -132,6 +132,8 @@ engine::Routine Boat::TileAnchorRoutine() {
 }
 
 void Boat::OnRaceStart() {
+    raceStartTime_ = Time::time();
+    raceStarted_ = true;
     if (rg) rg->set_constraints(RigidbodyConstraints::FreezeRotation);
     if (anim) anim->SetTrigger("move");
     if (waterTrail) waterTrail->Play();
@@ -161,6 +163,7 @@ void Boat::OnDrag(bool isHold, Vector2 direction) {
 
 void Boat::FixedUpdate() {
     DrowningCheck();
+    UpdateShield();
     if (isDead()) return;
     if (!isGrounded()) ApplyGravity();
     const Settings* settings = Settings::GetSettings();
@@ -173,6 +176,7 @@ void Boat::FixedUpdate() {
     Movement();
     User* session = User::instance.get();
     if (session && session->gameIsRunning && !isBot) CheckEenmy();
+    WatchHeadway();
 }
 
 void Boat::ApplyGravity() {
@@ -383,6 +387,7 @@ void Boat::Update() {
         }
     }
     if (!isBot && !isDead()) HideRiderFromCamera();
+    BlinkShield();
     if (isBot && !isDead())
         if (Player* person = user.get()) {
             float d = Vector3::Distance(transform()->position(), person->transform()->position());

@@ -24,6 +24,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class ParticleSystem;
+class Renderer;
 class Rigidbody;
 class Transform;
 struct Collision;
@@ -136,6 +137,33 @@ public:
     // on the boat), held still for holdSeconds of game time. False when alive or with no point known.
     bool Revive(float holdSeconds);
 
+    // Nobody stays trapped (BoatRescue.cpp). A boat that gains no headway down the course for
+    // kStuckSeconds while it drives (wedged on a bouncer, a buoy or a wall, or beached off the slide)
+    // is put back on the slide at the nearest clear place behind where it stuck, facing down the
+    // course, and shielded for kShieldSeconds.
+    static constexpr float kStuckSeconds = 3;
+    // Metres past the furthest point reached that count as headway: a boat thrown back by a bouncer has
+    // made none until it is past the place it was thrown from.
+    static constexpr float kHeadway = 1;
+    // While shielded a boat passes through deadly blocks, bouncers and buoys, cannot be punched and
+    // punches nobody, and blinks. The shield holds on past its time while an obstacle is still around
+    // the boat.
+    static constexpr float kShieldSeconds = 2;
+    // The rescued boat leaves its place at this speed (m/s) down the course.
+    static constexpr float kRescueSpeed = 8;
+    // No punch lands before the race has run this long (game seconds): the field is still leaving the
+    // line, some of it within reach of the player.
+    static constexpr float kPunchFreeStart = 1.5f;
+    // Rescues so far in this race.
+    int rescues = 0;
+    // Raised right after a rescue has put the boat back.
+    engine::Event<> onRescued;
+    // Puts the boat back behind where it is now and shields it; false when dead or off a course.
+    bool Rescue();
+    // Shields the boat for `seconds` (from now; a running shield is lengthened, never shortened).
+    void Shield(float seconds);
+    bool IsShielded() const { return shielded_; }
+
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
@@ -170,6 +198,11 @@ private:
     void OnLandReaction();
     void OnDeadReaction();
     void DrowningCheck();
+    // Headway and shield bookkeeping, every physics step (BoatRescue.cpp).
+    void WatchHeadway();
+    void UpdateShield();
+    void EndShield();
+    void BlinkShield();
     void Splash(engine::Vector3 position);
 
     // The finger's sideways travel since the last physics step (viewport widths).
@@ -177,6 +210,24 @@ private:
     // The course heading the body's velocity was last turned to (degrees).
     float courseYaw_ = 0;
     bool courseYawKnown_ = false;
+    // Game time of the race start (the first punch may land kPunchFreeStart later).
+    float raceStartTime_ = 0;
+    bool raceStarted_ = false;
+    // Headway watch: the furthest point down the course reached, and for how long no more was made.
+    float furthest_ = 0;
+    float noHeadway_ = 0;
+    bool watching_ = false;
+    // Shield: until when, the obstacle colliders whose contacts with this boat are switched off, and
+    // the renderers that blink with their own on/off state to go back to.
+    bool shielded_ = false;
+    float shieldUntil_ = 0;
+    std::vector<engine::Ref<engine::Collider>> shieldIgnored_;
+    struct BlinkPart {
+        engine::Ref<engine::Renderer> renderer;
+        bool wasOn;  // its own state, to go back to
+        bool setOn;  // what the blink last set: a part someone else switched since is left alone
+    };
+    std::vector<BlinkPart> shieldBlink_;
     // The water's normal under the boat, from the last surface probe.
     engine::Vector3 surfaceNormal_ = engine::Vector3::up();
     // Never destroyed: a scene torn down while the program exits may still remove its boats from it.

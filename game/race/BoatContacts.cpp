@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/Resources.hpp"
@@ -49,14 +50,16 @@ Vector3 RandomIntVector(int min, int max) {
 }  // namespace
 
 void Boat::CheckEenmy() {
-    if (!graphic) return;
+    if (!graphic || shielded_) return;
+    // Nobody is punched while the field is still leaving the line.
+    if (!raceStarted_ || engine::Time::time() - raceStartTime_ < kPunchFreeStart) return;
     // Ahead along the slide's heading (world forward on a straight course).
     const Vector3 forward = courseAxis ? courseAxis->forward() : transform()->forward();
     Vector3 centre = transform()->position() + forward * 0.5f;
     // Only a live rival close by can be punched; with none near, the box query (which always meets this
     // boat's own hull) can find nothing to act on.
     const bool rivalNear = std::any_of(Woken().begin(), Woken().end(), [&](const Boat* b) {
-        return b != this && !b->isDead() &&
+        return b != this && !b->isDead() && !b->IsShielded() &&
                (b->transform()->position() - centre).sqrMagnitude() < kPunchReach * kPunchReach;
     });
     if (!rivalNear) return;
@@ -65,7 +68,7 @@ void Boat::CheckEenmy() {
     for (int i = 0; i < count; ++i) {
         Collider* c = colliders[static_cast<size_t>(i)];
         Boat* other = c ? c->GetComponentInParent<Boat>() : nullptr;
-        if (!other || other == this || other->isDead()) continue;
+        if (!other || other == this || other->isDead() || other->IsShielded()) continue;
         if (other->transform()->position().z > transform()->position().z) Punch(other);
     }
 }
@@ -123,6 +126,8 @@ void Boat::Punch(Boat* bot) {
 void Boat::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject) return;
     const int layer = collision.gameObject->layer();
+    // A shielded boat passes through obstacles (its contacts with them are being switched off).
+    if (shielded_ && (layer == kBouncingLayer || layer == kDeadlyLayer)) return;
     if (layer == kBouncingLayer) {
         if (!rg || !graphic) return;
         float k = static_cast<float>(Random::Range(-10, 10));
@@ -187,6 +192,8 @@ void Boat::OnLandReaction() {
 }
 
 void Boat::OnDeadReaction() {
+    // A shield ends with the boat; the wreck and the rider are solid and shown.
+    EndShield();
     if (rg) {
         rg->set_isKinematic(false);
         rg->set_constraints(engine::RigidbodyConstraints::None);

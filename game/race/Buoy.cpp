@@ -29,7 +29,9 @@ void Buoy::Update() {
 
 void Buoy::OnTriggerEnter(Collider* other) {
     if (done_ || !active || !other) return;
-    if (Boat* boat = other->GetComponentInParent<Boat>()) onInteractWithPlayer_.Invoke(boat);
+    // A shielded boat (just put back on the slide) passes untouched.
+    if (Boat* boat = other->GetComponentInParent<Boat>(); boat && !boat->IsShielded())
+        onInteractWithPlayer_.Invoke(boat);
 }
 
 Event<>& Buoy::onInteract() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/DataReader.hpp"
 
@@ -99,10 +100,59 @@ INSTANTIATE_TEST_SUITE_P(
                         "length": 30}, {"type": "straight", "length": 100})",
                      R"("finish": {"at": 170},)", ""),
                "track.pieces[1].angle"},
-        Broken{"bot touching the player at the line", WithBots(R"({"at": 12, "x": -2}, {"at": 5, "x": 1})"),
-               "bots[1].at"},
-        Broken{"two bots touching at the line", WithBots(R"({"at": 12, "x": -2}, {"at": 13, "x": -1})"),
-               "bots[1].at"}));
+        Broken{"bot overlapping the player at the line",
+               WithBots(R"({"at": 12, "x": -2}, {"at": 4.5, "x": 0.5})"), "bots[1].at"},
+        Broken{"two bots overlapping at the line",
+               WithBots(R"({"at": 12, "x": -2}, {"at": 12.6, "x": -1.5})"), "bots[1].at"}));
+
+// Boats starting near each other race fairly (no punch lands in the first moments of a race): the level
+// passes, with a warning that names the bot.
+TEST(LevelValidatorTest, BotsStartingNearThePlayerAreWarnedAboutNotRefused) {
+    struct Case {
+        const char* what;
+        std::string bots;
+        const char* field;  // the bot the warning names; none when there is nothing to warn about
+    } cases[] = {
+        {"a bot 1.5 m ahead of the player", R"({"at": 5.5, "x": 0})", "bots[0].at"},
+        {"a bot beside the player", R"({"at": 12, "x": -2}, {"at": 5, "x": 1})", "bots[1].at"},
+        {"two bots side by side", R"({"at": 12, "x": -2}, {"at": 13, "x": -1})", "bots[1].at"},
+        {"a bot 3 m from the player", R"({"at": 7, "x": 0})", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto data = DataReader::FromString(WithBots(c.bots), "near.json");
+        ASSERT_TRUE(data);
+        LevelCheck check = LevelValidator::Check(*data, "Stages/near");
+        EXPECT_TRUE(check.ok()) << c.what << ": " << (check.problems.empty() ? "" : check.problems.front());
+        if (!c.field) {
+            EXPECT_TRUE(check.warnings.empty()) << c.what << ": " << check.warnings.front();
+            continue;
+        }
+        ASSERT_EQ(check.warnings.size(), 1u) << c.what;
+        EXPECT_NE(check.warnings[0].find("near.json"), std::string::npos) << check.warnings[0];
+        EXPECT_NE(check.warnings[0].find(c.field), std::string::npos) << check.warnings[0];
+    }
+}
+
+// The example at the top of the level format's own description is a level the game takes.
+TEST(LevelValidatorTest, TheFormatsOwnExamplePasses) {
+    std::ifstream header(std::filesystem::path(FLUME_SOURCE_ASSETS) / ".." / "game" / "levels" /
+                         "LevelData.hpp");
+    ASSERT_TRUE(header);
+    std::string line, example;
+    bool in = false;
+    while (std::getline(header, line)) {
+        if (line.find("{ \"kind\": \"Level\"") != std::string::npos) in = true;
+        if (!in) continue;
+        example += line.substr(std::min(line.size(), size_t{2})) + "\n";
+        if (line.find("\"bots\"") != std::string::npos) break;
+    }
+    ASSERT_FALSE(example.empty());
+    auto data = DataReader::FromString(example, "LevelData.hpp example");
+    ASSERT_TRUE(data) << example;
+    LevelCheck check = LevelValidator::Check(*data, "Stages/example");
+    EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems.front()) << "\n" << example;
+    EXPECT_EQ(check.warnings.size(), 1u) << "its bot starts 2.8 m from the player";
+}
 
 TEST(LevelValidatorTest, EveryShippedLevelIsPlayable) {
     std::vector<std::string> problems;

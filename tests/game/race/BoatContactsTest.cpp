@@ -49,6 +49,8 @@ TEST_F(BoatContactsTest, OnlyARivalAheadInsideThePunchBoxIsPunched) {
     const Vector3 at = me->transform()->position();
     Boat* rival = Bot(at + Vector3(1.5f, 0, 0));
     StartRace();
+    // Punches land only once the field has left the line.
+    Frames(static_cast<int>(Boat::kPunchFreeStart * 60) + 1);
     struct Case {
         float ahead;
         bool punched;
@@ -67,7 +69,7 @@ TEST_F(BoatContactsTest, OnlyARivalAheadInsideThePunchBoxIsPunched) {
     EXPECT_EQ(fails, 0) << "a punched bot does not end the race";
     // The wreck is thrown forward and up, off the water.
     Frames(10);
-    EXPECT_GT(rival->rg->velocity().z, me->rg->velocity().z);
+    EXPECT_GT(rival->rg->velocity().z, 1.0f);
 }
 
 TEST_F(BoatContactsTest, DeadlyGroundKillsAndFailsOnceAndTheWreckAndRiderSplashOnce) {
