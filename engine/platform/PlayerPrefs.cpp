@@ -441,6 +441,16 @@ bool PlayerPrefs::HasKey(const std::string& key) {
     return Find(s, key) != nullptr;
 }
 
+PlayerPrefs::Type PlayerPrefs::TypeOf(const std::string& key) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    const Value* v = Find(s, key);
+    if (!v) return Type::None;
+    if (std::holds_alternative<int>(*v)) return Type::Int;
+    if (std::holds_alternative<float>(*v)) return Type::Float;
+    return Type::String;
+}
+
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);

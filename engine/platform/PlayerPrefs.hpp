@@ -25,6 +25,11 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
 
+    // The type a key holds now (pending changes included), so a reader can tell a missing value from
+    // one stored as another type.
+    enum class Type { None, Int, Float, String };
+    static Type TypeOf(const std::string& key);
+
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();

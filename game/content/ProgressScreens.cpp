@@ -22,6 +22,7 @@
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/ui/UILeaguesProgress.hpp"
 #include "game/ui/UILottery.hpp"
 #include "game/ui/UIManager.hpp"
@@ -305,16 +306,20 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
         walk->Show();
         walk->ProgressTo();
         if (UIXP* xp = walk->GetComponentInChildren<UIXP>(true)) {
-            xp->Initialize(PlayerPrefs::GetFloat(progress::kXPKey, 0),
-                           PlayerPrefs::GetInt(progress::kRankKey, 0));
+            // The experience inside a rank never reaches the rank's requirement: a larger stored one
+            // would climb ranks for ever.
+            int rank = SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank);
+            const float stored = SavedValues::Float(progress::kXPKey, 0, 0, UIXP::RankRequirement(rank));
+            xp->Initialize(stored, rank);
             const float gain = progress::XPForWin(flowLevel);
             // Kept at once, so the experience is not lost if the game closes during the fill.
-            int rank = xp->currentRank;
-            float have = PlayerPrefs::GetFloat(progress::kXPKey, 0) + gain;
-            while (have >= UIXP::RankRequirement(rank) && UIXP::RankRequirement(rank) > 0) {
+            float have = stored + gain;
+            while (rank < UIXP::kMaxRank && UIXP::RankRequirement(rank) > 0 &&
+                   have >= UIXP::RankRequirement(rank)) {
                 have -= UIXP::RankRequirement(rank);
                 ++rank;
             }
+            have = std::clamp(have, 0.0f, UIXP::RankRequirement(rank));
             PlayerPrefs::SetFloat(progress::kXPKey, have);
             PlayerPrefs::SetInt(progress::kRankKey, rank);
             xp->SetXP(gain, 0.8f);

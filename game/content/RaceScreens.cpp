@@ -26,6 +26,7 @@
 #include "game/content/ToolScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/core/ComfortSettings.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/graphics/BlurredBackdrop.hpp"
@@ -107,7 +108,7 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
     });
     s->callToAction = play;
     // On a desktop, the first start screen says which keys play the game.
-    if (!engine::Input::touchSupported() && PlayerPrefs::GetInt(kKeysHintKey, 0) == 0) {
+    if (!engine::Input::touchSupported() && !SavedValues::Flag(kKeysHintKey, false)) {
         Label("Keys", t, {0.5f, 0.78f}, {0, -215}, {1000, 70},
               "\u2190 \u2192 / A D steer  \u00b7  Space plays  \u00b7  Esc pauses", 36, kInk);
         PlayerPrefs::SetInt(kKeysHintKey, 1);

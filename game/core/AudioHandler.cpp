@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 
 namespace HC::Core {
@@ -121,8 +122,8 @@ void AudioHandler::StopRapidPlay() {
 
 void AudioHandler::LoadAudioSettings() {
     // A stored 0 leaves a switch as it was at process start (off).
-    if (PlayerPrefs::GetInt(kMusicKey, defaultMusicOnState ? 1 : 0) == 1) set_musicOn(true);
-    if (PlayerPrefs::GetInt(kSoundsKey, defaultSoundOnState ? 1 : 0) == 1) soundsOn = true;
+    if (SavedValues::Flag(kMusicKey, defaultMusicOnState)) set_musicOn(true);
+    if (SavedValues::Flag(kSoundsKey, defaultSoundOnState)) soundsOn = true;
 }
 
 void AudioHandler::SaveAudioSettings() {

@@ -1,6 +1,7 @@
 #include "game/core/ComfortSettings.hpp"
 
 #include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/SavedValues.hpp"
 
 using engine::PlayerPrefs;
 
@@ -29,9 +30,7 @@ const char* ComfortSettings::LabelOf(Switch s) {
 }
 
 bool ComfortSettings::Get(Switch s) {
-    // Flags are stored as 1 or 0; anything else stored there reads as its default.
-    const int v = PlayerPrefs::GetInt(KeyOf(s), DefaultOf(s) ? 1 : 0);
-    return v == 1 || (v != 0 && DefaultOf(s));
+    return SavedValues::Flag(KeyOf(s), DefaultOf(s));
 }
 
 void ComfortSettings::Set(Switch s, bool on) {

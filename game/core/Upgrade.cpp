@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
+#include "game/core/SavedValues.hpp"
 
 using engine::DataReader;
 using engine::PlayerPrefs;
@@ -41,12 +42,8 @@ float Upgrade::CurrentValue() const {
 }
 
 void Upgrade::LoadLevel() {
-    const int stored = PlayerPrefs::GetInt(SavedKey(), 0);
-    if (stored < 0 || stored > kLevelLimit) {
-        engine::Log::Warning("store: \"" + SavedKey() + "\" holds " + std::to_string(stored) +
-                             ", reading it as " + (stored < 0 ? "0" : std::to_string(kLevelLimit)));
-    }
-    currentLevel = std::clamp(stored, 0, kLevelLimit);
+    // No grade beyond the table: its effects and prices (and the offline rate) end there.
+    currentLevel = SavedValues::Int(SavedKey(), 0, 0, std::clamp(TopLevel(), 0, kLevelLimit));
 }
 
 void Upgrade::SaveLevel() const {

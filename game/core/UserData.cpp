@@ -3,6 +3,7 @@
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "game/core/Extensions.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 
 using engine::PlayerPrefs;
@@ -24,9 +25,10 @@ void UserData::Start() {
 }
 
 void UserData::LoadData() {
-    moneys = PlayerPrefs::GetInt(kMoneysKey, 0);
-    secondoryMoneys = PlayerPrefs::GetInt(kSecondoryKey, 0);
-    nickname = PlayerPrefs::GetString(kNicknameKey, "Player");
+    // A purse below 0 would stay in debt after every reward; one beyond a billion is no played purse.
+    moneys = SavedValues::Int(kMoneysKey, 0, 0, SavedValues::kMaxBalance);
+    secondoryMoneys = SavedValues::Int(kSecondoryKey, 0, 0, SavedValues::kMaxBalance);
+    nickname = SavedValues::String(kNicknameKey, "Player");
 }
 
 void UserData::SaveData() {

@@ -1,5 +1,6 @@
 #include "game/levels/StageManager.hpp"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
@@ -7,6 +8,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/core/Extensions.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/levels/Stage.hpp"
 
@@ -33,18 +35,11 @@ void StageManager::Awake() {
     } else {
         Log::Warning("StageManager: no session object; progress will not be saved");
     }
-    // Stored values come from outside the game's control: one below its range would play some other
-    // level and report a level 0 or -5.
-    auto stored = [](const char* key, int def, int lowest) {
-        const int value = PlayerPrefs::GetInt(key, def);
-        if (value >= lowest) return value;
-        Log::Warning("StageManager: stored \"", key, "\" is ", value, ", below ", lowest, "; using ", def);
-        return def;
-    };
-    currentStageID = stored("Stage", 1, 1);
+    // One below its range would play some other level and report a level 0 or -5.
+    currentStageID = SavedValues::Int("Stage", 1, 1, INT_MAX);
     temporalCurrentStageID_ = currentStageID;
-    totalLevelsStarted = stored("LastLevelStarted", 0, 0);
-    lastLevelNumberID = stored("LastLevelPassed", -1, -1);
+    totalLevelsStarted = SavedValues::Int("LastLevelStarted", 0, 0, INT_MAX);
+    lastLevelNumberID = SavedValues::Int("LastLevelPassed", -1, -1, INT_MAX);
 }
 
 void StageManager::Save() {

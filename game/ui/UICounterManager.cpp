@@ -1,5 +1,6 @@
 #include "game/ui/UICounterManager.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
 
@@ -70,7 +72,7 @@ std::string UICounterManager::SaveText() const {
 }
 
 void UICounterManager::LoadData() {
-    const std::string stored = PlayerPrefs::GetString(kSaveKey, "");
+    const std::string stored = SavedValues::String(kSaveKey, "");
     if (stored.empty()) return;
     for (const std::string& part : Split(stored, '/')) {
         if (part.empty()) continue;
@@ -82,11 +84,11 @@ void UICounterManager::LoadData() {
                          Log::Printable(part), "\"); that timer starts afresh");
             continue;
         }
-        LoadTimer(fields[0], static_cast<float>(std::clamp(seconds, 0.0, 1e9)), fields[2]);
+        LoadTimer(fields[0], seconds, fields[2]);
     }
 }
 
-void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimated,
+void UICounterManager::LoadTimer(const std::string& timerName, double timeEstimated,
                                  const std::string& timeStamp) {
     CounterData* d = Find(timerName);
     if (!d) {
@@ -95,7 +97,11 @@ void UICounterManager::LoadTimer(const std::string& timerName, float timeEstimat
         return;
     }
     d->timeStamp = timeStamp;
-    d->timeEstimated = timeEstimated;
+    // No saved wait is longer than one of the timer's own periods: a damaged one must not lock its
+    // feature for years.
+    const double period = std::max(0.0f, d->timeTotal);
+    d->timeEstimated = static_cast<float>(SavedValues::Checked(kSaveKey, "timer " + Log::Printable(timerName),
+                                                               timeEstimated, period, 0, period));
     if (d->timerCountType == CountType::timestamp) {
         float passed = Utilities::SecondsPassedFromTimestamp(timeStamp);
         if (passed < 0) {

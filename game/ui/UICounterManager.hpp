@@ -62,7 +62,7 @@ public:
 
 private:
     void LoadData();
-    void LoadTimer(const std::string& timerName, float timeEstimated, const std::string& timeStamp);
+    void LoadTimer(const std::string& timerName, double timeEstimated, const std::string& timeStamp);
     std::vector<engine::Ref<UICounter>> timers_;
     bool initialized_ = false;
 };

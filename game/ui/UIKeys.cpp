@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/core/AudioHandler.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
 #include "game/race/Key.hpp"
@@ -21,12 +22,7 @@ UIKeys* UIKeys::Live() {
 }
 
 int UIKeys::ReadStoredKeys() {
-    if (!PlayerPrefs::HasKey(kKeysKey)) return 0;
-    const int stored = PlayerPrefs::GetInt(kKeysKey, 0);
-    if (stored >= 0 && stored <= kMaxKeys) return stored;
-    Log::Warning("store: \"", kKeysKey, "\" holds ", stored, " keys, outside 0..", kMaxKeys,
-                 "; starting with none");
-    return 0;
+    return SavedValues::Int(kKeysKey, 0, 0, kMaxKeys, SavedValues::Outside::Default);
 }
 
 void UIKeys::Awake() {

@@ -1,5 +1,6 @@
 #include "game/ui/UIOfflineEarnings.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
@@ -8,6 +9,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/Upgrade.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
@@ -34,8 +36,19 @@ std::optional<int> UIOfflineEarnings::EarningsFor(const std::string& previousTim
         return std::nullopt;
     }
     const double absence = std::clamp(now - left, 0.0, kMaxAbsence);
-    const double coins = Mathf::Round(absence / 60.0 * static_cast<double>(coinsPerMinute));
+    const double rate =
+        std::isfinite(coinsPerMinute) ? std::max(0.0, static_cast<double>(coinsPerMinute)) : 0.0;
+    const double coins = Mathf::Round(absence / 60.0 * rate);
     return static_cast<int>(std::clamp(coins, 0.0, 1e9));
+}
+
+float UIOfflineEarnings::CoinsPerMinute() {
+    Upgrade rate = Upgrade::All()[UpgradeEffects::kOfflineEarnings];
+    rate.LoadLevel();
+    // The table's top grade pays the most there is, whatever the store says was bought.
+    Upgrade top = rate;
+    top.currentLevel = std::max(0, top.TopLevel());
+    return std::min(rate.GetAutoUpgradeValue(), top.GetAutoUpgradeValue());
 }
 
 void UIOfflineEarnings::StorePreviousTime() {
@@ -57,12 +70,10 @@ void UIOfflineEarnings::Subscribe(HC::Core::User* user) {
 }
 
 void UIOfflineEarnings::Initialize() {
-    const std::string stored = PlayerPrefs::GetString(kPreviousTimeKey, "");
+    const std::string stored = SavedValues::String(kPreviousTimeKey, "");
     if (stored.empty()) return;
     PlayerPrefs::SetString(kPreviousTimeKey, "");
-    Upgrade rate = Upgrade::All()[UpgradeEffects::kOfflineEarnings];
-    rate.LoadLevel();
-    std::optional<int> coins = EarningsFor(stored, Utilities::GetTimestamp(), rate.GetAutoUpgradeValue());
+    std::optional<int> coins = EarningsFor(stored, Utilities::GetTimestamp(), CoinsPerMinute());
     if (!coins) return;
     Log::Info("offline earnings: ", *coins, " coins for the time away",
               *coins > kMinimumOffer ? ", offered" : ", too few to offer");

@@ -35,6 +35,8 @@ public:
 
     // Coins for an absence, or nullopt (with one log line) when the stored text is no usable moment.
     static std::optional<int> EarningsFor(const std::string& previousTime, double now, float coinsPerMinute);
+    // The offline-earnings upgrade's rate for the grade bought, never above the table's top grade.
+    static float CoinsPerMinute();
     // Writes the leaving moment now (the session saves the store right after).
     static void StorePreviousTime();
 

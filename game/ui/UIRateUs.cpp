@@ -1,9 +1,12 @@
 #include "game/ui/UIRateUs.hpp"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
@@ -18,9 +21,9 @@ void UIRateUs::InitializeRateUs() {
         saveToken_.Remove();
         saveToken_ = session->onApplicationSaved.Add(this, [this] { Save(); });
     }
-    daysPassed = PlayerPrefs::GetInt(kDaysKey, 0);
-    timestamp = PlayerPrefs::GetString(kTimestampKey, "");
-    totalCount = PlayerPrefs::GetInt(kAttemptsKey, 0);
+    daysPassed = SavedValues::Int(kDaysKey, 0, 0, kMaxDays);
+    timestamp = SavedValues::String(kTimestampKey, "");
+    totalCount = SavedValues::Int(kAttemptsKey, 0, 0, kMaxAttempts);
     const std::string now = Utilities::TimestampToText(Utilities::GetTimestamp());
     if (timestamp.empty()) {
         timestamp = now;
@@ -32,7 +35,7 @@ void UIRateUs::InitializeRateUs() {
         Log::Warning("RateUs: the stored ", kTimestampKey, " is not a number; counting days from now");
         timestamp = now;
     } else if (passed > kDaySeconds) {
-        daysPassed += 1;
+        daysPassed = std::min(daysPassed + 1, kMaxDays);
         timestamp = now;
     }
 }

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kAttemptsKey = "RateUs_Attempts";
     static constexpr int kMaxAttempts = 3;
     static constexpr int kDaysBetween = 3;
+    // Days counted are held here: more would only ever mean "long enough".
+    static constexpr int kMaxDays = 100000;
     static constexpr double kDaySeconds = 86400;
 
     engine::Ref<engine::ui::Button> rateUsButton;

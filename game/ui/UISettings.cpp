@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/core/AudioHandler.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/services/ServicesSettings.hpp"
 
 using namespace engine;
@@ -14,7 +15,7 @@ using namespace engine::ui;
 using HC::Core::AudioHandler;
 
 void UISettings::LoadSettings() {
-    if (PlayerPrefs::GetInt(kHapticKey, 1) == 1) hapticOn = true;
+    if (SavedValues::Flag(kHapticKey, true)) hapticOn = true;
 }
 
 void UISettings::BindToggles() {

@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "game/core/Extensions.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/ui/ShopSavedState.hpp"
 
 using engine::Log;
@@ -42,7 +43,7 @@ void UIShop::PreloadAllCategories(int stage) {
         std::string unlocked = fallback;
         bool refused = false;
         if (PlayerPrefs::HasKey(key)) {
-            std::string stored = PlayerPrefs::GetString(key, fallback);
+            std::string stored = SavedValues::String(key, fallback);
             refused = !saved::ParseNames(stored);
             if (!refused)
                 unlocked = stored;
@@ -66,7 +67,7 @@ void UIShop::ReadSavedSelection(int category, bool quiet) {
     const std::string key = saved::kSelectedPrefix + c.categoryName;
     std::string chosen = fallback;
     if (PlayerPrefs::HasKey(key)) {
-        std::optional<std::string> stored = saved::ParseSelected(PlayerPrefs::GetString(key, fallback));
+        std::optional<std::string> stored = saved::ParseSelected(SavedValues::String(key, fallback));
         bool owned = false;
         if (stored)
             for (UIShopSlot* slot : GetCategorySlots(category, false))
@@ -168,7 +169,7 @@ void UIShop::UpdateLevelItemsToVideo(int category, int currentLevel) {
 void UIShop::ImportPagesPrices(int category) {
     ShopCategory& c = categories[static_cast<size_t>(category)];
     const std::string key = saved::kPricesPrefix + c.categoryName;
-    std::string value = PlayerPrefs::GetString(key, saved::kDefaultPrices);
+    std::string value = SavedValues::String(key, saved::kDefaultPrices);
     if (value.empty()) return;
     std::optional<std::vector<int>> indices = saved::ParsePrices(value);
     if (!indices) {
@@ -176,15 +177,18 @@ void UIShop::ImportPagesPrices(int category) {
                      "\" is not a list of price indices; the category's pages start from their first prices");
         indices = saved::ParsePrices(saved::kDefaultPrices);
     }
-    for (size_t i = 0; i < c.pages.size() && i < indices->size(); ++i)
-        c.pages[i].currentPriceID = (*indices)[i];
+    for (size_t i = 0; i < c.pages.size() && i < indices->size(); ++i) {
+        // One past the last price is a page bought out.
+        const int end = static_cast<int>(c.pages[i].price.size());
+        c.pages[i].currentPriceID = static_cast<int>(
+            SavedValues::Checked(key, "page " + std::to_string(i), (*indices)[i], 0, 0, end));
+    }
 }
 
 void UIShop::ImportVideosWatched(int category) {
     const ShopCategory& c = categories[static_cast<size_t>(category)];
     const std::string key = saved::kVideosPrefix + c.categoryName;
-    std::optional<std::vector<saved::WatchedCount>> counts =
-        saved::ParseVideos(PlayerPrefs::GetString(key, ""));
+    std::optional<std::vector<saved::WatchedCount>> counts = saved::ParseVideos(SavedValues::String(key, ""));
     if (!counts) {
         Log::Warning("Shop: the saved value of \"", key,
                      "\" is not a list of watched videos; the category's video items start from 0");
@@ -194,7 +198,9 @@ void UIShop::ImportVideosWatched(int category) {
     for (const auto& [name, count] : *counts)
         for (UIShopSlot* slot : slots)
             if (slot->item->name == name) {
-                slot->SetWatchedVideosCount(count);
+                const int required = std::max(0, slot->item->requiredWatchedVideos);
+                slot->SetWatchedVideosCount(
+                    static_cast<int>(SavedValues::Checked(key, "videos of " + name, count, 0, 0, required)));
                 break;
             }
 }

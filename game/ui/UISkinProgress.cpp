@@ -8,13 +8,14 @@
 #include "engine/ui/Sprite.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/core/AudioHandler.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/ui/UIManager.hpp"
 
 using namespace engine;
 using namespace engine::ui;
 
 float UISkinProgress::SavedProgress() {
-    return PlayerPrefs::GetFloat(kSavedKey, 0.0f);
+    return SavedValues::Float(kSavedKey, 0.0f, 0.0f, 1.0f);
 }
 
 void UISkinProgress::ShowPercent(float value) {

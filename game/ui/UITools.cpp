@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/core/Extensions.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/race/MoveableStates.hpp"
 #include "game/ui/ShopSavedState.hpp"
 #include "game/ui/UIManager.hpp"
@@ -429,7 +430,7 @@ namespace {
 // A stored list that is not in the written form is refused whole: that list starts from nothing (its
 // default), and the other two are read as usual.
 std::vector<std::string> ReadList(const char* key, bool trailingSeparator) {
-    const std::string value = PlayerPrefs::GetString(key, "");
+    const std::string value = SavedValues::String(key, "");
     std::optional<std::vector<std::string>> names =
         trailingSeparator ? ShopSavedState::ParseNames(value) : ShopSavedState::ParseJoinedNames(value);
     if (names) return *names;

@@ -16,6 +16,8 @@ public:
     engine::Ref<engine::ui::Text> currentLevelText, nextLevelText;
     engine::Ref<engine::ui::Text> rankXPText;
 
+    // Far beyond play; a stored rank above it is damage.
+    static constexpr int kMaxRank = 100000;
     // The experience needed to leave `rank`.
     static float RankRequirement(int rank);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -202,4 +206,54 @@ TEST_F(TimeScreensTest, ManualTimerFinishesWhenTheCountReachesItsTotal) {
     m->ManualCountTimer(-1, 0);
     EXPECT_FALSE(m->Find("Levels")->timerActivated);
     m->ManualCountTimer(-1, 7);  // outside the list: nothing
+}
+
+TEST_F(TimeScreensTest, ADamagedWaitIsCutToItsTimersLengthAndNamed) {
+    using CT = UICounterManager::CountType;
+    struct Case {
+        std::string seconds;
+        std::string moment;
+        float left;        // what the timer resumes with
+        const char* said;  // a piece of the one warning, or "" for none
+    };
+    const std::string justNow = Utilities::TimestampToText(now);
+    const Case cases[] = {
+        {"120", justNow, 120, ""},
+        {"1000000000", justNow, 600, "(timer Spin) holds 1000000000, outside 0..600; using 600"},
+        {"1e300", justNow, 600, "holds 1e+300"},
+        {"99999", justNow, 600, "holds 99999"},
+        {"-50", justNow, 0, "holds -50"},
+        // A moment in the future adds no time.
+        {"300", Utilities::TimestampToText(now + 1e9), 300, "unusable moment"},
+        {"300", "1e300", 300, "unusable moment"},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::SetString(UICounterManager::kSaveKey, "Spin+" + c.seconds + "+" + c.moment + "/");
+        const int before = Log::Count(Log::Level::Warning);
+        UICounterManager* m = Timers({Timer("Spin", CT::timestamp, 600)});
+        m->InitializeTimer();
+        EXPECT_FLOAT_EQ(m->Find("Spin")->timeEstimated, c.left) << c.seconds << " at " << c.moment;
+        EXPECT_EQ(Log::Count(Log::Level::Warning) - before, *c.said ? 1 : 0) << Log::LastLine();
+        if (*c.said) {
+            EXPECT_NE(Log::LastLine().find(c.said), std::string::npos) << Log::LastLine();
+        }
+        GameObject::DestroyImmediate(m->gameObject());
+    }
+}
+
+TEST_F(TimeScreensTest, OfflineEarningsNeverPayMoreThanTheTablesTopGradeForThreeHours) {
+    const Upgrade& offline = Upgrade::All()[UpgradeEffects::kOfflineEarnings];
+    Upgrade top = offline;
+    top.currentLevel = top.TopLevel();
+    const int most = static_cast<int>(std::lround(top.GetAutoUpgradeValue() * 180));
+    for (int grade : {top.TopLevel(), top.TopLevel() + 1, 10000, INT_MAX}) {
+        PlayerPrefs::SetInt(offline.SavedKey(), grade);
+        PlayerPrefs::SetString(UIOfflineEarnings::kPreviousTimeKey,
+                               Utilities::TimestampToText(now - 10 * 3600));
+        TestWallet wallet;
+        UIOfflineEarnings* s = Offer(wallet);
+        s->Initialize();
+        EXPECT_EQ(s->offlineEaringsCoins, most) << "grade " << grade;
+        GameObject::DestroyImmediate(s->gameObject());
+    }
 }
