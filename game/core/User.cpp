@@ -46,12 +46,13 @@ void User::ResumeGame() {
 
 void User::Win() {
     if (!gameIsRunning) return;
-    // Saved before the flags change: the stage advances in the finish listeners and is written by
-    // the next save (normally the restart's).
     SaveData();
     gameIsRunning = false;
     gameWinned = true;
     onGameFinished.Invoke();
+    // The finish listeners advance the level and credit the race's coins; both go into the store in
+    // this one commit, so a game closed or killed from here on never keeps one without the other.
+    SaveData();
 }
 
 void User::Fail() {

@@ -76,9 +76,8 @@ void StageManager::CompleteStage() {
     lastLevelNumberID = -1;
     sessionLevelsPassedCount = Extensions::SaturatingAdd(sessionLevelsPassedCount, 1);
     temporalCurrentStageID_ = Extensions::SaturatingAdd(currentStageID, 1);
-    // The advance is saved at once: waiting for the next save (done, background, quit) would lose
-    // the level to a kill in between.
-    if (User* user = User::instance.get()) user->SaveData();
+    // Not saved here: the win saves the advance together with the race's coins once every finish
+    // listener has run (User::Win).
 }
 
 void StageManager::SetPreviousStage() {

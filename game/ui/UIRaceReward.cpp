@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/core/AudioHandler.hpp"
+#include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/services/ADManager.hpp"
 #include "game/ui/RewardRules.hpp"
@@ -25,8 +26,15 @@ void UIRaceReward::Begin(bool won, int place, int level) {
     coins = rules.CoinsFor(won, place);
     gems = rules.GemsFor(won, place, level);
     taken = false;
-    lastCoinsPaid = 0;
-    lastGemsPaid = 0;
+    if (!credited_) {
+        credited_ = true;
+        lastCoinsPaid = 0;
+        lastGemsPaid = 0;
+        Credit(coins, gems);
+        // A win's own save follows its finish listeners, this one among them; a loss's reward comes
+        // after the failure's save (and maybe after a revive offer), so it saves itself.
+        if (!won) Save();
+    }
     if (amountText) {
         amountText->text = "0";
         if (UIEffects* fx = UIEffects::instance)
@@ -92,22 +100,39 @@ void UIRaceReward::Take(bool video) {
         kPlacement);
 }
 
+void UIRaceReward::Credit(int addCoins, int addGems) {
+    if (!currencyInterface) return;
+    if (addCoins > 0) {
+        currencyInterface->AddMoneys(addCoins, MoneyType::MainCurrency, 0);
+        creditedCoins_ += addCoins;
+        lastCoinsPaid += addCoins;
+    }
+    if (addGems > 0) {
+        currencyInterface->AddMoneys(addGems, MoneyType::SecondoryCurrency, 0);
+        lastGemsPaid += addGems;
+    }
+}
+
+void UIRaceReward::Save() {
+    if (HC::Core::User* session = HC::Core::User::instance.get()) session->SaveData();
+}
+
 void UIRaceReward::Pay(int multiplier) {
     taken = true;
     wake_.Kill();
-    const int paidCoins = std::min(coins * multiplier, 100000000);
-    lastCoinsPaid = paidCoins;
-    lastGemsPaid = gems;
+    const int paidCoins =
+        static_cast<int>(std::min<long long>(static_cast<long long>(coins) * multiplier, 100000000));
+    // The plain amount is in the wallet since the reward began; a video adds the rest, saved at once.
+    if (paidCoins > creditedCoins_) {
+        Credit(paidCoins - creditedCoins_, 0);
+        Save();
+    }
     if (videoButton) {
         videoButton->StopAnimation(true);
         videoButton->gameObject()->SetActive(false);
     }
     if (noThanksButton) noThanksButton->gameObject()->SetActive(false);
     if (amountText && multiplier > 1) amountText->text = std::to_string(paidCoins);
-    if (currencyInterface) {
-        if (paidCoins > 0) currencyInterface->AddMoneys(paidCoins, MoneyType::MainCurrency, 0);
-        if (gems > 0) currencyInterface->AddMoneys(gems, MoneyType::SecondoryCurrency, 0);
-    }
     // The coins fly from the reward into the counter, which counts up as they land.
     auto* moneys = UIManager::GetModule<UIMoneys>();
     if (paidCoins > 0 && moneys && !moneys->moneyTypes.empty() && coinIcon && UIEffects::instance) {

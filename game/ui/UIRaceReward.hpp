@@ -1,8 +1,10 @@
 #pragma once
 // The reward of one race on the finish and failure screens: the coins for the place (and the gems of a
 // first place on every few levels) counted up, with a call-to-action to take three times as much for a
-// rewarded video beside a plain "No thanks" that wakes after a moment. A loss pays its small amount at
-// once. Once the coins are taken the screen's done button shows.
+// rewarded video beside a plain "No thanks" that wakes after a moment. The plain amount is credited
+// when the reward begins (a win saves it with the level's advance, a loss saves it at once), so a game
+// closed on this screen keeps the race's coins; the video adds the rest when it pays. Once the coins
+// are taken the screen's done button shows.
 #include <functional>
 
 #include "engine/core/Behaviour.hpp"
@@ -47,6 +49,11 @@ public:
 
 private:
     void Pay(int multiplier);
+    // Into the wallet; at most once per race (this screen lives for one race).
+    void Credit(int addCoins, int addGems);
+    static void Save();
+    int creditedCoins_ = 0;
+    bool credited_ = false;
     void ShowDone();
     engine::Tween wake_;
 };

@@ -146,13 +146,13 @@ TEST_F(SessionTest, WinAndFailGuards) {
     const FlagCase cases[] = {
         {"win before the race", {win}, {}, false, false, false},
         {"fail before the race", {fail}, {}, false, false, false},
-        {"win twice", {run, win, win}, {"runned", "saved", "finished"}, false, true, false},
-        {"fail after win", {run, win, fail}, {"runned", "saved", "finished"}, false, true, false},
+        {"win twice", {run, win, win}, {"runned", "saved", "finished", "saved"}, false, true, false},
+        {"fail after win", {run, win, fail}, {"runned", "saved", "finished", "saved"}, false, true, false},
         {"win after fail", {run, fail, win}, {"runned", "saved", "failed"}, false, false, true},
         {"win while paused", {run, pause, win}, {"runned", "paused"}, false, false, false},
         {"revive then win",
          {run, fail, revive, win},
-         {"runned", "saved", "failed", "revive", "saved", "finished"},
+         {"runned", "saved", "failed", "revive", "saved", "finished", "saved"},
          false,
          true,
          false},
@@ -172,19 +172,25 @@ TEST_F(SessionTest, WinAndFailGuards) {
     }
 }
 
-// The save inside Win runs before the flags change, so it stores the race as it was.
-TEST_F(SessionTest, WinSavesBeforeTheFlagsChange) {
+// The first save inside Win runs before the flags change, so it stores the race as it was; the
+// second follows the finish listeners, so what they changed (the level, the race's coins) reaches the
+// store in one commit.
+TEST_F(SessionTest, WinSavesBeforeTheFlagsChangeAndAfterItsListeners) {
     User* u = LoadGame();
     u->RunGame();
-    bool runningWhenSaved = false, winnedWhenSaved = true;
+    std::vector<std::pair<bool, bool>> saves;  // running, winned
+    bool listenerRan = false, listenerSeenBySecondSave = false;
     u->onApplicationSaved.Add([&] {
-        runningWhenSaved = u->gameIsRunning;
-        winnedWhenSaved = u->gameWinned;
+        saves.emplace_back(u->gameIsRunning, u->gameWinned);
+        if (saves.size() == 2) listenerSeenBySecondSave = listenerRan;
     });
+    u->onGameFinished.Add([&] { listenerRan = true; });
     u->Win();
-    EXPECT_TRUE(runningWhenSaved);
-    EXPECT_FALSE(winnedWhenSaved);
-    EXPECT_EQ(StoredSaves(), 1);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0], std::make_pair(true, false));
+    EXPECT_EQ(saves[1], std::make_pair(false, true));
+    EXPECT_TRUE(listenerSeenBySecondSave);
+    EXPECT_EQ(StoredSaves(), 2);
 }
 
 TEST_F(SessionTest, NothingIsSavedBeforeTheStartSequence) {

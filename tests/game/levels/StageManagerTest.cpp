@@ -291,15 +291,17 @@ TEST_F(StageManagerTest, CountersSaturateInsteadOfWrapping) {
     EXPECT_EQ(StageManager::sessionLevelsPassedCount, INT_MAX);
 }
 
-// The advance to the next level reaches the file at the win itself, not at the next save: a kill
-// right after the finish keeps it.
+// The advance to the next level reaches the file at the win itself (the save after the finish
+// listeners), not at the next save: a kill right after the finish keeps it.
 TEST_F(StageManagerTest, AWinIsOnDiskBeforeTheNextSave) {
     const std::string store = dir_ + "/prefs.db";
     ASSERT_TRUE(PlayerPrefs::Open(store));
     StageManager* m = LoadScene();
     user_->LoadData();  // the start sequence has run
     Play(m);
-    m->CompleteStage();
+    user_->onGameFinished.Add([m] { m->CompleteStage(); });
+    user_->RunGame();
+    user_->Win();
     PlayerPrefs::Close();  // no save after the win: what a kill leaves
     ASSERT_TRUE(PlayerPrefs::Open(store));
     EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 2);
