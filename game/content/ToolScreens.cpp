@@ -23,6 +23,7 @@
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
+#include "game/core/PlayDays.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Boat.hpp"
@@ -208,6 +209,13 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
     h->unlockDayGroup->blocksRaycasts = false;
     AddImage(day, UISprites::RoundedRect(32), kInk, true);
     h->unlockDayText = AddText(Fill("Text", day->transform()), "", 36, kWhite);
+    // On a locked card, above the lock: the day it opens.
+    GameObject* hint = Node("Unlock Day", root->transform(), {0.5f, 1}, {0, -34}, {190, 50});
+    AddImage(hint, UISprites::RoundedRect(24), kInk, true)->raycastTarget = false;
+    h->unlockHint = Rt(hint);
+    h->unlockHintText = AddText(Fill("Text", hint->transform()), "", 32, kGold);
+    h->unlockHintText->raycastTarget = false;
+    hint->SetActive(false);
     h->button = root->AddComponent<Button>();
     return h;
 }
@@ -234,6 +242,11 @@ UITools* BuildToolsScreen(Transform* canvas) {
                                 {static_cast<float>(i) * 1080, 0}, {960, 1000});
         s->pages.emplace_back(Rt(page));
     }
+
+    // Under the grid: how far the player is on the days that open locked tools.
+    const int days = std::max(1, HC::Core::PlayDays::Count());
+    Label("Days Played", grid->transform(), {0.5f, 0}, {0, -60}, {960, 70},
+          "Day " + std::to_string(days) + " of play: locked tools open on their day", 40, kInk);
 
     GameObject* picker = Node("Skin Picker", p, {0.5f, 0.5f}, {0, -20}, {960, 1100});
     s->choseSkinGroup = picker->AddComponent<CanvasGroup>();
@@ -594,6 +607,8 @@ std::vector<std::shared_ptr<UIToolObject>> BuildTools(const std::vector<ToolLook
 void Build(UIManager* manager, Transform* canvas, Transform* startScreen) {
     // The keys bar first: every full screen built after it covers it.
     UIKeys* keys = BuildKeys(canvas);
+    // Today counts before the collection reads the days (and the screen says how many).
+    const int daysPlayed = HC::Core::PlayDays::CountToday();
     UITools* tools = BuildToolsScreen(canvas);
     UIChestRoom* room = BuildChestRoom(canvas);
     UIGift* gift = BuildGift<UIGift>(canvas, "UIGift", "FREE GIFT");
@@ -614,6 +629,7 @@ void Build(UIManager* manager, Transform* canvas, Transform* startScreen) {
     }
     // Loaded with the scene, before a gift or the chest room asks for a random skin.
     tools->allTools = ToolScreens::BuildTools(Catalogue());
+    tools->daysPlayed = daysPlayed;
     tools->Initialize();
     tools->onSkinsChanged.Add(tools, [] { Redress(); });
 

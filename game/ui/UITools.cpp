@@ -80,6 +80,8 @@ void UIToolHandler::FillProcedure(const std::shared_ptr<UIToolObject>& tool) {
     unlockToken_.Remove();
     unlockToken_ = tool->onSkinUnlock.Add(this, [this] { RefreshUI(); });
     if (unlockDayText) unlockDayText->text = "Unlock on day " + std::to_string(tool->unlockDay);
+    if (unlockHintText) unlockHintText->text = "DAY " + std::to_string(tool->unlockDay);
+    if (unlockHint) unlockHint->gameObject()->SetActive(!tool->unlocked);
 }
 
 void UIToolHandler::FillSkin(const std::shared_ptr<UIToolObject>& tool, int toolIndex) {
@@ -120,6 +122,7 @@ void UIToolHandler::OpenProcedure() {
     if (procedureLocked) procedureLocked->gameObject()->SetActive(false);
     if (procedureLockedIcon) procedureLockedIcon->gameObject()->SetActive(false);
     if (procedureBackground) procedureBackground->gameObject()->SetActive(true);
+    if (unlockHint) unlockHint->gameObject()->SetActive(false);
     if (toolInfo) toolInfo->unlocked = true;
     RefreshUI();
 }
@@ -162,8 +165,12 @@ void UITools::PrepareTools(const std::vector<std::shared_ptr<UIToolObject>>& too
     totalPages = 0;
     for (const std::shared_ptr<UIToolObject>& tool : tools)
         if (tool) CreateToolHandler(tool);
+    // Open from the start, or its day has come.
+    auto opens = [this](const UIToolObject& tool) {
+        return tool.unlocked || (tool.unlockDay > 0 && daysPlayed >= tool.unlockDay);
+    };
     for (const Ref<UIToolHandler>& h : std::vector<Ref<UIToolHandler>>(toolsHandlers))
-        if (h && h->toolInfo && h->toolInfo->unlocked) UnlockTool(h->toolInfo->name);
+        if (h && h->toolInfo && opens(*h->toolInfo)) UnlockTool(h->toolInfo->name);
     LoadData();
 }
 

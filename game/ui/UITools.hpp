@@ -80,6 +80,9 @@ public:
     engine::Ref<engine::ui::Image> markerIcon;
     engine::Ref<engine::ui::CanvasGroup> unlockDayGroup;
     engine::Ref<engine::ui::Text> unlockDayText;
+    // Shown on a locked tool's card all the time, so the way to it reads without a touch: "DAY 5".
+    engine::Ref<engine::ui::RectTransform> unlockHint;
+    engine::Ref<engine::ui::Text> unlockHintText;
     engine::Ref<UIPerfectButton> perfectButton;
     // The button that raises onHandlerClick; may be empty.
     engine::Ref<engine::ui::Button> button;
@@ -127,6 +130,9 @@ public:
     engine::Ref<engine::ui::RectTransform> newToolMarker;
     int totalTools = 0;
     int totalPages = 0;
+    // Distinct days the game has been played (PlayDays), set before Initialize: a locked tool whose
+    // unlockDay is reached opens with the collection, and its skins become prizes.
+    int daysPlayed = 0;
 
     // Tools that open with another one (the first name opens all the others).
     std::map<std::string, std::vector<std::string>> linkedTools = DefaultLinkedTools();

@@ -13,6 +13,8 @@
 #include "engine/platform/AdMediation.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Key.hpp"
@@ -183,6 +185,42 @@ TEST_F(ToolsKeysTest, TheRandomSkinIsALockedSkinOfAnOwnedToolAndNoneWhenAllAreOw
     for (const char* name : {"Sunset", "Lagoon", "Ember"})
         t->UnlockSkin(name, false);
     EXPECT_EQ(t->GetRandomSkin(), nullptr);  // Comet belongs to the locked Kite
+}
+
+TEST_F(ToolsKeysTest, ALockedToolOpensOnItsDayAndItsSkinsBecomePrizes) {
+    struct Case {
+        int daysPlayed;
+        bool kiteOpen;
+    };
+    for (const Case c : {Case{0, false}, Case{4, false}, Case{5, true}, Case{9, true}}) {
+        auto* t = Screen<UITools>("UITools");
+        t->allTools = {Tool("Flag", true, {"Classic", "Sunset"}), Tool("Kite", false, {"Classic", "Comet"})};
+        t->allTools[1]->unlockDay = 5;
+        t->daysPlayed = c.daysPlayed;
+        t->toolHandlerPrefab = [](Transform* page) {
+            GameObject* go = GameObject::Create<ui::RectTransform>("Tool", page);
+            auto* h = go->AddComponent<UIToolHandler>();
+            h->unlockDayText =
+                GameObject::Create<ui::RectTransform>("Day", go->transform())->AddComponent<ui::Text>();
+            GameObject* hint = GameObject::Create<ui::RectTransform>("Hint", go->transform());
+            h->unlockHint = hint->GetComponent<ui::RectTransform>();
+            h->unlockHintText =
+                GameObject::Create<ui::RectTransform>("Text", hint->transform())->AddComponent<ui::Text>();
+            return h;
+        };
+        t->Initialize();
+        EXPECT_EQ(t->GetTool("Kite")->unlocked, c.kiteOpen) << c.daysPlayed;
+        t->UnlockSkin("Sunset", false);
+        auto prize = t->GetRandomSkin();
+        EXPECT_EQ(prize ? prize->skinName : "", c.kiteOpen ? "Comet" : "") << c.daysPlayed;
+        // The locked card says the day all the time; an open one does not.
+        UIToolHandler* kite = t->toolsHandlers[1].get();
+        ASSERT_TRUE(kite && kite->unlockDayText && kite->unlockHint && kite->unlockHintText);
+        EXPECT_EQ(kite->unlockDayText->text, "Unlock on day 5");
+        EXPECT_EQ(kite->unlockHintText->text, "DAY 5");
+        EXPECT_EQ(kite->unlockHint->gameObject()->activeSelf(), !c.kiteOpen) << c.daysPlayed;
+        GameObject::DestroyImmediate(t->gameObject());
+    }
 }
 
 TEST_F(ToolsKeysTest, PickingASkinInThePickerWearsItAndALockedOneDoesNothing) {
