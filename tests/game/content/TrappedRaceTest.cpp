@@ -33,6 +33,8 @@ const char* NameOf(Driver d) {
             return "none";
         case Driver::Center:
             return "center";
+        case Driver::Human:
+            return "human";
     }
     return "?";
 }
