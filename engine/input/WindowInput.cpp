@@ -184,6 +184,11 @@ float StickAxis(Sint16 v) {
 
 void WindowInput::Attach() {
     if (!listener_) listener_ = WindowEvents::AddListener([](const SDL_Event& e) { Translate(e); });
+    // SDL's X11 backend throws away a mouse press that comes within 10 ms of the window taking the
+    // focus (with no window manager the focus follows the pointer, so a pointer that moves onto the
+    // window and presses at once loses its press; with one, so does the click that raised the
+    // window). The game is played like a touch screen, which has no focus: every press counts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Pads are only heard with a window (the event pump is the window's); plugged-in pads announce
     // themselves with a device-added event once the subsystem is up.
     if (SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
