@@ -1,13 +1,18 @@
 #include "Simulate.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -55,17 +60,27 @@ struct Outcome {
     std::string json;
 };
 
+// Digits only: no sign, no spaces, nothing a C conversion would wrap or skip.
+bool ParseSeed(const std::string& text, uint64_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value <= 0xFFFFFFFFull;
+}
+
 bool ParseSeeds(const std::string& text, uint32_t& first, uint32_t& last) {
-    unsigned long a = 0, b = 0;
-    char dash = 0;
-    int n = 0;
-    if (std::sscanf(text.c_str(), "%lu%n", &a, &n) == 1 && n == static_cast<int>(text.size())) {
+    uint64_t a = 0, b = 0;
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!ParseSeed(text, a)) return false;
         b = a;
-    } else if (std::sscanf(text.c_str(), "%lu%c%lu%n", &a, &dash, &b, &n) != 3 || dash != '-' ||
-               n != static_cast<int>(text.size())) {
+    } else if (!ParseSeed(text.substr(0, dash), a) || !ParseSeed(text.substr(dash + 1), b)) {
         return false;
     }
-    if (a > b || b > 0xFFFFFFFFul || b - a >= 1000000) return false;
+    if (a > b || b - a >= 1000000) return false;
     first = static_cast<uint32_t>(a);
     last = static_cast<uint32_t>(b);
     return true;
@@ -117,27 +132,92 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
         if (size_t colon = item.find(':'); colon != std::string::npos)
             o.crashes[item.substr(0, colon)] += std::atoi(item.c_str() + colon + 1);
     o.json = line.substr(start);
+    if (o.json.size() < 2 || o.json.front() != '{' || o.json.back() != '}') return std::nullopt;
     return std::make_pair(static_cast<size_t>(std::strtoul(f[0].c_str(), nullptr, 10)), std::move(o));
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    for (size_t sent = 0; sent < text.size();) {
+        const ssize_t n = write(fd, text.data() + sent, text.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A process forked for a batch dies with the process that forked it: a killed `flume simulate` (even
+// by SIGKILL, which it cannot see) leaves no worker or race behind. A parent that died before this
+// was in place is caught by the parent check.
+void DieWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+}
+
+// The signals that stop a batch, blocked around each fork so that a child starts with its own
+// (default) handling before any of them can reach it.
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+sigset_t StopSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kStopSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
+void DefaultStopSignals() {
+    for (int sig : kStopSignals)
+        std::signal(sig, SIG_DFL);
+    const sigset_t set = StopSignalSet();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Reads a race's output to its end; the race's line counts only when the race exited cleanly and
+// the output is that one whole line (a race killed while writing leaves a part of one).
+std::optional<std::string> ReadRace(int fd, pid_t pid) {
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1) return std::nullopt;
+    return text;
 }
 
 // A worker: races every `stride`-th race from `first`, each in a process of its own forked from the
 // worker before any race ran (an empty store, nothing left of another race: a race in one process can
 // still leave traces that steer a later one's bots, so a seed races the same in any batch and on any
-// number of workers), and writes its lines to `fd`. A race whose process dies sends no line.
+// number of workers), and passes each race's line on to `fd`. A race whose process dies sends no line.
 [[noreturn]] void Work(const std::vector<Race>& races, const std::vector<DriverSpec>& drivers, float watch,
                        size_t first, size_t stride, int fd) {
     Log::SetLevel(Log::Level::Off);
     Audio::UseSilent();
     PlayerPrefs::Close();  // in memory: a batch never touches the player's store
+    const pid_t worker = getpid();
     for (size_t i = first; i < races.size(); i += stride) {
+        int fds[2];
+        if (pipe(fds) != 0) _exit(1);
         const pid_t pid = fork();
         if (pid < 0) _exit(1);
         if (pid > 0) {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            close(fds[1]);
+            std::optional<std::string> line = ReadRace(fds[0], pid);
+            if (line && !WriteAll(fd, *line)) _exit(1);
             continue;
         }
+        DieWithParent(worker);
+        close(fds[0]);
+        close(fd);
         PlayerPrefs::DeleteAll();
         AutopilotOptions o;
         o.seed = races[i].seed;
@@ -145,13 +225,7 @@ std::optional<std::pair<size_t, Outcome>> ParseLine(const std::string& line) {
         o.watchAfterWin = watch;
         o.driver = drivers[races[i].driver].driver;
         o.skill = drivers[races[i].driver].skill;
-        const std::string line = Line(i, RunAutopilot(o));
-        for (size_t sent = 0; sent < line.size();) {
-            ssize_t n = write(fd, line.data() + sent, line.size() - sent);
-            if (n <= 0) _exit(1);
-            sent += static_cast<size_t>(n);
-        }
-        _exit(0);
+        _exit(WriteAll(fds[1], Line(i, RunAutopilot(o))) ? 0 : 1);
     }
     AppLoop::Shutdown();
     SceneManager::UnloadAll();
@@ -335,11 +409,25 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::clamp(options.jobs > 0 ? options.jobs : cores, 1, static_cast<int>(races.size()));
-    FILE* file = nullptr;
-    if (!options.out.empty() && !(file = std::fopen(options.out.c_str(), "w"))) {
+    int file = -1;
+    if (!options.out.empty() &&
+        (file = open(options.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) < 0) {
         std::fprintf(stderr, "flume simulate: cannot write %s\n", options.out.c_str());
         return 2;
     }
+
+    // Interrupted or told to stop, the batch stops its workers, keeps the races that finished and
+    // says so; it never leaves them racing on.
+    struct sigaction stop {};
+    stop.sa_handler = [](int sig) { g_stopSignal = sig; };
+    sigemptyset(&stop.sa_mask);
+    struct sigaction previous[std::size(kStopSignals)];
+    for (size_t k = 0; k < std::size(kStopSignals); ++k)
+        sigaction(kStopSignals[k], &stop, &previous[k]);
+    g_stopSignal = 0;
+    const sigset_t stopSet = StopSignalSet();
+    sigset_t unblocked;
+    sigprocmask(SIG_BLOCK, &stopSet, &unblocked);
 
     const auto start = std::chrono::steady_clock::now();
     std::fflush(nullptr);  // nothing buffered is written twice by the workers
@@ -349,6 +437,7 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
         std::string buffer;
     };
     std::vector<Worker> workers(static_cast<size_t>(jobs));
+    const pid_t self = getpid();
     for (int w = 0; w < jobs; ++w) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -357,7 +446,10 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
         }
         pid_t pid = fork();
         if (pid == 0) {
+            DefaultStopSignals();
+            DieWithParent(self);
             close(fds[0]);
+            if (file >= 0) close(file);
             for (int k = 0; k < w; ++k)
                 if (workers[static_cast<size_t>(k)].fd >= 0) close(workers[static_cast<size_t>(k)].fd);
             Work(races, drivers, watch, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
@@ -370,14 +462,29 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
         }
         workers[static_cast<size_t>(w)] = {pid, fds[0], {}};
     }
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
 
     std::vector<Outcome> outcomes(races.size());
     size_t done = 0;
+    // --out gets each race's line as soon as every race before it is in, one whole line at a time,
+    // so a batch stopped at any moment leaves whole lines in level and seed order.
+    size_t written = 0;
+    bool outOk = true;
+    auto writeOut = [&](size_t upTo, bool skipMissing) {
+        for (; written < upTo && file >= 0 && outOk; ++written) {
+            const Outcome& o = outcomes[written];
+            if (!o.done) {
+                if (skipMissing) continue;
+                break;
+            }
+            outOk = WriteAll(file, o.json + "\n");
+        }
+    };
     const bool terminal = isatty(fileno(stderr));
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    for (;;) {
+    while (!g_stopSignal) {
         std::vector<pollfd> open;
         for (const Worker& w : workers)
             if (w.fd >= 0) open.push_back({w.fd, POLLIN, 0});
@@ -389,6 +496,7 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
                 *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
             char chunk[65536];
             ssize_t n = read(w.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 close(w.fd);
                 w.fd = -1;
@@ -397,29 +505,38 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             w.buffer.append(chunk, static_cast<size_t>(n));
             for (size_t nl; (nl = w.buffer.find('\n')) != std::string::npos;) {
                 if (auto parsed = ParseLine(w.buffer.substr(0, nl));
-                    parsed && parsed->first < outcomes.size()) {
+                    parsed && parsed->first < outcomes.size() && !outcomes[parsed->first].done) {
                     outcomes[parsed->first] = std::move(parsed->second);
                     ++done;
                 }
                 w.buffer.erase(0, nl + 1);
             }
         }
+        writeOut(outcomes.size(), false);
         if (terminal) Progress(done, races.size(), elapsed());
     }
+    const int stoppedBy = g_stopSignal;
+    if (stoppedBy)
+        for (Worker& w : workers)
+            if (w.pid > 0) kill(w.pid, SIGKILL);  // their races die with them
     bool workersOk = true;
-    for (const Worker& w : workers) {
+    for (Worker& w : workers) {
         int status = 0;
-        if (w.pid > 0 && (waitpid(w.pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
-            workersOk = false;
+        if (w.fd >= 0) close(w.fd);
+        pid_t reaped = -1;
+        while (w.pid > 0 && (reaped = waitpid(w.pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (w.pid > 0 && (reaped < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) workersOk = false;
     }
+    for (size_t k = 0; k < std::size(kStopSignals); ++k)
+        sigaction(kStopSignals[k], &previous[k], nullptr);
     const double wall = elapsed();
     if (terminal) std::fprintf(stderr, "\n");
 
-    if (file) {
-        for (const Outcome& o : outcomes)
-            if (o.done) std::fprintf(file, "%s\n", o.json.c_str());
-        if (std::fclose(file) != 0)
-            std::fprintf(stderr, "flume simulate: cannot write %s\n", options.out.c_str());
+    if (file >= 0) {
+        writeOut(outcomes.size(), true);
+        if (close(file) != 0) outOk = false;
+        if (!outOk) std::fprintf(stderr, "flume simulate: cannot write %s\n", options.out.c_str());
     }
 
     if (options.difficulty) {
@@ -430,6 +547,12 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
     }
     std::fprintf(out, "%zu of %zu races in %.1f s with %d worker%s\n", done, races.size(), wall, jobs,
                  jobs == 1 ? "" : "s");
+    if (stoppedBy) {
+        std::fprintf(stderr,
+                     "flume simulate: stopped by %s: %zu of %zu races ran, their workers are stopped\n",
+                     strsignal(stoppedBy), done, races.size());
+        return 128 + stoppedBy;
+    }
     if (done < races.size() || !workersOk) {
         std::fprintf(stderr, "flume simulate: %zu races did not run (a worker stopped early)\n",
                      races.size() - done);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -234,13 +235,29 @@ bool OpenWindow(WindowDriver& window, int w, int h) {
     return true;
 }
 
+// A number in [lo, hi]: NaN and infinities are refused too (a plain range lets NaN through, since
+// every comparison with it is false).
+CLI::Validator FiniteRange(double lo, double hi) {
+    const std::string range = "[" + CLI::detail::to_string(lo) + " - " + CLI::detail::to_string(hi) + "]";
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi)
+                return "Value " + text + " is not a number in " + range;
+            return {};
+        },
+        "NUMBER in " + range);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Flume Rush: steer your boat down the water slide and beat the field to the finish."};
     Options opt;
     cli.add_flag("--headless", opt.headless, "Run without a window (fixed 1/60 s frames)");
-    cli.add_option("--frames", opt.frames, "Run N frames, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", opt.frames, "Run N frames, then exit")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     cli.add_option("--seed", opt.seed, "Pin every random generator to this seed");
     cli.add_option("--data-dir", opt.dataDir, "Folder for saves and logs (default: XDG data folder)");
     cli.add_option("--log-level", opt.logLevel, "debug, info, warning, error or off")
@@ -257,7 +274,7 @@ int main(int argc, char** argv) {
     cli.add_option("--record", opt.record, "With --autopilot: save the race's recording to this file");
     cli.add_option("--crash-after", opt.crashAfter,
                    "With --autopilot: wreck the player's boat this many seconds after the start")
-        ->check(CLI::PositiveNumber);
+        ->check(FiniteRange(0.001, 3600));
     cli.add_option(
            "--revive", opt.revive,
            "With --autopilot: what to do with a revive offer (default: buy with --offers take, else wait)")
@@ -275,10 +292,10 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"autopilot", "none", "center", "human"}));
     cli.add_option("--skill", opt.skill,
                    "With --driver human: the person's skill, 0 (a newcomer) to 1 (practised); default 0.5")
-        ->check(CLI::Range(0.0f, 1.0f));
+        ->check(FiniteRange(0, 1));
     cli.add_option("--watch", opt.watch,
                    "With --autopilot: after a win, game seconds to watch the bots race on to the line")
-        ->check(CLI::Range(0.0f, 120.0f));
+        ->check(FiniteRange(0, 120));
     cli.add_option(
         "--shots", opt.shots,
         "With --autopilot: render offscreen and save the start, race and finish screens in this folder");
@@ -302,12 +319,12 @@ int main(int argc, char** argv) {
     CLI::Option* seedsOption =
         simulate->add_option("--seeds", sim.seeds, "Seeds to race, A-B or one seed (default 1-10)");
     simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 1024));
     simulate->add_option("--out", sim.out, "Write one JSON line per race (its report) to this file");
     simulate->add_option("--driver", sim.driver, "Who steers: autopilot (default), none, center or human")
         ->check(CLI::IsMember({"autopilot", "none", "center", "human"}));
     simulate->add_option("--skill", sim.skill, "With --driver human: the skill, 0 to 1 (default 0.5)")
-        ->check(CLI::Range(0.0f, 1.0f));
+        ->check(FiniteRange(0, 1));
     simulate->add_flag("--difficulty", sim.difficulty,
                        "Print the difficulty table instead: per level, win rate and mean place of none, "
                        "center, human 0.3/0.6/0.9 and autopilot (default seeds 101-120)");
@@ -315,8 +332,15 @@ int main(int argc, char** argv) {
         ->add_option("--watch", sim.watch,
                      "After a win, game seconds the bots race on to the line (default 60; 0: stop at the "
                      "player's finish)")
-        ->check(CLI::Range(0.0f, 600.0f));
-    CLI11_PARSE(cli, argc, argv);
+        ->check(FiniteRange(0, 600));
+    // A bad option is a usage error, exit code 2 like the checks made after parsing; the message
+    // names the option. --help still exits 0.
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int rc = cli.exit(e);
+        return rc == 0 ? 0 : 2;
+    }
     if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
     if (*simulate) {
         if (sim.difficulty && seedsOption->count() == 0) sim.seeds = "101-120";

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # flume simulate races every asked level for every seed in worker processes: one report line per race
 # in level and seed order, a table row per level (with the bots that reached the line), the same lines with one worker as with three, and a
-# clear refusal of bad options; any driver races the batch, and the table's heading names it; the
-# difficulty table races every driver over the seeds.
+# clear refusal of bad options (exit 2, naming the option); any driver races the batch, and the
+# table's heading names it; the difficulty table races every driver over the seeds.
 set -euo pipefail
 flume="$1"
 dir=$(mktemp -d)
@@ -37,5 +37,23 @@ for bad in "--seeds 5-3" "--seeds x" "--levels NoSuchLevel"; do
   set -e
   [ "$rc" = 2 ] || { echo "simulate $bad: exit $rc, want 2"; exit 1; }
   grep -q "flume simulate:" "$dir/err.txt" || { echo "simulate $bad: no message"; exit 1; }
+done
+# Options the command line refuses itself: NaN, infinite, out of range, not a number, unknown.
+for bad in "--watch nan" "--watch inf" "--watch -1" "--skill nan" "--jobs -1" "--jobs 5000" "--jobs x" "--seeds 1-+3" "--bogus 1"; do
+  set +e
+  "$flume" simulate $bad > /dev/null 2> "$dir/err.txt"
+  rc=$?
+  set -e
+  [ "$rc" = 2 ] || { echo "simulate $bad: exit $rc, want 2"; exit 1; }
+  grep -q -- "${bad%% *}" "$dir/err.txt" || { echo "simulate $bad: the message does not name it:"; cat "$dir/err.txt"; exit 1; }
+done
+# The same for the game's own options.
+for bad in "--watch nan" "--skill nan" "--crash-after nan" "--crash-after -1" "--frames nan" "--seed -1" "--log-level loud"; do
+  set +e
+  "$flume" --headless --autopilot --data-dir "$dir/data" $bad > /dev/null 2> "$dir/err.txt"
+  rc=$?
+  set -e
+  [ "$rc" = 2 ] || { echo "flume $bad: exit $rc, want 2"; exit 1; }
+  grep -q -- "${bad%% *}" "$dir/err.txt" || { echo "flume $bad: the message does not name it:"; cat "$dir/err.txt"; exit 1; }
 done
 echo ok
