@@ -30,6 +30,7 @@
 #include "engine/render/WindowDriver.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/content/Scenes.hpp"
+#include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
 #include "game/levels/LevelValidator.hpp"
 #include "game/race/RunRecorder.hpp"
@@ -401,6 +402,7 @@ int main(int argc, char** argv) {
                      "flume: %s; this run saves nothing (no progress, log or analytics written there)\n",
                      folder.message.c_str());
         Log::Warning(folder.message, "; this run saves nothing");
+        HC::Core::User::notSavingNotice = "NOT SAVING\nthe game is already open with this save";
     }
     if (opt.network != "auto")
         SystemServices::SetReachabilityOverride(opt.network == "on"
@@ -436,8 +438,9 @@ int main(int argc, char** argv) {
         return rc;
     };
 
-    // Every race played is kept in the data folder (the last one, and the best win per level).
-    RunRecorder::SetFolder(dataDir + "/runs");
+    // Every race played is kept in the data folder (the last one, and the best win per level), unless
+    // the folder belongs to another process: a run that does not hold it writes nothing there.
+    RunRecorder::SetFolder(folder.heldByOther ? std::string() : dataDir + "/runs");
     if (!opt.record.empty() && !opt.autopilot) {
         std::fprintf(stderr, "flume: --record goes with --autopilot\n");
         return finish(2);

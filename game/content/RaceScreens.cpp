@@ -113,6 +113,12 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
               "\u2190 \u2192 / A D steer  \u00b7  Space plays  \u00b7  Esc pauses", 36, kInk);
         PlayerPrefs::SetInt(kKeysHintKey, 1);
     }
+    if (!HC::Core::User::notSavingNotice.empty()) {
+        // Under the title, clear of the buttons and the steering hint.
+        Panel("Not Saving", t, {0.5f, 0.78f}, {0, -300}, {660, 120}, Color(0.6f, 0.12f, 0.12f, 0.9f));
+        Label("Not Saving Text", t, {0.5f, 0.78f}, {0, -300}, {630, 110}, HC::Core::User::notSavingNotice, 28,
+              kWhite);
+    }
     return s;
 }
 

@@ -23,6 +23,9 @@ public:
     static inline engine::Ref<User> instance;
     // True once any User has run its start sequence in this process; gates onFirstGameRun.
     static inline bool gameLoaded = false;
+    // Set when this process writes nothing into its data folder (another one holds it): the start
+    // screen says so, since a player at a window never sees the terminal.
+    static inline std::string notSavingNotice;
     // Raised by Restart after onRestart. Static, so its handlers outlive the scene.
     static inline engine::Event<> onRestartGlobal;
 

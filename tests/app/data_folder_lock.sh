@@ -14,11 +14,24 @@ for _ in $(seq 100); do
 done
 [ "$(cat "$dir/data/flume.lock" 2>/dev/null)" = "$holder" ] || { echo "the first process never took the folder"; exit 1; }
 
+listing() { (cd "$dir/data" && find . -printf '%p %s %T@\n' | sort); }
+# The holder's own start-up writes settle first.
+listing > "$dir/before.txt"
+for _ in $(seq 50); do
+  sleep 0.2
+  listing > "$dir/now.txt"
+  cmp -s "$dir/before.txt" "$dir/now.txt" && break
+  mv "$dir/now.txt" "$dir/before.txt"
+done
 "$flume" --headless --autopilot --seed 1 --data-dir "$dir/data" --log-level error >/dev/null 2>"$dir/second.err" || true
 grep -q "in use by another game process (process $holder)" "$dir/second.err" ||
   { echo "the second process did not name the holder:"; cat "$dir/second.err"; exit 1; }
 grep -q "saves nothing" "$dir/second.err" || { echo "the second process did not say it saves nothing"; exit 1; }
 [ ! -e "$dir/data/analytics.jsonl" ] || { echo "the second process wrote analytics into the held folder"; exit 1; }
+# Nothing at all: no recorded runs (runs/last.run, runs/best-*.run), no store, no log.
+listing > "$dir/after.txt"
+diff "$dir/before.txt" "$dir/after.txt" >/dev/null ||
+  { echo "the second process wrote into the held folder:"; diff "$dir/before.txt" "$dir/after.txt" || true; exit 1; }
 
 kill -9 "$holder"
 wait "$holder" 2>/dev/null || true
@@ -26,4 +39,5 @@ holder=""
 "$flume" --headless --autopilot --seed 1 --data-dir "$dir/data" --log-level error >/dev/null 2>"$dir/third.err" || true
 if grep -q "in use" "$dir/third.err"; then echo "the killed process still holds the folder"; exit 1; fi
 [ -s "$dir/data/analytics.jsonl" ] || { echo "the third process saved nothing"; exit 1; }
+[ -s "$dir/data/runs/last.run" ] || { echo "the third process kept no recorded run"; exit 1; }
 echo ok

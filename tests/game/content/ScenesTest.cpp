@@ -8,6 +8,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/camera/TransformFollower.hpp"
 #include "game/content/Scenes.hpp"
@@ -108,3 +109,26 @@ TEST_F(GameScenesTest, RestartsBuildAFreshLevelAroundOneAudioService) {
 }
 
 }  // namespace
+
+// A process that does not hold the data folder says so where a player at a window looks: on the start
+// screen, not only on the terminal; one that holds it shows nothing of the kind.
+TEST_F(GameScenesTest, TheStartScreenSaysWhenThisRunSavesNothing) {
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "saving" : "not saving");
+        User::notSavingNotice = saving ? "" : "NOT SAVING\nthe game is already open with this save";
+        SceneManager::UnloadAll();
+        SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
+        driver.Run(2);
+        const ui::Text* notice = nullptr;
+        for (ui::Text* text : FindObjectsOfType<ui::Text>())
+            if (text->gameObject()->name == "Not Saving Text") notice = text;
+        if (saving) {
+            EXPECT_EQ(notice, nullptr);
+        } else {
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->text, User::notSavingNotice);
+            EXPECT_EQ(notice->transform()->parent()->gameObject()->name, "UIStart");
+        }
+    }
+    User::notSavingNotice.clear();
+}
