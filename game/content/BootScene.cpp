@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/UISprites.hpp"
+#include "game/content/OfferScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/services/ADManager.hpp"
 #include "game/services/AdVideoOverlay.hpp"
@@ -117,6 +118,8 @@ Loading* BuildLoadingScreen() {
     policy->targetGraphic = link;
 
     gdpr->SetActive(false);
+    // Over the consent panel: where nothing opens the policy's page, its address.
+    BuildLinkDialog(canvas->transform());
 
     GameObject* go = GameObject::Create("Loading");
     go->SetActive(false);

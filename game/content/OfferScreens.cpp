@@ -6,6 +6,7 @@
 #include "engine/ui/UISprites.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
+#include "game/ui/UILinkDialog.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -251,5 +252,30 @@ UIReviveScreen* BuildRevive(Transform* canvas) {
     Button* no = decline->AddComponent<Button>();
     no->transition = Selectable::Transition::None;
     no->onClick.AddListener(s, [s] { s->CloseReviveScreen(true); });
+    return s;
+}
+
+UILinkDialog* BuildLinkDialog(Transform* canvas) {
+    auto* s = Screen<UILinkDialog>("UILinkDialog", canvas);
+    s->canvas->blocksRaycasts = true;
+    Transform* t = s->transform();
+    AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
+    Panel("Card", t, {0.5f, 0.52f}, {0, 0}, {900, 640}, kCard);
+    Label("Title", t, {0.5f, 0.52f}, {0, 220}, {820, 100}, "OPEN IN A BROWSER", 68, kInk);
+    Text* about = Label("About", t, {0.5f, 0.52f}, {0, 110}, {800, 110},
+                        "Nothing here opens web pages. Type this address into a browser:", 40, kMuted);
+    about->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
+    about->fontStyle = Text::FontStyle::Normal;
+    // An address has no spaces to wrap at: it shrinks to one line instead.
+    Text* address = Label("Address", t, {0.5f, 0.52f}, {0, -20}, {820, 90}, "", 46, kDone);
+    address->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
+    address->resizeTextForBestFit = true;
+    address->resizeTextMinSize = 20;
+    address->resizeTextMaxSize = 46;
+    s->addressText = address;
+    Button* ok = BigButton("OK", t, {0.5f, 0.52f}, {0, -200}, {440, 140}, kPlay, "OK");
+    ok->onClick.AddListener(s, [s] { s->Hide(); });
+    s->callToAction = ok;
+    s->Register();
     return s;
 }

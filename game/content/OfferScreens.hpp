@@ -12,10 +12,14 @@
 #include "game/ui/UISettings.hpp"
 #include "game/ui/UITutorial.hpp"
 
+class UILinkDialog;
+
 HC::Core::UITutorial* BuildTutorial(engine::Transform* canvas);
 UISettings* BuildSettings(engine::Transform* canvas);
 UIRateUs* BuildRateUs(engine::Transform* canvas);
 UIReviveScreen* BuildRevive(engine::Transform* canvas);
+// The dialog that shows a web address where nothing opens links; registered with WebLinks.
+UILinkDialog* BuildLinkDialog(engine::Transform* canvas);
 
 // The next row of the settings panel, under the ones already there (the panel grows to fit): an icon,
 // a caption and an on/off switch. Bind the switch with UISettings::AddRow.

@@ -39,6 +39,7 @@
 #include "game/ui/UIEffects.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIKeys.hpp"
+#include "game/ui/UILinkDialog.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIMoneys.hpp"
@@ -349,6 +350,8 @@ UIManager* BuildRaceScreens() {
     auto* home = BuildHome(t);
     auto* settings = BuildSettings(t);
     AddComfortRows(settings);
+    // Over the settings and the rating request, whose links it stands in for.
+    auto* links = BuildLinkDialog(t);
     auto* debug = BuildDebug(t);
     // Under the bars (see below), so the balance shows while shopping.
     UIShop* shop = ShopScreen::Build(t, start);
@@ -397,7 +400,7 @@ UIManager* BuildRaceScreens() {
     }
     manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,
-                                                       home, settings, debug, moneys, shop});
+                                                       home, settings, links, debug, moneys, shop});
     canvasGo->AddComponent<UIKeyboard>();
     GhostBoat* ghost = BoatBuilder::BuildGhost();
     for (Text* text : finish->GetComponentsInChildren<Text>(true))

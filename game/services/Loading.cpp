@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/UITweens.hpp"
+#include "game/core/WebLinks.hpp"
 
 using engine::NextFrame;
 using engine::WaitForSeconds;
@@ -85,5 +86,5 @@ void Loading::AgreeGDPR() {
 }
 
 void Loading::GDPRLinks() {
-    engine::Application::OpenURL(privacyPolicyUrl);
+    HC::Core::WebLinks::Open(privacyPolicyUrl);
 }

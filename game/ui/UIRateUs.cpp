@@ -10,6 +10,7 @@
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
+#include "game/core/WebLinks.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/services/EventsManager.hpp"
 
@@ -76,7 +77,7 @@ void UIRateUs::RateUs() {
     Log::Info("RateUs: ", rating, " stars");
     if (rating == 5)
         if (const HC::Core::Settings* settings = HC::Core::Settings::GetSettings())
-            Application::OpenURL(settings->gameURL);
+            HC::Core::WebLinks::Open(settings->gameURL);
     Hide();
 }
 

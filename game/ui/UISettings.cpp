@@ -8,6 +8,7 @@
 #include "engine/ui/UITweens.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/SavedValues.hpp"
+#include "game/core/WebLinks.hpp"
 #include "game/services/ServicesSettings.hpp"
 
 using namespace engine;
@@ -85,7 +86,7 @@ void UISettings::SetHaptic(bool check) {
 }
 
 void UISettings::Policy() {
-    Application::OpenURL(ServicesSettings::Get().privacyPolicyUrl);
+    HC::Core::WebLinks::Open(ServicesSettings::Get().privacyPolicyUrl);
 }
 
 void UISettings::Close() {
