@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+
+#include "engine/core/FileRotation.hpp"
 
 namespace engine {
 namespace {
@@ -9,6 +12,9 @@ struct LogState {
     std::mutex mutex;
     Log::Level level = Log::Level::Info;
     FILE* file = nullptr;
+    std::string path;
+    std::uintmax_t fileSize = 0;
+    std::uintmax_t fileLimit = FileRotation::kDefaultLimit;
     std::string last;
     int counts[5] = {};
 };
@@ -58,9 +64,19 @@ bool Log::OpenFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
+    s.path = path;
+    s.fileSize = 0;
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
+    if (s.file && std::fseek(s.file, 0, SEEK_END) == 0)
+        if (const long at = std::ftell(s.file); at > 0) s.fileSize = static_cast<std::uintmax_t>(at);
     return s.file != nullptr;
+}
+
+void Log::SetFileLimit(std::uintmax_t bytes) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.fileLimit = bytes;
 }
 
 void Log::Close() {
@@ -75,8 +91,18 @@ void Log::Write(Level level, std::string_view line) {
     if (level < s.level) return;
     std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
     if (s.file) {
-        std::fprintf(s.file, "[%s] %.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
-        std::fflush(s.file);
+        const std::uintmax_t adding = line.size() + std::char_traits<char>::length(Prefix(level)) + 4;
+        if (FileRotation::RotateIfFull(s.path, s.fileSize, adding, s.fileLimit)) {
+            std::fclose(s.file);
+            s.file = std::fopen(s.path.c_str(), "a");
+            s.fileSize = 0;
+        }
+        if (s.file) {
+            const int written = std::fprintf(s.file, "[%s] %.*s\n", Prefix(level),
+                                             static_cast<int>(line.size()), line.data());
+            std::fflush(s.file);
+            if (written > 0) s.fileSize += static_cast<std::uintmax_t>(written);
+        }
     }
 }
 

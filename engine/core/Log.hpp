@@ -1,5 +1,6 @@
 #pragma once
 // The debug log: plain lines to stderr and, once a file is opened, to a log file in the data folder.
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@ public:
     static Level GetLevel();
     // "debug", "info", "warning", "error", "off"; false for anything else.
     static bool ParseLevel(std::string_view text, Level& out);
-    // Also writes to this file (appending). An empty path closes it.
+    // Also writes to this file (appending). An empty path closes it. Once the file would pass its
+    // limit (FileRotation::kDefaultLimit unless set) it becomes "<path>.1" and a new one starts.
     static bool OpenFile(const std::string& path);
+    static void SetFileLimit(std::uintmax_t bytes);
     static void Close();
 
     static void Write(Level level, std::string_view line);

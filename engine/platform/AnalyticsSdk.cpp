@@ -80,7 +80,7 @@ off_t WholeLinesEnd(int fd, off_t size) {
 
 void JsonLinesAnalytics::Flush() {
     if (buffer_.empty()) return;
-    const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Warning("Analytics: cannot append to '", path_, "' (", std::strerror(errno), "); ",
                      buffer_.size(), " events kept for the next flush");
@@ -102,6 +102,17 @@ void JsonLinesAnalytics::Flush() {
     for (const auto& e : buffer_) {
         text += ToJsonLine(e);
         text.push_back('\n');
+    }
+    // The file stays bounded however long the game is played: one old copy, then a fresh file.
+    if (FileRotation::RotateIfFull(path_, static_cast<std::uintmax_t>(start), text.size(), limit_)) {
+        ::close(fd);
+        fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            Log::Warning("Analytics: cannot start a new '", path_, "' (", std::strerror(errno), "); ",
+                         buffer_.size(), " events kept for the next flush");
+            return;
+        }
+        start = 0;
     }
     int error = 0;
     if (!WriteAll(fd, text, error)) {

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/FileRotation.hpp"
+
 namespace engine {
 
 using AnalyticsValue = std::variant<int32_t, bool, std::string>;
@@ -31,7 +33,9 @@ public:
 // [{"key":..,"type":"int|bool|string","value":..}], "time": t}
 class JsonLinesAnalytics : public AnalyticsSink {
 public:
-    explicit JsonLinesAnalytics(std::string path) : path_(std::move(path)) {}
+    // Once the file would pass `limit` bytes it becomes "<path>.1" (the one old copy) and a new one starts.
+    explicit JsonLinesAnalytics(std::string path, std::uintmax_t limit = FileRotation::kDefaultLimit)
+        : path_(std::move(path)), limit_(limit) {}
     ~JsonLinesAnalytics() override { Flush(); }
     void Report(const AnalyticsEvent& e) override { buffer_.push_back(e); }
     void Flush() override;
@@ -41,6 +45,7 @@ public:
 
 private:
     std::string path_;
+    std::uintmax_t limit_;
     std::vector<AnalyticsEvent> buffer_;
 };
 

@@ -101,3 +101,31 @@ TEST(AnalyticsSdk, ACutLineFromAnEarlierRunIsRemoved) {
     for (const std::string& line : lines)
         EXPECT_TRUE(IsJson(line)) << line;
 }
+
+// A game played for ever keeps its analytics to the file and one old copy, both within the limit,
+// every line a whole event, the newest in the file.
+TEST(AnalyticsSdk, TheFileTurnsIntoItsOldCopyAtItsLimit) {
+    platform_test::TempDir dir;
+    const std::string path = dir / "analytics.jsonl";
+    constexpr std::uintmax_t kLimit = 2000;
+    auto sink = std::make_shared<JsonLinesAnalytics>(path, kLimit);
+    Analytics::SetSink(sink);
+    for (int flush = 0; flush < 40; ++flush) {
+        for (int i = 0; i < 3; ++i)
+            Analytics::ReportEvent("level_start", {{"level_number", flush * 3 + i}});
+        Analytics::Flush();
+    }
+    Analytics::SetSink(nullptr);
+    for (const std::string& file : {path, FileRotation::OldCopy(path)}) {
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_LE(std::filesystem::file_size(file), kLimit) << file;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            EXPECT_TRUE(nlohmann::json::accept(line)) << file << ": " << line;
+    }
+    std::ifstream in(path);
+    std::string line, lastLine;
+    while (std::getline(in, line))
+        lastLine = line;
+    EXPECT_NE(lastLine.find(R"("value":119)"), std::string::npos) << lastLine;
+}
