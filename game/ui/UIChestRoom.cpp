@@ -300,6 +300,7 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
 void UIChestRoom::ShowOptions() {
     Ref<UIChestRoom> self(this);
     // The offer stands a while; a player who takes nothing is not left in an empty room.
+    offerTried_ = false;
     autoCloseTween.Kill();
     autoCloseTween = Tweens::DelayedCall(
         attempt >= 2 ? 1.7f : offerSeconds,
@@ -463,9 +464,14 @@ bool UIChestRoom::Confirm() {
         closed.front()->OpenChest();
         return true;
     }
+    if (offerTried_) {
+        CloseChestRoom();
+        return true;
+    }
     UIPerfectButton* ad = GetKeyAD.get();
     if (!ad || !ad->button || !ad->button->IsInteractable() || ad->transform()->localScale().x < 0.9f)
         return false;
+    offerTried_ = true;
     ad->button->Press();
     return true;
 }

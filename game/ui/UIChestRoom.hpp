@@ -115,7 +115,8 @@ public:
     // Chests not opened yet (the scripted player picks from these).
     std::vector<UIChest*> ClosedChests() const;
     // What a confirm key does in the room: open the first closed chest while keys are left, then take
-    // the offer of more keys; false when nothing can be pressed yet.
+    // the offer of more keys once, then leave (a video that does not come holds nobody); false when
+    // nothing can be pressed yet.
     bool Confirm();
 
     void Awake() override;
@@ -123,4 +124,5 @@ public:
 
 private:
     bool open_ = false;
+    bool offerTried_ = false;
 };

@@ -92,9 +92,14 @@ void UIRaceReward::Take(bool video) {
             if (success) {
                 self->Pay(RewardRules::Get().videoMultiplier);
             } else if (self->videoButton && self->videoButton->button) {
-                // No video: the plain choice stays, and the offer may be tried again.
+                // No video: the plain choice stays, and the offer may be tried again by a touch; a
+                // key now takes the plain amount rather than asking again for what did not come.
                 self->videoButton->button->interactable = true;
-                if (self->noThanksButton) self->noThanksButton->gameObject()->SetActive(true);
+                if (self->noThanksButton) {
+                    self->noThanksButton->gameObject()->SetActive(true);
+                    if (auto* screen = self->GetComponent<UIScreen>())
+                        screen->callToAction = self->noThanksButton;
+                }
             }
         },
         kPlacement);

@@ -1,0 +1,230 @@
+// Every screen of the game as the game lays it out, opened through its own entry point: a touch on the
+// centre of each of its buttons lands on that button (nothing of another screen or of the bars lies over
+// it), and the coins, gems and keys bars cover no title, tab or button of a screen they are drawn over.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/AdMediation.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/content/ProgressScreens.hpp"
+#include "game/content/ToolScreens.hpp"
+#include "game/core/User.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIChestRoom.hpp"
+#include "game/ui/UIFortuneWheel.hpp"
+#include "game/ui/UIGift.hpp"
+#include "game/ui/UIKeys.hpp"
+#include "game/ui/UILeaguesProgress.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIRateUs.hpp"
+#include "game/ui/UISettings.hpp"
+#include "game/ui/UIShop.hpp"
+#include "game/ui/UISkinProgress.hpp"
+#include "game/ui/UITools.hpp"
+#include "game/ui/UpgradesUI.hpp"
+#include "support/GameSceneFixture.hpp"
+
+using namespace engine;
+using namespace HC::Core;
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Box BoxOf(const Component* c) {
+    auto* rt = dynamic_cast<ui::RectTransform*>(c->transform());
+    Vector3 k[4];
+    rt->GetWorldCorners(k);
+    return {std::min(k[0].x, k[2].x), std::min(k[0].y, k[2].y), std::max(k[0].x, k[2].x),
+            std::max(k[0].y, k[2].y)};
+}
+
+bool InView(const Component* c, float canvasScale) {
+    if (!c->gameObject()->activeInHierarchy()) return false;
+    const ui::CanvasGroupState g = ui::CanvasGroupState::For(c->gameObject());
+    return g.alpha > 0.95f && c->transform()->lossyScale().x > 0.6f * canvasScale;
+}
+
+class ScreenHitsTest : public testing_support::EngineTest {
+protected:
+    HeadlessDriver driver;
+    void SetUp() override {
+        EngineTest::SetUp();
+        testing_support::ResetGameScenes();
+        AdBehaviour none;
+        none.fillRate = 0;
+        AdMediation::SetBehaviour(none);
+        testing_support::LoadGameScene();
+        driver.RunUntil(
+            [] {
+                auto* s = UIManager::GetModule<UIStart>();
+                return s && s->canvas && s->canvas->alpha > 0.99f;
+            },
+            600);
+    }
+    void TearDown() override {
+        testing_support::ClearGameScenes();
+        AdMediation::Reset();
+        EngineTest::TearDown();
+    }
+
+    // On `root` (a screen): every button in view is hit at its centre; with `underBars`, no bar in view
+    // covers any of its buttons or texts.
+    void Check(const std::string& name, Component* root, bool underBars) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(root && root->gameObject()->activeInHierarchy()) << name << " is not shown";
+        UIManager* m = UIManager::instance.get();
+        const float scale = m->transform()->lossyScale().x;
+        std::vector<Box> bars;
+        if (underBars) {
+            if (auto* moneys = UIManager::GetModule<UIMoneys>(); moneys && InView(moneys, scale))
+                for (const auto& e : moneys->moneyTypes)
+                    if (e.text && e.text->transform()->parent())
+                        bars.push_back(BoxOf(e.text->transform()->parent()));
+            if (UIKeys* keys = UIKeys::Live(); keys && InView(keys, scale))
+                for (Transform* c : keys->transform()->children())
+                    if (c->gameObject()->activeInHierarchy()) bars.push_back(BoxOf(c));
+        }
+        int checked = 0;
+        for (ui::Button* b : root->GetComponentsInChildren<ui::Button>(false)) {
+            if (!b->IsInteractable() || !InView(b, scale)) continue;
+            const Box box = BoxOf(b);
+            ui::PointerEventData probe;
+            probe.position = Vector2((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+            std::vector<ui::RaycastResult> hits;
+            ui::EventSystem::current()->RaycastAll(probe, hits);
+            ASSERT_FALSE(hits.empty()) << b->gameObject()->name << " is hit by nothing";
+            bool onIt = false;
+            for (Transform* t = hits.front().gameObject->transform(); t && !onIt; t = t->parent())
+                onIt = t == b->transform();
+            EXPECT_TRUE(onIt) << "the centre of " << b->gameObject()->name << " lands on "
+                              << hits.front().gameObject->name;
+            ++checked;
+            for (const Box& bar : bars)
+                EXPECT_FALSE(bar.Overlaps(box)) << "a bar covers the button " << b->gameObject()->name;
+        }
+        EXPECT_GT(checked, 0) << "no button in view";
+        for (ui::Text* t : root->GetComponentsInChildren<ui::Text>(false)) {
+            if (t->text.empty() || !InView(t, scale)) continue;
+            for (const Box& bar : bars)
+                EXPECT_FALSE(bar.Overlaps(BoxOf(t))) << "a bar covers \"" << t->text << "\"";
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreenHitsTest, EveryButtonOfEveryScreenTakesATouchAtItsCentre) {
+    UIManager* m = UIManager::instance.get();
+    ASSERT_TRUE(m);
+    Check("start", UIManager::GetModule<UIStart>(), true);
+
+    struct Opened {
+        const char* name;
+        std::function<Component*()> open;
+        std::function<void()> close;
+        bool underBars;
+    };
+    const Opened screens[] = {
+        {"settings",
+         [] {
+             UISettings* s = UIManager::GetModule<UISettings>();
+             s->Show();
+             return s;
+         },
+         [] { UIManager::GetModule<UISettings>()->Close(); }, false},
+        {"upgrades",
+         [] {
+             UpgradesUI* u = UIManager::GetModule<UpgradesUI>();
+             u->Show();
+             return u;
+         },
+         [] { UIManager::GetModule<UpgradesUI>()->Hide(); }, false},
+        {"tools",
+         [] {
+             UITools* t = UITools::Live();
+             t->Show();
+             return t;
+         },
+         [] { UITools::Live()->Hide(); }, false},
+        {"rate us",
+         [] {
+             UIRateUs* r = UIManager::GetModule<UIRateUs>();
+             r->UIScreen::Show();
+             return r;
+         },
+         [] { UIManager::GetModule<UIRateUs>()->UIScreen::Hide(); }, false},
+        {"wheel",
+         [] {
+             UIFortuneWheel* w = UIFortuneWheel::instance.get();
+             w->OpenWheelNotInstant();
+             return w;
+         },
+         [] { UIFortuneWheel::instance->CloseWheel(); }, false},
+        {"chest room",
+         [] {
+             ToolScreens::OpenChestRoom({});
+             return UIChestRoom::Live();
+         },
+         [] { UIChestRoom::Live()->CloseChestRoom(); }, true},
+        {"gift",
+         [] {
+             ToolScreens::OpenGift(false, {});
+             return UIManager::instance->GetModuleDirect<UIGift>("UIGift");
+         },
+         [] { UIManager::instance->GetModuleDirect<UIGift>("UIGift")->Hide(); }, false},
+        {"new boat",
+         [] {
+             progress::OpenSkinProgress({});
+             return UIManager::GetModule<UISkinProgress>();
+         },
+         [] { UIManager::GetModule<UISkinProgress>()->Hide(); }, false},
+        {"league",
+         [] {
+             progress::OpenLeagueWalk(3, {});
+             return UIManager::GetModule<UILeaguesProgress>();
+         },
+         [] { UIManager::GetModule<UILeaguesProgress>()->Hide(); }, false},
+    };
+    for (const Opened& s : screens) {
+        Component* root = s.open();
+        driver.Run(60 * 4);
+        Check(s.name, root, s.underBars);
+        s.close();
+        driver.Run(60);
+    }
+
+    // The shop, each of its tabs.
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    ASSERT_TRUE(shop);
+    shop->Show();
+    for (size_t tab = 0; tab < shop->categories.size(); ++tab) {
+        shop->ChangeCategory(static_cast<int>(tab), false);
+        driver.Run(60 * 2);
+        Check("shop tab " + std::to_string(tab), shop, true);
+    }
+    shop->ExitShop();
+    driver.Run(30);
+
+    // A race, and its finish screen.
+    User* session = User::instance.get();
+    session->RunGame();
+    driver.Run(60);
+    session->Win();
+    driver.Run(60 * 3);
+    Check("finish", UIManager::GetModule<UIFinish>(), true);
+}
