@@ -176,7 +176,15 @@ int RunAutopilotCommand(const Options& opt) {
         std::printf("%s\n", report.Summary().c_str());
     }
     if (!report.ended()) {
-        std::fprintf(stderr, "flume: the race did not end within %.0f s of game time\n", o.timeLimit);
+        if (o.replay)
+            std::fprintf(stderr,
+                         "flume: the replay of %s did not end within %.0f s of game time (the recorded race, "
+                         "%.1f s, and %.0f s more)\n",
+                         opt.replay.c_str(), o.RaceTimeLimit(), o.replay->raceTime,
+                         AutopilotOptions::kReplayMargin);
+        else
+            std::fprintf(stderr, "flume: the race did not end within %.0f s of game time\n",
+                         o.RaceTimeLimit());
         return 3;
     }
     if (o.replay && o.replay->result != RunRecording::Result::None) {

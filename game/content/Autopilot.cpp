@@ -345,6 +345,19 @@ std::string AutopilotReport::Summary() const {
     return s.str();
 }
 
+double AutopilotOptions::RaceTimeLimit() const {
+    if (!replay) return timeLimit;
+    // A replay ends as the recorded race did, or soon after: never later than the race it recorded
+    // (a race that did not end counts all its frames, at most the time they took).
+    double recorded = replay->raceTime;
+    if (replay->result == RunRecording::Result::None) {
+        recorded = 0;
+        for (size_t i = replay->startFrame; i < replay->frameTimes.size(); ++i)
+            recorded += replay->frameTimes[i];
+    }
+    return std::min<double>(timeLimit, recorded + kReplayMargin);
+}
+
 AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     AutopilotReport report;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -463,7 +476,10 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
         const std::string path = options.screenshotDir + "/" + name + ".png";
         if (!Graphics::SaveScreenshot(path)) Log::Warning("Autopilot: cannot write ", path);
     };
-    const int maxFrames = static_cast<int>((options.timeLimit + options.watchAfterWin + 60) / kFrameTime);
+    const double raceLimit = options.RaceTimeLimit();
+    // A replay runs its recorded frames at their own times, then the fixed ones.
+    const int maxFrames = static_cast<int>((raceLimit + options.watchAfterWin + 60) / kFrameTime) +
+                          (replay ? static_cast<int>(replay->frameTimes.size()) : 0);
     int frame = 0;
     for (; frame < maxFrames && phase != Phase::Over; ++frame) {
         const RunRecorder* recorder = RunRecorder::instance.get();
@@ -538,7 +554,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
             case Phase::Racing: {
                 Boat* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
                 const bool ended = session && (session->gameWinned || session->gameFailed);
-                const bool stuck = Time::timeAsDouble() - playTime > options.timeLimit;
+                const bool stuck = Time::timeAsDouble() - playTime > raceLimit;
                 if (ended || stuck || !session) {
                     report.race_time = Time::timeAsDouble() - playTime;
                     report.result = !session || stuck ? "timeout" : session->gameWinned ? "win" : "fail";

@@ -30,8 +30,11 @@ struct AutopilotOptions {
     float skill = 0.5f;
     // A level's resource name ("Stages/Stage 1"); empty plays the level the store holds.
     std::string level;
-    // Game seconds from play after which an unfinished race counts as stuck.
+    // Game seconds from play after which an unfinished race counts as stuck. A replay gets no more
+    // than its recorded race plus kReplayMargin (RaceTimeLimit).
     float timeLimit = 240;
+    static constexpr double kReplayMargin = 10;
+    double RaceTimeLimit() const;
     // Called every frame.
     std::function<void(int frame)> onFrame;
     // With a drawing context open: pictures of the start screen, the race (a few seconds in) and the

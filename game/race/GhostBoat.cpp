@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/ui/Text.hpp"
@@ -20,14 +21,16 @@ using HC::Core::User;
 GhostBoat::Pose GhostBoat::PoseAt(const RunRecording& run, double t) {
     const auto& g = run.ghost;
     if (g.empty()) return {};
-    if (t <= g.front().time) return {g.front().position, g.front().rotation};
-    if (t >= g.back().time) return {g.back().position, g.back().rotation};
-    const auto next = std::upper_bound(
+    // Written so that a time that is NaN (or a track out of order) still lands on a sample.
+    if (!(t > g.front().time)) return {g.front().position, g.front().rotation};
+    if (!(t < g.back().time)) return {g.back().position, g.back().rotation};
+    auto next = std::upper_bound(
         g.begin(), g.end(), t, [](double time, const RunRecording::GhostSample& s) { return time < s.time; });
+    next = std::clamp(next, g.begin() + 1, g.end() - 1);
     const RunRecording::GhostSample& b = *next;
     const RunRecording::GhostSample& a = *(next - 1);
     const float span = b.time - a.time;
-    const float k = span > 0 ? static_cast<float>((t - a.time) / span) : 1.0f;
+    const float k = span > 0 ? std::clamp(static_cast<float>((t - a.time) / span), 0.0f, 1.0f) : 1.0f;
     return {Vector3::Lerp(a.position, b.position, k), Quaternion::Slerp(a.rotation, b.rotation, k)};
 }
 
@@ -57,7 +60,7 @@ void GhostBoat::OnRaceInit() {
                 if (best->won() && best->level == level) run = std::make_shared<const RunRecording>(*best);
         }
     }
-    if (!run || run->ghost.empty() || !ComfortSettings::ghost()) {
+    if (!run || run->ghost.empty() || !ComfortSettings::ghost() || !RidesThisCourse()) {
         run = nullptr;
         return;
     }
@@ -70,7 +73,26 @@ bool GhostBoat::riding() const {
     return run && model && model->activeInHierarchy();
 }
 
+// A best run whose track leaves the level's course (a damaged or crafted file) is no ghost. The level
+// may still be on its way when the race is initialised: then it is checked when the race starts.
+bool GhostBoat::RidesThisCourse() {
+    if (courseChecked_ || !run) return true;
+    const TrackPath* course = RunRecorder::CurrentCourse();
+    if (!course) return true;
+    courseChecked_ = true;
+    if (std::string why = run->OffCourse(*course); !why.empty()) {
+        engine::Log::Warning("Ghost: the best run on this level is not ridden: ", why);
+        return false;
+    }
+    return true;
+}
+
 void GhostBoat::OnRaceStart() {
+    if (run && !RidesThisCourse()) {
+        run = nullptr;
+        if (model) model->SetActive(false);
+        return;
+    }
     racing_ = true;
     startTime_ = engine::Time::timeAsDouble();
 }

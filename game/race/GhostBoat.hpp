@@ -49,6 +49,8 @@ private:
     void OnRaceInit();
     void OnRaceStart();
     void OnFinish();
+    bool RidesThisCourse();
     bool racing_ = false;
+    bool courseChecked_ = false;
     double startTime_ = 0;
 };

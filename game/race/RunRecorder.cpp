@@ -1,7 +1,9 @@
 #include "game/race/RunRecorder.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "engine/core/FrameHooks.hpp"
 #include "engine/core/GameObject.hpp"
@@ -10,6 +12,8 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "game/core/User.hpp"
+#include "game/levels/LinearTraceEditor.hpp"
+#include "game/levels/Stage.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
@@ -194,10 +198,33 @@ void RunRecorder::Finish(RunRecording::Result result) {
     std::string error;
     if (!done->Save(S().folder + "/last.run", &error)) engine::Log::Warning("Recorded run: ", error);
     if (!done->won()) return;
-    // The ghost races the best win on each level: keep this one if it is faster.
+    // The ghost races the best win on each level: keep this one if it is faster than a best that a
+    // race could have run. One that none could (refused on reading, not a win, for another level,
+    // riding off this course) is replaced by this real win.
+    const TrackPath* course = CurrentCourse();
+    if (std::string why = done->Implausible();
+        !why.empty() || (course && !(why = done->OffCourse(*course)).empty())) {
+        engine::Log::Warning("Recorded run: this win is not kept as the best: ", why);
+        return;
+    }
     const std::string best = RunRecording::BestPath(S().folder, recording_.level);
-    std::string ignored;
-    std::optional<RunRecording> previous = RunRecording::Load(best, &ignored);
-    if (previous && previous->won() && previous->raceTime <= done->raceTime) return;
+    std::string why;
+    std::optional<RunRecording> previous = RunRecording::Load(best, &why);
+    if (previous && !previous->won()) why = best + ": not a win";
+    if (previous && previous->won() && previous->level != recording_.level)
+        why = best + ": another level's run";
+    if (previous && course && why.empty())
+        if (std::string off = previous->OffCourse(*course); !off.empty()) why = best + ": " + off;
+    if (previous && why.empty() && previous->raceTime <= done->raceTime) return;
+    std::error_code ec;
+    if (!why.empty() && std::filesystem::exists(best, ec))
+        engine::Log::Warning("Recorded run: the best run kept there cannot stand, this win replaces it: ",
+                             why);
     if (!done->Save(best, &error)) engine::Log::Warning("Recorded run: ", error);
+}
+
+const TrackPath* RunRecorder::CurrentCourse() {
+    HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+    LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr;
+    return trace ? trace->path.get() : nullptr;
 }

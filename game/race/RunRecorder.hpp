@@ -25,6 +25,8 @@ public:
     static const RunRecording* replay();
     // The recording of the last race that ended (win or fail), in this process.
     static std::shared_ptr<const RunRecording> lastFinished();
+    // The riding line of the level being raced; null before a level is built or for one without.
+    static const TrackPath* CurrentCourse();
 
     // The player's boat calls this on each physics step with the steering value it is about to
     // turn by: recorded, or replaced by the recorded one.

@@ -1,16 +1,24 @@
 #include "game/race/RunRecording.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
+
+#include "game/levels/LevelData.hpp"
+#include "game/levels/TrackPath.hpp"
 
 namespace {
 
@@ -18,6 +26,22 @@ constexpr char kMagic[8] = {'F', 'L', 'U', 'M', 'E', 'R', 'U', 'N'};
 // Bounds that no honest file reaches: a level name, and an hour of frames or steps.
 constexpr uint32_t kMaxName = 256;
 constexpr uint32_t kMaxItems = 60u * 60u * 240u;
+// Pauses, resumes and revives of one race.
+constexpr uint32_t kMaxEvents = 10000;
+// The largest file those bounds allow (header, frame and steering runs, events, ghost, trailer): a
+// bigger one is refused before a byte of it is read.
+constexpr uint64_t kMaxFileBytes =
+    8 + 2 + 1 + 4 + 2 + kMaxName + 5 * 8 + 4 + 4 + 8 + 4 + (4 + uint64_t{kMaxItems} * 12) +
+    (4 + uint64_t{kMaxItems} * 8) + (4 + uint64_t{kMaxEvents} * 5) +
+    (4 + (uint64_t{kMaxItems} / RunRecording::kGhostEvery + 1) * 32) + 1 + 4 + 8 + 4;
+// Clocks and times: no process runs for 30 years, no frame lasts 11 days.
+constexpr double kMaxClock = 1e9;
+constexpr double kMaxFrameTime = 1e6;
+// The fixed-step remainder is below a step; a frame adds at most the capped frame time to it.
+constexpr double kMaxAccumulator = 1.0;
+constexpr float kMaxTimeScale = 100;
+// Every level lies within its course's length of the origin.
+constexpr float kMaxCoordinate = 4 * LevelData::kMaxCourseLength;
 
 uint32_t Crc32(const char* data, size_t n) {
     static const std::array<uint32_t, 256> table = [] {
@@ -89,10 +113,13 @@ public:
         pos_ += n;
         return true;
     }
+    // Whether `count` items of `size` bytes each can still follow: a count beyond the file is refused
+    // before anything is allocated for it.
+    bool Fits(uint64_t count, uint64_t size) const { return count <= (s_.size() - pos_) / size; }
     template <class T>
     bool GetRuns(std::vector<T>& out) {
         uint32_t runs = 0;
-        if (!Get(runs) || runs > kMaxItems) return false;
+        if (!Get(runs) || runs > kMaxItems || !Fits(runs, sizeof(T) + sizeof(uint32_t))) return false;
         for (uint32_t i = 0; i < runs; ++i) {
             T v{};
             uint32_t n = 0;
@@ -173,8 +200,11 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
                            r.Get(frameCount) && r.Get(rec.clock.fixedSteps);
     rec.clock.frameCount = frameCount;
     if (!(clockRead && r.Get(rec.startFrame) && r.GetRuns(rec.frameTimes) && r.GetRuns(rec.steering) &&
-          r.Get(events) && events <= kMaxItems))
+          r.Get(events)))
         return fail("the file ends early (truncated)");
+    if (events > kMaxEvents) return fail("more race events than a race has (" + std::to_string(events) + ")");
+    if (!r.Fits(events, 5)) return fail("the file ends early (truncated)");
+    rec.events.reserve(events);
     for (uint32_t i = 0; i < events; ++i) {
         Event e;
         uint8_t kind = 0;
@@ -183,7 +213,12 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
         e.kind = static_cast<Event::Kind>(kind);
         rec.events.push_back(e);
     }
-    if (!r.Get(ghosts) || ghosts > kMaxItems) return fail("the file ends early (truncated)");
+    if (!r.Get(ghosts)) return fail("the file ends early (truncated)");
+    if (ghosts > rec.steering.size() / kGhostEvery + 1)
+        return fail("more ghost samples (" + std::to_string(ghosts) + ") than its " +
+                    std::to_string(rec.steering.size()) + " steps have");
+    if (!r.Fits(ghosts, 8 * sizeof(float))) return fail("the file ends early (truncated)");
+    rec.ghost.reserve(ghosts);
     for (uint32_t i = 0; i < ghosts; ++i) {
         GhostSample g;
         float* fields[] = {&g.time,       &g.position.x, &g.position.y, &g.position.z,
@@ -204,7 +239,79 @@ std::optional<RunRecording> RunRecording::Decode(const std::string& bytes, std::
     rec.seedMode = static_cast<SeedMode>(mode);
     rec.result = static_cast<Result>(result);
     if (rec.level.empty()) return fail("the recording names no level");
+    if (std::string why = rec.Implausible(); !why.empty()) return fail(why);
     return rec;
+}
+
+std::string RunRecording::Implausible() const {
+    auto number = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return std::string(buf);
+    };
+    auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    const std::pair<const char*, double> clocks[] = {{"game time", clock.time},
+                                                     {"unscaled time", clock.unscaledTime},
+                                                     {"fixed time", clock.fixedTime},
+                                                     {"level-load time", clock.levelLoadTime}};
+    for (const auto& [name, v] : clocks)
+        if (!within(v, 0, kMaxClock))
+            return "the clocks are impossible (" + std::string(name) + " " + number(v) + ")";
+    if (!within(clock.accumulator, 0, kMaxAccumulator))
+        return "the clocks are impossible (fixed-step remainder " + number(clock.accumulator) + ")";
+    if (!within(clock.timeScale, 0, kMaxTimeScale))
+        return "the clocks are impossible (time scale " + number(clock.timeScale) + ")";
+    if (clock.frameCount < 0 || clock.fixedSteps > (uint64_t{1} << 53))
+        return "the clocks are impossible (frame or step count)";
+    if (startFrame > frameTimes.size())
+        return "the race starts on frame " + std::to_string(startFrame) + " of " +
+               std::to_string(frameTimes.size());
+    for (size_t i = 0; i < frameTimes.size(); ++i)
+        if (!within(frameTimes[i], 0, kMaxFrameTime))
+            return "frame " + std::to_string(i) + " has an impossible time (" + number(frameTimes[i]) + ")";
+    for (size_t i = 0; i < steering.size(); ++i)
+        if (!within(steering[i], -1, 1))
+            return "step " + std::to_string(i) + " steers by " + number(steering[i]) + " (-1 to 1)";
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i > 0 && events[i].frame < events[i - 1].frame)
+            return "race event " + std::to_string(i) + " goes back in time";
+        if (events[i].frame > frameTimes.size())
+            return "race event " + std::to_string(i) + " is after the last frame";
+    }
+    for (size_t i = 0; i < ghost.size(); ++i) {
+        const GhostSample& g = ghost[i];
+        // The first steps run on the fixed clock, which can lag the frame that started the race.
+        if (!within(g.time, -1, kMaxClock) || (i > 0 && g.time < ghost[i - 1].time))
+            return "ghost sample " + std::to_string(i) + " has an impossible time (" + number(g.time) + ")";
+        for (float c : {g.position.x, g.position.y, g.position.z})
+            if (!within(c, -kMaxCoordinate, kMaxCoordinate))
+                return "ghost sample " + std::to_string(i) + " is out of the world (" + number(c) + ")";
+        const double norm =
+            std::sqrt(double{g.rotation.x} * g.rotation.x + double{g.rotation.y} * g.rotation.y +
+                      double{g.rotation.z} * g.rotation.z + double{g.rotation.w} * g.rotation.w);
+        if (!within(norm, 0.95, 1.05))
+            return "ghost sample " + std::to_string(i) + " has no rotation (length " + number(norm) + ")";
+    }
+    if (!within(place, 0, LevelData::kMaxBots + 1)) return "impossible place " + std::to_string(place);
+    const bool ended = result != Result::None;
+    // A race that ended took time; none can end before it starts.
+    if (!within(raceTime, 0, kMaxClock) || (ended && !(raceTime > 0)))
+        return "impossible race time " + number(raceTime);
+    if (!ghost.empty() && ghost.back().time > raceTime + 1 && ended)
+        return "the ghost rides on after the race ended";
+    return {};
+}
+
+std::string RunRecording::OffCourse(const TrackPath& course) const {
+    if (course.frames().empty()) return {};
+    for (size_t i = 0; i < ghost.size(); ++i) {
+        const engine::Vector3 p = ghost[i].position;
+        const TrackFrame f = course.Sample(course.NearestDistance(p));
+        // Ramps throw boats over the walls, well clear of the slide, and they come back down on it.
+        if ((p - f.axis()).magnitude() > f.width + kMaxFlight)
+            return "ghost sample " + std::to_string(i) + " is off the course";
+    }
+    return {};
 }
 
 bool RunRecording::Save(const std::string& path, std::string* error) const {
@@ -233,15 +340,37 @@ bool RunRecording::Save(const std::string& path, std::string* error) const {
 }
 
 std::optional<RunRecording> RunRecording::Load(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = path + ": cannot open the file";
+    auto fail = [&](const std::string& why) -> std::optional<RunRecording> {
+        if (error) *error = path + ": " + why;
         return std::nullopt;
+    };
+    // Without blocking: a named pipe with no writer would otherwise wait here forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("cannot open the file (") + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return fail(std::string("cannot read the file (") + std::strerror(errno) + ")");
+    if (S_ISDIR(st.st_mode)) return fail("is a folder, not a recorded run");
+    if (!S_ISREG(st.st_mode)) return fail("is not a regular file (a device, pipe or socket)");
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+        return fail("too large for a recorded run (" + std::to_string(st.st_size) + " bytes, at most " +
+                    std::to_string(kMaxFileBytes) + ")");
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::string("cannot read the file (") + std::strerror(errno) + ")");
+        if (n == 0) break;  // it shrank while being read: what is there is judged as it stands
+        got += static_cast<size_t>(n);
     }
-    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    bytes.resize(got);
     std::string why;
     std::optional<RunRecording> rec = Decode(bytes, &why);
-    if (!rec && error) *error = path + ": " + why;
+    if (!rec) return fail(why);
     return rec;
 }
 

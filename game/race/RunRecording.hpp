@@ -11,6 +11,8 @@
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
 
+class TrackPath;
+
 struct RunRecording {
     static constexpr uint16_t kVersion = 3;
     // The ghost's track is sampled every this many physics steps.
@@ -62,9 +64,19 @@ struct RunRecording {
     // Null with a reason (truncated, another version, damaged, not a recording) on bad bytes.
     static std::optional<RunRecording> Decode(const std::string& bytes, std::string* error);
 
+    // Why no race could have been recorded like this (a clock, frame time, steering value, event,
+    // ghost pose, place or race time that is NaN, infinite, backward or out of range), or empty.
+    // Decode refuses such a file.
+    std::string Implausible() const;
+    // Why the ghost's track leaves this course (a pose farther from the slide than a ramp's flight
+    // takes a boat), or empty.
+    std::string OffCourse(const TrackPath& course) const;
+    // How far beyond the slide's width from its axis a boat can fly off a ramp.
+    static constexpr float kMaxFlight = 60;
+
     // Written through a temporary file and a rename, so a crash never leaves half a recording.
     bool Save(const std::string& path, std::string* error = nullptr) const;
-    // The error names the file.
+    // Only a regular file, its size checked before it is read; the error names the file.
     static std::optional<RunRecording> Load(const std::string& path, std::string* error);
 
     // The file in `folder` that keeps the best winning run on a level, for the ghost.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # flume --record then --replay: the same race report (without the wall time); a race leaves its
-# recording in the data folder; a cut-short, foreign or missing file is refused with exit code 2
-# and a message naming it.
+# recording in the data folder; a cut-short, foreign or missing file, a folder, a named pipe, a
+# sparse 1 GB file and a device are refused at once with exit code 2 and a message naming them.
 set -euo pipefail
 flume="$1"
 dir=$(mktemp -d)
@@ -16,12 +16,15 @@ for key in result place race_time frames; do
 done
 head -c 60 "$dir/run.run" > "$dir/cut.run"
 printf 'FLUMERUN\x09\x00rest' > "$dir/foreign.run"
-for f in cut foreign missing; do
+mkdir "$dir/folder.run"
+mkfifo "$dir/pipe.run"
+truncate -s 1G "$dir/sparse.run"
+for f in "$dir/cut.run" "$dir/foreign.run" "$dir/missing.run" "$dir/folder.run" "$dir/pipe.run" "$dir/sparse.run" /dev/zero; do
     set +e
-    out=$("$flume" --headless --replay "$dir/$f.run" --data-dir "$dir/c" --log-level error 2>&1)
+    out=$(timeout 60 "$flume" --headless --replay "$f" --data-dir "$dir/c" --log-level error 2>&1)
     rc=$?
     set -e
-    [ "$rc" = 2 ] || { echo "$f.run: exit code $rc, not 2"; exit 1; }
-    echo "$out" | grep -q "$f.run" || { echo "$f.run: the message does not name the file: $out"; exit 1; }
+    [ "$rc" = 2 ] || { echo "$f: exit code $rc, not 2: $out"; exit 1; }
+    echo "$out" | grep -qF "$f" || { echo "$f: the message does not name the file: $out"; exit 1; }
 done
 echo "ok: $(grep -o '"result": "[a-z]*"' "$dir/a.json") replayed exactly"

@@ -50,9 +50,9 @@ for sig in KILL TERM INT; do
     grep -q "^flume simulate: stopped by .*: $n of 100000 races ran" "$dir/$sig.err" \
       || { echo "SIG$sig: no word of the stop:"; cat "$dir/$sig.err"; exit 1; }
     grep -q "^Stage 1 *$n " "$dir/$sig.txt" || { echo "SIG$sig: no table of the $n races:"; cat "$dir/$sig.txt"; exit 1; }
-    for i in 1 "$n"; do
-      sed -n "${i}p" "$dir/$sig.jsonl" | grep -q "\"seed\": $i," || { echo "SIG$sig: line $i is not seed $i"; exit 1; }
-    done
+    # The races still running on other workers are missing; the ones kept stay in order.
+    grep -o '"seed": [0-9]*' "$dir/$sig.jsonl" | cut -d' ' -f2 > "$dir/seeds"
+    sort -n -u "$dir/seeds" | cmp -s - "$dir/seeds" || { echo "SIG$sig: lines out of seed order"; cat "$dir/seeds"; exit 1; }
   fi
 done
 echo ok

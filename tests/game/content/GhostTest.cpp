@@ -5,17 +5,24 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/DataReader.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/core/ComfortSettings.hpp"
+#include "game/levels/LevelData.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
@@ -25,6 +32,13 @@
 using namespace engine;
 
 namespace {
+
+std::shared_ptr<const TrackPath> LevelCourse(const std::string& level) {
+    std::optional<DataReader> data = Resources::Load(level);
+    if (!data) return nullptr;
+    std::optional<LevelData> read = LevelData::Read(*data, level);
+    return read ? std::make_shared<const TrackPath>(read->path) : nullptr;
+}
 
 class GhostTest : public testing_support::RaceRunTest {
 protected:
@@ -104,6 +118,102 @@ TEST_F(GhostTest, RidesTheBestWinWithoutTouchingTheRace) {
     const AutopilotReport noGhost = Race(4, false, &without);
     EXPECT_FALSE(without.ghostRode) << "switched off";
     EXPECT_EQ(withGhost.ToJson(false), noGhost.ToJson(false));
+}
+
+// A best run that no race could have run is never ridden nor kept: the next real win replaces it.
+// Each of these would have stayed the best before (faster than the real win, or refused unread as
+// "faster"), and a NaN time made the ghost read past its track.
+TEST_F(GhostTest, AnImpossibleBestIsReplacedByARealWin) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto fake = [] {
+        RunRecording r;
+        r.level = "Stages/Stage 1";
+        r.result = RunRecording::Result::Win;
+        r.place = 1;
+        r.raceTime = 4;
+        r.startFrame = 10;
+        r.frameTimes.assign(300, 1.0 / 60.0);
+        r.steering.assign(200, 0.0f);
+        for (int i = 0; i < 20; ++i)
+            r.ghost.push_back({0.2f * static_cast<float>(i), {0, 0.5f, 3.0f * static_cast<float>(i)}, {}});
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::function<void(RunRecording&)> change;
+    } cases[] = {
+        {"a race time of -1", [](RunRecording& r) { r.raceTime = -1; }},
+        {"a race time of 0", [](RunRecording& r) { r.raceTime = 0; }},
+        {"NaN times",
+         [&](RunRecording& r) {
+             r.raceTime = nan;
+             for (auto& g : r.ghost)
+                 g.time = nan;
+         }},
+        {"poses off the course",
+         [](RunRecording& r) {
+             for (auto& g : r.ghost)
+                 g.position.x = 2000;
+         }},
+        {"a loss", [](RunRecording& r) { r.result = RunRecording::Result::Fail; }},
+        {"another level's run", [](RunRecording& r) { r.level = "Stages/Stage 2"; }},
+    };
+    const std::string path = RunRecording::BestPath(folder, "Stages/Stage 1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunRecording r = fake();
+        c.change(r);
+        std::filesystem::create_directories(folder);
+        {
+            std::ofstream f(path, std::ios::binary | std::ios::trunc);
+            f << r.Encode();
+        }
+        Seen seen;
+        const AutopilotReport won = Race(1, true, &seen);
+        ASSERT_EQ(won.result, "win") << won.error;
+        EXPECT_FALSE(seen.ghostRode);
+        std::string error;
+        std::optional<RunRecording> best = RunRecording::Load(path, &error);
+        ASSERT_TRUE(best) << error;
+        EXPECT_TRUE(best->won());
+        EXPECT_EQ(best->level, "Stages/Stage 1");
+        EXPECT_NEAR(best->raceTime, won.race_time, 0.05);
+        const std::shared_ptr<const TrackPath> course = LevelCourse("Stages/Stage 1");
+        ASSERT_TRUE(course);
+        EXPECT_EQ(best->OffCourse(*course), "");
+    }
+    // The same fake, on the course and sound, is a best like any other: ridden, and kept over a
+    // slower win.
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << fake().Encode();
+    }
+    Seen seen;
+    ASSERT_EQ(Race(1, true, &seen).result, "win");
+    EXPECT_TRUE(seen.ghostRode);
+    std::string error;
+    std::optional<RunRecording> best = RunRecording::Load(path, &error);
+    ASSERT_TRUE(best) << error;
+    EXPECT_EQ(best->raceTime, 4);
+}
+
+// A NaN time never walks the ghost off its track, whatever the track holds.
+TEST_F(GhostTest, PosesStayOnTheTrackForAnyTime) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    RunRecording run;
+    run.ghost = {{0, {0, 0, 0}, {}}, {1, {0, 0, 10}, {}}, {2, {2, 0, 20}, {}}};
+    for (double t :
+         {nan, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 1e300})
+        EXPECT_TRUE(std::isfinite(GhostBoat::PoseAt(run, t).position.z)) << t;
+    RunRecording scrambled = run;
+    scrambled.ghost[1].time = static_cast<float>(nan);
+    scrambled.ghost[2].time = -5;
+    for (double t : {nan, -1.0, 0.5, 1.5, 3.0}) {
+        const Vector3 p = GhostBoat::PoseAt(scrambled, t).position;
+        EXPECT_TRUE(std::isfinite(p.z)) << t;
+        EXPECT_LE(p.z, 20.0f) << t;
+        EXPECT_GE(p.z, 0.0f) << t;
+    }
 }
 
 TEST_F(GhostTest, PosesFollowTheTrackAndTheGapReadsAheadOrBehind) {

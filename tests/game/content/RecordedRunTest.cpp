@@ -1,11 +1,17 @@
 // Recorded runs: a race replayed from its recording ends exactly as it did, and a file that is cut
-// short, from another version, damaged or for a level the game lacks is refused with a reason.
+// short, from another version, damaged, for a level the game lacks, not a regular file, too large or
+// holding values no race could have recorded is refused with a reason naming it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/core/Random.hpp"
@@ -60,6 +66,8 @@ protected:
         for (int i = 0; i < 300; ++i)
             r.steering.push_back(i < 100 ? 0.0f : 0.001f * static_cast<float>(i));
         r.ghost.push_back({0.5f, {1, 2, 3}, {0, 0.5f, 0, 0.8660254f}});
+        r.ghost.push_back({1.0f, {1, 2, 8}, {}});
+        r.ghost.push_back({1.5f, {1, 2, 13}, {}});
         r.result = RunRecording::Result::Win;
         r.place = 2;
         r.raceTime = 31.25;
@@ -148,7 +156,7 @@ TEST_F(RecordedRunTest, EncodingKeepsEveryField) {
     EXPECT_EQ(back->startFrame, r.startFrame);
     EXPECT_EQ(back->frameTimes, r.frameTimes);
     EXPECT_EQ(back->steering, r.steering);
-    ASSERT_EQ(back->ghost.size(), 1u);
+    ASSERT_EQ(back->ghost.size(), r.ghost.size());
     EXPECT_EQ(back->ghost[0].position, r.ghost[0].position);
     EXPECT_EQ(back->ghost[0].rotation.w, r.ghost[0].rotation.w);
     EXPECT_EQ(back->result, r.result);
@@ -184,6 +192,136 @@ TEST_F(RecordedRunTest, BadFilesAreRefusedWithAReason) {
         EXPECT_FALSE(RunRecording::Decode(c.bytes, &error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// Files with a valid checksum whose values no race could have recorded: each refused, with a reason.
+TEST_F(RecordedRunTest, ImpossibleValuesAreRefusedWithAReason) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        std::function<void(RunRecording&)> change;
+        const char* reason;
+    } cases[] = {
+        {"a NaN frame time", [&](RunRecording& r) { r.frameTimes[3] = nan; },
+         "frame 3 has an impossible time"},
+        {"a negative frame time", [](RunRecording& r) { r.frameTimes[5] = -0.01; }, "frame 5"},
+        {"an infinite frame time", [&](RunRecording& r) { r.frameTimes[6] = inf; }, "frame 6"},
+        {"NaN steering", [&](RunRecording& r) { r.steering[10] = nan; }, "step 10 steers by"},
+        {"steering beyond full lock", [](RunRecording& r) { r.steering[11] = 2; }, "step 11 steers by 2"},
+        {"a fixed-step remainder that never runs out", [](RunRecording& r) { r.clock.accumulator = 1e300; },
+         "fixed-step remainder"},
+        {"a NaN clock", [&](RunRecording& r) { r.clock.time = nan; }, "game time"},
+        {"a negative clock", [](RunRecording& r) { r.clock.unscaledTime = -5; }, "unscaled time"},
+        {"a NaN time scale", [&](RunRecording& r) { r.clock.timeScale = nan; }, "time scale"},
+        {"a start after the last frame", [](RunRecording& r) { r.startFrame = 401; }, "starts on frame 401"},
+        {"events back in time",
+         [](RunRecording& r) {
+             r.events = {{200, RunRecording::Event::Kind::Pause}, {100, RunRecording::Event::Kind::Resume}};
+         },
+         "race event 1 goes back"},
+        {"an event after the last frame",
+         [](RunRecording& r) {
+             r.events = {{5000, RunRecording::Event::Kind::Pause}};
+         },
+         "after the last frame"},
+        {"a NaN ghost time", [&](RunRecording& r) { r.ghost[1].time = nan; },
+         "ghost sample 1 has an impossible time"},
+        {"ghost times going back", [](RunRecording& r) { r.ghost[2].time = 0.1f; }, "ghost sample 2"},
+        {"a ghost out of the world", [](RunRecording& r) { r.ghost[1].position.x = 1e30f; },
+         "out of the world"},
+        {"an infinite ghost", [&](RunRecording& r) { r.ghost[1].position.y = -inf; }, "out of the world"},
+        {"a ghost without a rotation",
+         [](RunRecording& r) {
+             r.ghost[0].rotation = {0, 0, 0, 0};
+         },
+         "no rotation"},
+        {"more ghost samples than steps",
+         [](RunRecording& r) {
+             r.ghost.resize(r.steering.size() / RunRecording::kGhostEvery + 2, r.ghost.back());
+         },
+         "more ghost samples"},
+        {"a win in no time", [](RunRecording& r) { r.raceTime = 0; }, "impossible race time 0"},
+        {"a win in negative time", [](RunRecording& r) { r.raceTime = -1; }, "impossible race time -1"},
+        {"a NaN race time", [&](RunRecording& r) { r.raceTime = nan; }, "impossible race time"},
+        {"a negative place", [](RunRecording& r) { r.place = -3; }, "impossible place -3"},
+        {"a ghost riding on after the finish", [](RunRecording& r) { r.ghost.back().time = 40; },
+         "rides on after"},
+    };
+    for (const auto& c : cases) {
+        RunRecording r = Sample();
+        c.change(r);
+        std::string error;
+        EXPECT_FALSE(RunRecording::Decode(r.Encode(), &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+    std::string error;
+    EXPECT_TRUE(RunRecording::Decode(Sample().Encode(), &error)) << error;
+}
+
+// Counts that promise more than the file holds are refused before anything is made for them.
+TEST_F(RecordedRunTest, CountsLargerThanTheFileAreRefused) {
+    const std::string good = Sample().Encode();
+    // The count of frame-time runs follows the header: tag, format, seed mode, seed, level, clocks,
+    // start frame.
+    const size_t frameRuns = 8 + 2 + 1 + 4 + 2 + Sample().level.size() + 5 * 8 + 4 + 4 + 8 + 4;
+    for (uint32_t count : {0xFFFFFFFFu, 864000u, 5000u}) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + frameRuns, &count, 4);
+        std::string error;
+        EXPECT_FALSE(RunRecording::Decode(bytes, &error)) << count;
+        EXPECT_NE(error.find("truncated"), std::string::npos) << count << ": " << error;
+    }
+}
+
+// Only a regular file of a recording's size is read: a folder, a device, a named pipe (read, it would
+// wait for a writer forever) and a sparse 1 GB file are refused at once, each naming itself.
+TEST_F(RecordedRunTest, OnlyRegularFilesOfARecordingsSizeAreRead) {
+    const std::string dir = testing::TempDir() + "/recorded-run-files-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder.run");
+    ASSERT_EQ(mkfifo((dir + "/pipe.run").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir + "/big.run", std::ios::binary);
+        const std::string head = Sample().Encode();
+        big.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    std::filesystem::resize_file(dir + "/big.run", 1ull << 30);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir + "/folder.run", "folder.run: is a folder"},
+        {dir + "/pipe.run", "pipe.run: is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {dir + "/big.run", "big.run: too large"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(RunRecording::Load(c.path, &error)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A replay ends within the race it recorded plus a margin, whatever the race does: a recording of a
+// 3 s win whose steering leads nowhere (a resting finger, which takes 15 s to win this level) is a
+// time-out after 13 s of game time, not a race that runs on for the ordinary limit.
+TEST_F(RecordedRunTest, AReplayEndsWithinItsRecordedRaceAndAMargin) {
+    RunRecording r = Sample();
+    r.seedMode = RunRecording::SeedMode::Process;
+    r.raceTime = 3;
+    r.ghost.clear();
+    r.frameTimes.clear();
+    r.startFrame = 0;
+    r.steering.assign(50, 0.0f);
+    AutopilotOptions o;
+    o.replay = std::make_shared<const RunRecording>(r);
+    o.timeLimit = 120;
+    EXPECT_EQ(o.RaceTimeLimit(), 3 + AutopilotOptions::kReplayMargin);
+    const AutopilotReport report = Replay(o.replay);
+    EXPECT_EQ(report.result, "timeout") << report.error;
+    EXPECT_LE(report.race_time, 3 + AutopilotOptions::kReplayMargin + 0.1);
 }
 
 TEST_F(RecordedRunTest, FilesOnDiskNameThemselvesInTheirErrors) {
