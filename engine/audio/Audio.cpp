@@ -7,6 +7,7 @@
 #include "engine/audio/MixerAudio.hpp"
 #include "engine/core/FrameHooks.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 
 namespace engine {
@@ -227,5 +228,16 @@ void Audio::Update() {
     for (VoiceId id : ended)
         std::erase_if(s.voices, [id](const Voice& v) { return v.id == id; });
 }
+
+namespace {
+// Nothing playing, full volume, not paused; the backend the program chose (a device or silence) stays.
+[[maybe_unused]] const bool registered = Statics::Add("Audio", Statics::Order::Engine, [] {
+    DropAllVoices();
+    auto& s = S();
+    s.nextId = 1;
+    s.master = 1;
+    s.pausedAll = false;
+});
+}  // namespace
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 
 namespace engine {
@@ -190,5 +191,10 @@ void FrameRunner::Reset() {
     r.destroys.clear();
     r.hasHoles = false;
 }
+
+namespace {
+[[maybe_unused]] const bool registered =
+    Statics::Add("FrameRunner", Statics::Order::Engine, [] { FrameRunner::Reset(); });
+}  // namespace
 
 }  // namespace engine

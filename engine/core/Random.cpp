@@ -1,4 +1,5 @@
 #include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -101,5 +102,11 @@ void Random::PinSeeds(std::optional<uint32_t> seed) {
 std::optional<uint32_t> Random::pinnedSeed() {
     return g_pinned;
 }
+
+namespace {
+// Unpinned and clock-seeded, as a fresh process starts; a run that wants a seed pins it afterwards.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Random", Statics::Order::Engine, [] { Random::PinSeeds(std::nullopt); });
+}  // namespace
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 
 namespace engine {
@@ -276,5 +277,12 @@ void Routines::Clear() {
     }
     if (g_runDepth == 0) g_routines.clear();
 }
+
+namespace {
+[[maybe_unused]] const bool registered = Statics::Add("Routines", Statics::Order::Engine, [] {
+    Routines::Clear();
+    if (g_routines.empty()) g_nextId = 1;
+});
+}  // namespace
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/FrameRunner.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 
 namespace engine {
@@ -191,5 +192,11 @@ void SceneManager::UnloadAll() {
     s.pendingIndex = -1;
     s.async.clear();
 }
+
+namespace {
+// Every object of every scene, the kept ones included; the build list is the program's own and stays.
+[[maybe_unused]] const bool registered =
+    Statics::Add("SceneManager", Statics::Order::Scenes, [] { SceneManager::UnloadAll(); });
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 
 namespace engine {
 
@@ -69,5 +70,10 @@ void Time::Reset() {
     inFixedStep_ = false;
     fixedSteps_ = 0;
 }
+
+namespace {
+// The clocks at zero, as a fresh process starts them: the fixed steps keep their phase to the frames.
+[[maybe_unused]] const bool registered = Statics::Add("Time", Statics::Order::Engine, [] { Time::Reset(); });
+}  // namespace
 
 }  // namespace engine

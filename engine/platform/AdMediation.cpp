@@ -6,6 +6,7 @@
 #include "engine/core/FrameHooks.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 
 namespace engine {
@@ -303,5 +304,11 @@ void AdMediation::Reset() {
     onRewardedAdHidden.Clear();
     onRewardedAdReceivedReward.Clear();
 }
+
+namespace {
+// Not started, no units, no listeners: the boot scene sets the behaviour again as it starts the SDK.
+[[maybe_unused]] const bool registered =
+    Statics::Add("AdMediation", Statics::Order::Engine, [] { AdMediation::Reset(); });
+}  // namespace
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/FrameRunner.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 
 namespace engine {
@@ -95,5 +96,10 @@ int HeadlessDriver::RunUntil(const std::function<bool()>& done, int maxFrames) {
     }
     return n;
 }
+
+namespace {
+[[maybe_unused]] const bool registered =
+    Statics::Add("AppLoop", Statics::Order::Engine, [] { AppLoop::ResetForTests(); });
+}  // namespace
 
 }  // namespace engine

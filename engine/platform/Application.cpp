@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRunner.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/AppLoop.hpp"
 
 namespace engine {
@@ -16,5 +17,10 @@ void Application::SetPaused(bool paused) {
 void Application::Quit() {
     AppLoop::Shutdown();
 }
+
+namespace {
+[[maybe_unused]] const bool registered =
+    Statics::Add("Application", Statics::Order::Engine, [] { Application::ResetForTests(); });
+}  // namespace
 
 }  // namespace engine

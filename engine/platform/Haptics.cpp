@@ -1,4 +1,5 @@
 #include "engine/platform/Haptics.hpp"
+#include "engine/core/Statics.hpp"
 
 namespace engine {
 namespace {
@@ -39,5 +40,11 @@ const char* ToString(Haptics::Tap tap) {
     }
     return "?";
 }
+
+namespace {
+// The switch on; the backend the program chose stays.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Haptics", Statics::Order::Engine, [] { Haptics::set_enabled(true); });
+}  // namespace
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Statics.hpp"
 #include "engine/render/RenderRegistry.hpp"
 
 namespace engine {
@@ -37,5 +38,10 @@ void RenderSettings::Reset() {
     skyBottomColor = Color(0.55f, 0.82f, 0.95f, 1.0f);
     sun = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool registered =
+    Statics::Add("RenderSettings", Statics::Order::Engine, [] { RenderSettings::Reset(); });
+}  // namespace
 
 }  // namespace engine

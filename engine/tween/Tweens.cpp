@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/tween/TweenRunner.hpp"
@@ -373,5 +374,11 @@ Tween Tweens::PathLocal(Transform* t, const std::vector<Vector3>& waypoints, flo
         [t](const TweenValue& v) { t->set_localPosition(Unpack<Vector3>(v)); }, orientation,
         [t](Quaternion q) { t->set_localRotation(q); }, t);
 }
+
+namespace {
+// No tween running, the default options and capacities.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Tweens", Statics::Order::Engine, [] { Tweens::Reset(); });
+}  // namespace
 
 }  // namespace engine

@@ -1,22 +1,22 @@
 #pragma once
-// A clean engine for each test: no scenes, no behaviours, no routines, clocks at zero.
+// A clean process for each test: no scenes, no behaviours, no routines, clocks at zero, nothing kept
+// in a static from the test before.
 #include <gtest/gtest.h>
 
 #include "engine/core/FrameRunner.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/AppLoop.hpp"
 
 namespace testing_support {
 
+// Every process-wide value the program links (the engine's and, in the game's tests, the game's) back
+// to a fresh process's, then the tests' own seed.
 inline void ResetEngine() {
-    engine::SceneManager::UnloadAll();
-    engine::Routines::Clear();
-    engine::FrameRunner::Reset();
-    engine::Time::Reset();
-    engine::AppLoop::ResetForTests();
+    engine::Statics::ResetAll();
     engine::Random::PinSeeds(12345u);
 }
 
