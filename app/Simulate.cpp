@@ -194,17 +194,34 @@ std::optional<std::string> ReadRace(int fd, pid_t pid) {
     return text;
 }
 
+// One race from an empty store.
+AutopilotReport RunRace(const Race& race, const std::vector<DriverSpec>& drivers, float watch) {
+    PlayerPrefs::DeleteAll();
+    AutopilotOptions o;
+    o.seed = race.seed;
+    o.level = race.level;
+    o.watchAfterWin = watch;
+    o.driver = drivers[race.driver].driver;
+    o.skill = drivers[race.driver].skill;
+    return RunAutopilot(o);
+}
+
 // A worker: races every `stride`-th race from `first`, each in a process of its own forked from the
-// worker before any race ran (an empty store, nothing left of another race: a race in one process can
-// still leave traces that steer a later one's bots, so a seed races the same in any batch and on any
-// number of workers), and passes each race's line on to `fd`. A race whose process dies sends no line.
+// worker before any race ran (so a race that crashes takes only itself down), or with `inProcess` one
+// after another in the worker's own process; either way each race starts from an empty store and the
+// process-wide state of a fresh process, so a seed races the same in any batch, in any order and on any
+// number of workers. Passes each race's line on to `fd`; a race whose process dies sends no line.
 [[noreturn]] void Work(const std::vector<Race>& races, const std::vector<DriverSpec>& drivers, float watch,
-                       size_t first, size_t stride, int fd) {
+                       bool inProcess, size_t first, size_t stride, int fd) {
     Log::SetLevel(Log::Level::Off);
     Audio::UseSilent();
     PlayerPrefs::Close();  // in memory: a batch never touches the player's store
     const pid_t worker = getpid();
     for (size_t i = first; i < races.size(); i += stride) {
+        if (inProcess) {
+            if (!WriteAll(fd, Line(i, RunRace(races[i], drivers, watch)))) _exit(1);
+            continue;
+        }
         int fds[2];
         if (pipe(fds) != 0) _exit(1);
         const pid_t pid = fork();
@@ -218,14 +235,7 @@ std::optional<std::string> ReadRace(int fd, pid_t pid) {
         DieWithParent(worker);
         close(fds[0]);
         close(fd);
-        PlayerPrefs::DeleteAll();
-        AutopilotOptions o;
-        o.seed = races[i].seed;
-        o.level = races[i].level;
-        o.watchAfterWin = watch;
-        o.driver = drivers[races[i].driver].driver;
-        o.skill = drivers[races[i].driver].skill;
-        _exit(WriteAll(fds[1], Line(i, RunAutopilot(o))) ? 0 : 1);
+        _exit(WriteAll(fds[1], Line(i, RunRace(races[i], drivers, watch))) ? 0 : 1);
     }
     AppLoop::Shutdown();
     SceneManager::UnloadAll();
@@ -452,7 +462,8 @@ int RunSimulate(const SimulateOptions& options, FILE* out) {
             if (file >= 0) close(file);
             for (int k = 0; k < w; ++k)
                 if (workers[static_cast<size_t>(k)].fd >= 0) close(workers[static_cast<size_t>(k)].fd);
-            Work(races, drivers, watch, static_cast<size_t>(w), static_cast<size_t>(jobs), fds[1]);
+            Work(races, drivers, watch, options.inProcess, static_cast<size_t>(w), static_cast<size_t>(jobs),
+                 fds[1]);
         }
         close(fds[1]);
         if (pid < 0) {

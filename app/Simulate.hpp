@@ -22,6 +22,9 @@ struct SimulateOptions {
     // The difficulty table instead: every level raced by none, center, human at 0.3, 0.6 and 0.9, and
     // autopilot over the seeds, a win rate and a mean place each (driver and skill are then ignored).
     bool difficulty = false;
+    // Every race of a worker in the worker's own process, one after another, rather than each in a
+    // process forked for it: the same report, without the crash isolation.
+    bool inProcess = false;
 };
 
 // Prints the table to `out` (progress to stderr on a terminal); 0 when every race ran, 1 when some could

@@ -342,6 +342,8 @@ int main(int argc, char** argv) {
                      "After a win, game seconds the bots race on to the line (default 60; 0: stop at the "
                      "player's finish)")
         ->check(FiniteRange(0, 600));
+    simulate->add_flag("--in-process", sim.inProcess,
+                       "Race one after another in each worker's process instead of a process per race");
     // A bad option is a usage error, exit code 2 like the checks made after parsing; the message
     // names the option. --help still exits 0.
     try {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/ScriptedInput.hpp"
@@ -378,18 +379,14 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     const bool pressPlay = !replay || replay->seedMode == RunRecording::SeedMode::Process;
     report.seed = replay ? replay->seed : seed.value_or(0);
     const size_t firstEvent = engine::Analytics::sessionEvents().size();
+    // Each run is a fresh process as far as the game can tell: no objects left from an earlier run (the
+    // ones that outlive a scene included), every process-wide value as a process starts with it, the
+    // clocks at zero (the fixed steps' phase against the frames), and then the seed.
+    Statics::ResetAll();
     if (seed) {
         Random::PinSeeds(*seed);
         Random::InitState(*seed);
     }
-    // Each run is a fresh process as far as the game can tell: no objects left from an earlier run (the
-    // ones that outlive a scene included), and the clocks at zero, since the fixed steps' phase against
-    // the frames and a slow motion left running would change the race.
-    SceneManager::UnloadAll();
-    Tweens::Reset();
-    Time::Reset();
-    User::gameLoaded = false;
-    HC::Core::StageManager::ResetSessionState();
     if (!levelName.empty()) {
         std::string error;
         std::optional<int> number = StageNumberOf(levelName, error);
@@ -411,10 +408,6 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
         PlayerPrefs::SetInt("Stage", *number);
     }
     report.coins_before = PlayerPrefs::GetInt("moneys", 0);
-    // What the reward screens of an earlier race left behind is not this race's.
-    UIMetaFlow::lastShown.clear();
-    UIRaceReward::lastCoinsPaid = 0;
-
     ScriptedInput& input = ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
     RegisterGameScenes();
     SceneManager::LoadSceneImmediate(0);

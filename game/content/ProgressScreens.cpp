@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshBuilder.hpp"
@@ -49,6 +50,8 @@ constexpr int kLotteryPixels = 900;
 
 // The level the flow is running for, caught when it asks whether a step is due.
 int flowLevel = 1;
+// The bar's and the lottery's listeners of the last screen opened: one at a time.
+EventToken completeToken, closeToken;
 
 // The boat the bar fills towards: the locked one the shop would give first.
 UIShopSlot* NextProgressSlot(UIShop* shop) {
@@ -176,7 +179,6 @@ void progress::OpenSkinProgress(std::function<void()> done) {
         std::optional<float> start;
         if (UISkinProgress::SavedProgress() >= 1) start = 0.0f;
         bar->InitializeProgress(start, std::nullopt, slot->item.get(), 1);
-        static EventToken completeToken;
         completeToken.Remove();
         auto unlocked = std::make_shared<bool>(false);
         Ref<UISkinProgress> ref(bar);
@@ -542,7 +544,6 @@ void progress::OpenLottery(std::function<void()> done) {
         UILottery* lot = UILottery::instance.get();
         if (!lot) return done();
         auto once = std::make_shared<std::function<void()>>(std::move(done));
-        static EventToken closeToken;
         closeToken.Remove();
         Ref<UILottery> ref(lot);
         closeToken = lot->onLotteryClose.Add(lot, [ref, once] {
@@ -574,3 +575,12 @@ void RegisterProgressSteps(UIMetaFlow* flow) {
     RegisterLeague(flow);
     RegisterLottery(flow);
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("ProgressScreens", engine::Statics::Order::Game, [] {
+        flowLevel = 1;
+        completeToken.Remove();
+        closeToken.Remove();
+    });
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/render/Camera.hpp"
@@ -56,8 +57,13 @@ struct SoundBank {
     bool loaded = false;
 };
 
-const SoundBank& Sounds() {
+SoundBank& Bank() {
     static SoundBank bank;
+    return bank;
+}
+
+const SoundBank& Sounds() {
+    SoundBank& bank = Bank();
     if (bank.loaded) return bank;
     bank.loaded = true;
     std::optional<std::string> folder = Resources::AssetPath("sounds");
@@ -187,3 +193,9 @@ void RegisterGameScenes() {
         {"Game", BuildGameScene},
     });
 }
+
+namespace {
+// The sounds are read again when the next audio service is built.
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("Scenes", engine::Statics::Order::Game, [] { Bank() = SoundBank(); });
+}  // namespace

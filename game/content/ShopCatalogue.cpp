@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/content/SkinIcons.hpp"
 #include "game/ui/ShopSavedState.hpp"
@@ -169,3 +170,9 @@ const SkinLook* ShopCatalogue::Look(const std::string& itemName) const {
     auto it = looks.find(itemName);
     return it == looks.end() ? nullptr : &it->second;
 }
+
+namespace {
+// Read from shop.json again when next asked for.
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("ShopCatalogue", engine::Statics::Order::Game, [] { ShopCatalogue::Forget(); });
+}  // namespace

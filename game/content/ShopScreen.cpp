@@ -1,6 +1,7 @@
 #include "game/content/ShopScreen.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RawImage.hpp"
@@ -327,3 +328,8 @@ std::vector<std::string> WornSkins() {
 }
 
 }  // namespace ShopScreen
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("ShopScreen", engine::Statics::Order::Game, [] { PlayerWorn() = Worn(); });
+}  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/Renderer.hpp"
@@ -179,14 +180,17 @@ std::optional<SkinLook> SkinModels::Read(const engine::DataReader& model, SkinLo
     return look;
 }
 
+namespace {
+// Built once per shape and shared by every boat that wears it.
+std::map<std::string, std::shared_ptr<engine::Mesh>> hullMeshes, helmetMeshes;
+}  // namespace
+
 std::shared_ptr<engine::Mesh> SkinModels::HullMesh(const std::string& shape) {
-    static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
-    return Cached(cache, shape, BuildHull);
+    return Cached(hullMeshes, shape, BuildHull);
 }
 
 std::shared_ptr<engine::Mesh> SkinModels::HelmetMesh(const std::string& shape) {
-    static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
-    return Cached(cache, shape, BuildHelmet);
+    return Cached(helmetMeshes, shape, BuildHelmet);
 }
 
 std::vector<std::shared_ptr<Material>> SkinModels::Materials(const SkinLook& look) {
@@ -287,3 +291,11 @@ void SkinModels::Dress(Boat* boat, const SkinLook& look) {
         }
     }
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("SkinModels", engine::Statics::Order::Game, [] {
+        hullMeshes.clear();
+        helmetMeshes.clear();
+    });
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/DataReader.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/render/MeshBuilder.hpp"
@@ -494,6 +495,9 @@ Worn& PlayerWorn() {
     return worn;
 }
 
+// The gifts opened in this process: every other one shows a tool skin.
+int giftTurn = 0;
+
 // The material of one colour, named by its bytes so every boat and level shares it.
 std::shared_ptr<Material> ToolMaterial(Color c) {
     auto byte = [](float v) {
@@ -783,9 +787,8 @@ void RegisterSteps(UIMetaFlow* flow) {
     gift.open = [](std::function<void()> done) {
         if (UIKeys* k = UIKeys::Live()) k->Hide();
         // Every other gift shows a tool skin while one is left to win.
-        static int turn = 0;
         UITools* tools = UITools::Live();
-        const bool exposed = (turn++ % 2 == 0) && tools && tools->GetRandomSkin();
+        const bool exposed = (giftTurn++ % 2 == 0) && tools && tools->GetRandomSkin();
         OpenGift(exposed, std::move(done));
     };
     gift.take = [] {
@@ -803,3 +806,14 @@ void RegisterSteps(UIMetaFlow* flow) {
 }
 
 }  // namespace ToolScreens
+
+namespace {
+// The gifts' turn counts from the first gift of a fresh process: a gift's turn decides whether it draws a
+// tool skin, and that draw moves the shared generator under the bots that race on after the finish.
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("ToolScreens", engine::Statics::Order::Game, [] {
+        ToolScreens::giftTurn = 0;
+        ToolScreens::PlayerWorn().token.Remove();
+        ToolScreens::PlayerWorn() = ToolScreens::Worn();
+    });
+}  // namespace

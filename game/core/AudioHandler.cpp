@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
@@ -138,3 +139,8 @@ void AudioHandler::ResetForTests() {
 }
 
 }  // namespace HC::Core
+
+namespace {
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "AudioHandler", engine::Statics::Order::Game, [] { HC::Core::AudioHandler::ResetForTests(); });
+}  // namespace

@@ -1,5 +1,6 @@
 #include "game/core/ComfortSettings.hpp"
 
+#include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "game/core/SavedValues.hpp"
 
@@ -44,3 +45,8 @@ engine::Event<ComfortSettings::Switch, bool>& ComfortSettings::onChanged() {
     static engine::Event<Switch, bool> event;
     return event;
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "ComfortSettings", engine::Statics::Order::Game, [] { ComfortSettings::onChanged().Clear(); });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "game/core/Database.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/core/User.hpp"
 
@@ -65,3 +66,8 @@ const Database* Database::GetDatabase() {
 }
 
 }  // namespace HC::Core
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("Database", engine::Statics::Order::Game, [] { HC::Core::Database::UnloadAll(); });
+}  // namespace

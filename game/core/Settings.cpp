@@ -1,6 +1,7 @@
 #include "game/core/Settings.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/core/User.hpp"
 
@@ -163,3 +164,8 @@ const Settings* Settings::GetSettings() {
 }
 
 }  // namespace HC::Core
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("Settings", engine::Statics::Order::Game, [] { HC::Core::Settings::UnloadAll(); });
+}  // namespace

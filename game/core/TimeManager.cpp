@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/tween/Tweens.hpp"
 
@@ -118,3 +119,9 @@ void TimeManager::ResetForTests() {
 }
 
 }  // namespace HC::Core
+
+namespace {
+// No slow motion left running, normal time scale and fixed step.
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "TimeManager", engine::Statics::Order::Game, [] { HC::Core::TimeManager::ResetForTests(); });
+}  // namespace

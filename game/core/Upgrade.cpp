@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/core/SavedValues.hpp"
@@ -129,3 +130,9 @@ UpgradeEffects UpgradeEffects::FromStore() {
     e.rampBoostSeconds = std::max(0.0f, boost.CurrentValue());
     return e;
 }
+
+namespace {
+// Read from the assets again when next asked for.
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("Upgrade", engine::Statics::Order::Game, [] { Upgrade::ResetForTests(); });
+}  // namespace

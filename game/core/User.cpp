@@ -1,6 +1,7 @@
 #include "game/core/User.hpp"
 
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -107,3 +108,12 @@ void User::OnApplicationQuit() {
 }
 
 }  // namespace HC::Core
+
+namespace {
+// The first load of a process raises onFirstGameRun again; no restart listener is left.
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("User", engine::Statics::Order::Game, [] {
+        HC::Core::User::gameLoaded = false;
+        HC::Core::User::onRestartGlobal.Clear();
+    });
+}  // namespace

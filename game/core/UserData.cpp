@@ -1,5 +1,6 @@
 #include "game/core/UserData.hpp"
 
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "game/core/Extensions.hpp"
@@ -76,3 +77,9 @@ void UserData::Change(long long delta, MoneyType type, float animateTime) {
         if (IMoneyCounter* counter = findMoneyCounter())
             counter->UpdateMoneyText(true, type, animateTime, -1);
 }
+
+namespace {
+// The screen registry sets the hook again when its scene wakes.
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "UserData", engine::Statics::Order::Game, [] { UserData::findMoneyCounter = nullptr; });
+}  // namespace

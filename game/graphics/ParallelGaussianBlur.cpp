@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Statics.hpp"
 #include "engine/render/Texture.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -495,3 +496,9 @@ void ParallelGaussianBlur::GaussianBlur(engine::Texture2D& texture, int Radial) 
 }
 
 }  // namespace HC::Core
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("ParallelGaussianBlur", engine::Statics::Order::Game,
+                         [] { HC::Core::ParallelGaussianBlur::TimeUsedMilliseconds = 0; });
+}  // namespace

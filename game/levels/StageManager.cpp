@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "game/core/Extensions.hpp"
@@ -224,3 +225,9 @@ void StageManager::LoadPacks(const DataReader& source, engine::DataErrors* error
 }
 
 }  // namespace HC::Core
+
+namespace {
+// The session's level counters start at none played.
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "StageManager", engine::Statics::Order::Game, [] { HC::Core::StageManager::ResetSessionState(); });
+}  // namespace

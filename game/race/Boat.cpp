@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Physics.hpp"
@@ -499,3 +500,9 @@ float Boat::PlayerProgress() {
     return Mathf::Clamp01(
         Mathf::InverseLerp(0, finish->transform()->position().z, transform()->position().z));
 }
+
+namespace {
+// The skins' shared materials, built again when a boat next asks.
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("SkinLibrary", engine::Statics::Order::Game, [] { SkinLibrary::Clear(); });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "game/race/Key.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/core/AudioHandler.hpp"
@@ -50,3 +51,8 @@ Event<HC::Core::Player*>& Key::onInteractWithPlayer() {
 bool Key::Interact(HC::Core::Player*) {
     throw HC::Core::NotImplementedError("Key::Interact(Player)");
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("Key", engine::Statics::Order::Game, [] { Key::onPickedUp.Clear(); });
+}  // namespace

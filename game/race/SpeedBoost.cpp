@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/platform/Haptics.hpp"
@@ -40,3 +41,8 @@ void SpeedBoost::TeleportBots() {
     tpBots = true;
     onUserRamp.Invoke();
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("SpeedBoost", engine::Statics::Order::Game, [] { SpeedBoost::onUserRamp.Clear(); });
+}  // namespace

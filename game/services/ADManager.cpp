@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/core/AudioHandler.hpp"
@@ -197,3 +198,8 @@ void AttributionStartup::Awake() {
     ++startCount;
     engine::Log::Info("Attribution SDK started");
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "AttributionStartup", engine::Statics::Order::Game, [] { AttributionStartup::startCount = 0; });
+}  // namespace

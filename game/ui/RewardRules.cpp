@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Resources.hpp"
 
 using engine::DataReader;
@@ -105,3 +106,8 @@ const RewardRules& RewardRules::Get() {
 void RewardRules::ResetForTests() {
     Loaded().reset();
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("RewardRules", engine::Statics::Order::Game, [] { RewardRules::ResetForTests(); });
+}  // namespace

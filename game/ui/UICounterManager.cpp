@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -217,3 +218,8 @@ void UICounter::OnDestroy() {
     if (!tick_.expired()) token_.Remove();
     data_ = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "UICounterManager", engine::Statics::Order::Game, [] { UICounterManager::countersEnabled = false; });
+}  // namespace

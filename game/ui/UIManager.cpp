@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.hpp"
 
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -76,3 +77,8 @@ void UIManager::ContinuousThrum(float delay, const std::function<void()>& onThru
         thrumCurrentTime = 0;
     }
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("UIManager", engine::Statics::Order::Game, [] { UIManager::thrumCurrentTime = 0; });
+}  // namespace

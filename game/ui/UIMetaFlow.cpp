@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "game/ui/RewardRules.hpp"
 
@@ -123,3 +124,8 @@ void UIMetaFlow::Next() {
     PlayerPrefs::SetString(kOwedKey, saved);
     if (std::function<void()> done = std::move(finished_)) done();
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("UIMetaFlow", engine::Statics::Order::Game, [] { UIMetaFlow::lastShown.clear(); });
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
@@ -175,3 +176,11 @@ void UIRaceReward::ShowDone() {
 void UIRaceReward::OnDestroy() {
     wake_.Kill();
 }
+
+namespace {
+[[maybe_unused]] const bool registeredStatics =
+    engine::Statics::Add("UIRaceReward", engine::Statics::Order::Game, [] {
+        UIRaceReward::lastCoinsPaid = 0;
+        UIRaceReward::lastGemsPaid = 0;
+    });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "game/ui/UITutorial.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Image.hpp"
@@ -230,3 +231,9 @@ void UITutorial::HideAll() {
 }
 
 }  // namespace HC::Core
+
+namespace {
+// The tutorial shows again, as in a fresh process.
+[[maybe_unused]] const bool registeredStatics = engine::Statics::Add(
+    "UITutorial", engine::Statics::Order::Game, [] { HC::Core::UITutorial::ResetForTests(); });
+}  // namespace
