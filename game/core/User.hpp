@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
+#include "game/core/DragInput.hpp"
 
 class Names;
 
@@ -14,8 +15,6 @@ namespace HC::Core {
 
 class Settings;
 class Database;
-class StageManager;
-class UserInput;
 
 class User : public engine::Behaviour {
 public:
@@ -31,8 +30,11 @@ public:
 
     std::shared_ptr<const Settings> settings;
     std::shared_ptr<const Database> database;
-    engine::Ref<StageManager> stageManager;
-    engine::Ref<UserInput> userInput;
+    // The scene's stage manager (levels), held as the component it is: code reaches it through
+    // StageManager::instance.
+    engine::Ref<engine::Behaviour> stageManager;
+    // The scene's touch input (UserInput, race); the person's boat steers by its drag.
+    engine::Ref<DragInput> userInput;
     engine::Ref<Names> namesDatabase;
 
     bool gameStarted = false;

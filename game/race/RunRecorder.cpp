@@ -161,10 +161,9 @@ void RunRecorder::OnRaceStart() {
     recording_.level = {};
     recording_.startFrame = frames_ > 0 ? frames_ - 1 : 0;
     startTime_ = Time::timeAsDouble();
-    if (User* session = User::instance.get())
-        if (session->stageManager && session->stageManager->currentStageData)
-            recording_.level =
-                HC::Core::StageManager::ResourceName(session->stageManager->currentStageData->path);
+    if (const HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
+        stages && stages->currentStageData)
+        recording_.level = HC::Core::StageManager::ResourceName(stages->currentStageData->path);
 }
 
 void RunRecorder::SteerStep(const Boat& boat, float& value) {

@@ -9,10 +9,11 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/physics/Physics.hpp"
+#include "game/core/DragInput.hpp"
 
 namespace HC::Core {
 
-class UserInput : public engine::Behaviour {
+class UserInput : public DragInput {
 public:
     bool doubleFirstActivate = false;
     float TapAutoTargetRadius = 0;
@@ -27,7 +28,6 @@ public:
     engine::Event<const engine::RaycastHit&> onTapRaycast;
     engine::Event<const engine::RaycastHit&> onHoldRaycast;
     engine::Event<bool, engine::Vector2> onJoystick;
-    engine::Event<bool, engine::Vector2> onDrag;  // isHold, direction
     engine::Vector3 swipeLastInputPosition;
     engine::Vector2 joystickLastInputPosition;
     bool activateInput = false;

@@ -5,3 +5,4 @@ class Race {
 public:
     static inline Race* instance = nullptr;
 };
+#include "support/GameFixture.hpp"

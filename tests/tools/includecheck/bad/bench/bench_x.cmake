@@ -1,0 +1,1 @@
+add_executable(bench_x ${CMAKE_CURRENT_LIST_DIR}/bench_x.cpp)

@@ -1,0 +1,3 @@
+#include <btBulletDynamicsCommon.h>
+
+#include "tests/game/race/RaceFixture.hpp"

@@ -1,0 +1,2 @@
+#include "engine/core/Public.hpp"
+#include "game/core/Session.hpp"

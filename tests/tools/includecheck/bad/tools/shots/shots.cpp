@@ -1,0 +1,4 @@
+#include <SDL.h>
+
+#include "../other/Thing.hpp"
+#include "game/race/Boat.hpp"
