@@ -50,6 +50,10 @@ std::string DefaultRoot() {
         // the game is started from.
         if (auto found = upwards(exe.parent_path())) return *found;
     }
+#ifdef FLUME_SOURCE_ASSETS
+    // A binary built in a folder outside its checkout: the assets of the checkout it was built from.
+    if (isFolder(FLUME_SOURCE_ASSETS)) return FLUME_SOURCE_ASSETS;
+#endif
     // Started from a checkout or a folder inside it.
     fs::path here = fs::current_path(ec);
     if (!ec)

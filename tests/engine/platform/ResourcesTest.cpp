@@ -123,8 +123,9 @@ TEST_F(ResourcesTest, InstantiateRunsTheBuilderOfTheStoredKind) {
     EXPECT_EQ(Resources::Instantiate("Boats/Skiff"), nullptr);
 }
 
-// The environment first; then the assets folder nearest the program itself (a test program is built
-// inside the checkout), whatever folder it was started from.
+// The environment first; then the assets folder nearest the program itself (a test program built inside
+// the checkout), or the assets of the checkout it was built from (a build folder anywhere else), whatever
+// folder it was started from: here one that has an assets folder of its own.
 TEST_F(ResourcesTest, DefaultRootComesFromTheEnvironmentOrTheProgramsCheckout) {
     const char* saved = std::getenv("FLUME_ASSETS");
     std::string savedValue = saved ? saved : "";
