@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 
 namespace engine {
 namespace {
@@ -156,5 +157,11 @@ const std::vector<AnalyticsEvent>& Analytics::sessionEvents() {
 void Analytics::ClearSession() {
     g_session.clear();
 }
+
+namespace {
+// The events of this process so far; the sink the program chose stays.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Analytics", Statics::Order::Engine, [] { Analytics::ClearSession(); });
+}  // namespace
 
 }  // namespace engine

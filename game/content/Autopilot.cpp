@@ -378,11 +378,11 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
     } clearReplay;
     const bool pressPlay = !replay || replay->seedMode == RunRecording::SeedMode::Process;
     report.seed = replay ? replay->seed : seed.value_or(0);
-    const size_t firstEvent = engine::Analytics::sessionEvents().size();
     // Each run is a fresh process as far as the game can tell: no objects left from an earlier run (the
     // ones that outlive a scene included), every process-wide value as a process starts with it, the
     // clocks at zero (the fixed steps' phase against the frames), and then the seed.
     Statics::ResetAll();
+    const size_t firstEvent = engine::Analytics::sessionEvents().size();
     if (seed) {
         Random::PinSeeds(*seed);
         Random::InitState(*seed);
