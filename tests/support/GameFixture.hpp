@@ -28,20 +28,12 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Tweens::Reset();
         engine::PlayerPrefs::DeleteAll();
-        HC::Core::TimeManager::ResetForTests();
-        HC::Core::AudioHandler::ResetForTests();
-        UIManager::thrumCurrentTime = 0;
         session = BuildSession();
         ui = BuildCanvas();
         canvasGo = ui->gameObject();
     }
-    void TearDown() override {
-        engine::Tweens::Reset();
-        HC::Core::AudioHandler::ResetForTests();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
 
     // The game's audio service with the shipped sounds (silent under the dummy driver).
     HC::Core::AudioHandler* BuildAudioRig() { return BuildAudio(); }

@@ -17,7 +17,6 @@ namespace testing_support {
 // Before and after a whole race of the autopilot: nothing left of the last one, the store empty.
 inline void FreshRace() {
     ResetEngine();
-    engine::Tweens::Reset();
     engine::PlayerPrefs::Close();
     engine::PlayerPrefs::DeleteAll();
 }
@@ -37,22 +36,17 @@ protected:
 // The game's scenes registered over a silent audio service and an empty store; LoadGameScene loads
 // the race scene as a restart does.
 inline void ResetGameScenes() {
+    ResetEngine();
     engine::Audio::ResetForTests();
     engine::Audio::UseSilent();
-    engine::Tweens::Reset();
-    HC::Core::TimeManager::ResetForTests();
-    HC::Core::AudioHandler::ResetForTests();
-    HC::Core::User::onRestartGlobal.Clear();
     engine::PlayerPrefs::Close();
     engine::PlayerPrefs::DeleteAll();
     RegisterGameScenes();
 }
 
 inline void ClearGameScenes() {
-    engine::SceneManager::UnloadAll();
-    HC::Core::AudioHandler::ResetForTests();
+    ResetEngine();
     engine::Audio::ResetForTests();
-    HC::Core::User::onRestartGlobal.Clear();
     engine::PlayerPrefs::DeleteAll();
 }
 

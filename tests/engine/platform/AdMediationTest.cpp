@@ -14,7 +14,6 @@ protected:
     std::vector<std::string> notices;
     void SetUp() override {
         EngineTest::SetUp();
-        AdMediation::Reset();
         AdMediation::onRewardedAdLoaded.Add([this](const std::string&) { notices.push_back("loaded"); });
         AdMediation::onRewardedAdLoadFailed.Add(
             [this](const std::string&, int) { notices.push_back("loadfail"); });
@@ -25,10 +24,7 @@ protected:
         AdMediation::onRewardedAdReceivedReward.Add(
             [this](const std::string&, const std::string&, int) { notices.push_back("reward"); });
     }
-    void TearDown() override {
-        AdMediation::Reset();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     void Start(const AdBehaviour& b) {
         AdMediation::SetBehaviour(b);
         ASSERT_TRUE(AdMediation::SetSdkKey(kKey));

@@ -13,14 +13,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class TweenTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Tweens::Reset();
-    }
-    void TearDown() override {
-        engine::Tweens::Reset();
-        EngineTest::TearDown();
-    }
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override { EngineTest::TearDown(); }
     // Whole frames covering `seconds` of the loop's clock.
     void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
 };

@@ -15,10 +15,7 @@ namespace {
 
 class WidgetTest : public UiTest {
 protected:
-    void TearDown() override {
-        Tweens::Reset();
-        UiTest::TearDown();
-    }
+    void TearDown() override { UiTest::TearDown(); }
     Toggle* MakeToggle(const char* name, Vector2 pos, ToggleGroup* group, std::vector<bool>* log) {
         Image* img = MakeImage(name, root(), pos, {100, 100});
         auto* check = MakeImage("Check", img->transform(), {}, {80, 80});

@@ -21,16 +21,11 @@ protected:
     Boat* me = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         HC::Core::User::instance = GameObject::Create("Session")->AddComponent<HC::Core::User>();
         me = MakeBoat("Me", {0, 0, 1000}, false);
         HC::Core::Player::user = me;
     }
-    void TearDown() override {
-        HC::Core::Player::user = nullptr;
-        Tweens::Reset();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     Boat* MakeBoat(const std::string& name, Vector3 at, bool bot) {
         GameObject* go = GameObject::Create(name);
         go->transform()->set_position(at);

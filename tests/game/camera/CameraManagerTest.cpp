@@ -27,8 +27,6 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
-        Settings::UnloadAll();
         auto settings = std::make_shared<Settings>();
         settings->limitZRotate = 1.5f;
         Settings::AddLoaded(settings);
@@ -42,11 +40,7 @@ protected:
         manager->mainCamera = camera;
         manager->userCamera = follower;
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Tweens::Reset();
-        Settings::UnloadAll();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 };
 

@@ -26,9 +26,7 @@ class ReducedMotion : public testing_support::EngineTest, public testing::WithPa
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
-        Settings::UnloadAll();
         auto settings = std::make_shared<Settings>();
         settings->limitZRotate = 5;
         Settings::AddLoaded(settings);
@@ -44,8 +42,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        Tweens::Reset();
-        Settings::UnloadAll();
         PlayerPrefs::DeleteAll();
     }
     CameraManager* manager = nullptr;

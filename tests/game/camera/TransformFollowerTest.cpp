@@ -51,14 +51,10 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         targetObject = GameObject::Create("Target");
         target = targetObject->transform();
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Tweens::Reset();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     TransformFollower* Make(PM pm, RM rm, Transform* initialTarget = nullptr) {
         auto* go = GameObject::Create("Follower");
         return go->AddComponent<TransformFollower>(pm, rm, initialTarget);

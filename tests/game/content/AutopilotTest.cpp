@@ -23,12 +23,10 @@ class AutopilotTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }
@@ -140,11 +138,9 @@ protected:
         for (const auto& e : fs::directory_iterator(real / "resources" / "Stages"))
             fs::create_symlink(e.path(), dir / "resources" / "Stages" / e.path().filename());
         Resources::SetRoot(dir.string());
-        HC::Core::Settings::UnloadAll();
     }
     void TearDown() override {
         Resources::SetRoot("");
-        HC::Core::Settings::UnloadAll();
         std::filesystem::remove_all(dir);
         AutopilotTest::TearDown();
     }

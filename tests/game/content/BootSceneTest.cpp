@@ -22,15 +22,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Audio::UseSilent();
-        Tweens::Reset();
-        AdMediation::Reset();
         AttributionStartup::startCount = 0;
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        AdMediation::Reset();
-        Tweens::Reset();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     void Boot(const std::string& adBehaviour) {
         // As --ads does: over the shipped settings.
         std::string error;

@@ -45,16 +45,12 @@ protected:
         std::ofstream(dir / "stages.json") << R"({"stagesPacks": [{"name": "Main", "stageData": [
             {"stageNumber": 1, "path": "Assets/Resources/Stages/Gate.json"}]}]})";
         Resources::SetRoot(dir.string());
-        HC::Core::Settings::UnloadAll();
-        Tweens::Reset();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         Resources::SetRoot("");
-        HC::Core::Settings::UnloadAll();
         std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }

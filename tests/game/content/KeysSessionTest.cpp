@@ -40,14 +40,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         testing_support::ResetGameScenes();
-        Analytics::ClearSession();
         AdBehaviour quick;
         quick.videoLength = 0.5f;
         AdMediation::SetBehaviour(quick);
     }
     void TearDown() override {
         testing_support::ClearGameScenes();
-        AdMediation::Reset();
         EngineTest::TearDown();
     }
 

@@ -63,8 +63,6 @@ protected:
     std::string dir;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
-        RewardRules::ResetForTests();
         dir = (std::filesystem::temp_directory_path() / ("metaflow-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -77,7 +75,6 @@ protected:
         std::filesystem::remove_all(dir);
         std::string error;
         ServicesSettings::OverrideAdBehaviour("fill=1", &error);
-        Tweens::Reset();
         EngineTest::TearDown();
     }
 };

@@ -19,12 +19,10 @@ class PackRaceTest : public testing_support::EngineTest, public testing::WithPar
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }

@@ -64,7 +64,6 @@ protected:
     void TearDown() override {
         testing_support::ClearGameScenes();
         PlayerPrefs::Close();
-        AdMediation::Reset();
         std::filesystem::remove_all(dir_);
         EngineTest::TearDown();
     }

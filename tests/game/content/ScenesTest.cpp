@@ -38,19 +38,13 @@ protected:
         EngineTest::SetUp();
         Audio::ResetForTests();
         Audio::UseSilent();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-        AudioHandler::ResetForTests();
-        User::onRestartGlobal.Clear();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
         RegisterGameScenes();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AudioHandler::ResetForTests();
         Audio::ResetForTests();
-        User::onRestartGlobal.Clear();
         PlayerPrefs::DeleteAll();
     }
 };

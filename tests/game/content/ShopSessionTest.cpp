@@ -99,11 +99,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         testing_support::ResetGameScenes();
-        Analytics::ClearSession();
     }
     void TearDown() override {
         testing_support::ClearGameScenes();
-        AdMediation::Reset();
         EngineTest::TearDown();
     }
 

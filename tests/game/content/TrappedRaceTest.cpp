@@ -60,7 +60,6 @@ struct DriverCase {
 class ShippedDriverRace : public testing_support::EngineTest, public testing::WithParamInterface<DriverCase> {
 protected:
     void TearDown() override {
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }
@@ -117,13 +116,10 @@ protected:
         std::ofstream(dir / "stages.json") << R"({"stagesPacks": [{"name": "Main", "stageData": [
             {"stageNumber": 1, "path": "Assets/Resources/Stages/Trapped.json"}]}]})";
         Resources::SetRoot(dir.string());
-        HC::Core::Settings::UnloadAll();
     }
     void TearDown() override {
         Resources::SetRoot("");
-        HC::Core::Settings::UnloadAll();
         std::filesystem::remove_all(dir);
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }

@@ -133,16 +133,8 @@ TEST(DatabaseData, SkipsEntriesThatNameNoResource) {
 
 class AssetLookup : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Settings::UnloadAll();
-        Database::UnloadAll();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Settings::UnloadAll();
-        Database::UnloadAll();
-    }
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override { EngineTest::TearDown(); }
 };
 
 TEST_F(AssetLookup, WithoutASessionTheLoadedAssetIsUsed) {

@@ -60,18 +60,12 @@ protected:
         EngineTest::SetUp();
         Audio::ResetForTests();
         Audio::UseSilent();
-        AudioHandler::ResetForTests();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-        User::onRestartGlobal.Clear();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AudioHandler::ResetForTests();
         Audio::ResetForTests();
-        User::onRestartGlobal.Clear();
         PlayerPrefs::DeleteAll();
     }
     // The sounds that start at the end of the frame.

@@ -48,7 +48,6 @@ protected:
         EngineTest::SetUp();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
-        Upgrade::ResetForTests();
     }
     void TearDown() override {
         PlayerPrefs::DeleteAll();

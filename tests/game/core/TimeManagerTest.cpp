@@ -20,16 +20,8 @@ protected:
     std::vector<std::string> log;
     std::vector<float> changes;
 
-    void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-    }
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override { EngineTest::TearDown(); }
     void AddManager() {
         auto* tm = GameObject::Create("Time")->AddComponent<TimeManager>();
         tm->onTimeScaleChanged.Add([this](float v) { changes.push_back(v); });

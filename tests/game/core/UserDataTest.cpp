@@ -40,7 +40,6 @@ protected:
         UserData::findMoneyCounter = [this]() -> IMoneyCounter* { return &counter; };
     }
     void TearDown() override {
-        UserData::findMoneyCounter = nullptr;
         Haptics::ResetForTests();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();

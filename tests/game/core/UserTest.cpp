@@ -59,10 +59,6 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-        User::gameLoaded = false;
-        User::onRestartGlobal.Clear();
         g_log.clear();
         std::string pattern = (std::filesystem::temp_directory_path() / "flume-session-XXXXXX").string();
         dir = mkdtemp(pattern.data()) ? pattern : std::string();
@@ -80,9 +76,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        Tweens::Reset();
-        TimeManager::ResetForTests();
-        User::onRestartGlobal.Clear();
         PlayerPrefs::Close();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

@@ -51,7 +51,6 @@ protected:
         EngineTest::SetUp();
         PlayerPrefs::Close();
         PlayerPrefs::DeleteAll();
-        HC::Core::StageManager::ResetSessionState();
         Resources::RegisterBuilder("BotsPreset", [this](const DataReader& data, const std::string& name) {
             built.push_back(name);
             return GameObject::Create(data.GetString("name", name));

@@ -44,7 +44,6 @@ protected:
             return go;
         });
         PlayerPrefs::DeleteAll();
-        StageManager::ResetSessionState();
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -53,7 +52,6 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         PlayerPrefs::DeleteAll();
-        StageManager::ResetSessionState();
     }
 
     // One load of the game scene: a session and a manager with one pack of `levels` levels.

@@ -31,8 +31,6 @@ public:
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Tweens::Reset();
-        HC::Core::Player::user = nullptr;
         engine::Physics::ResetSettings();
         engine::PlayerPrefs::DeleteAll();
         script = &engine::ScriptedInput::Install();
@@ -48,8 +46,6 @@ protected:
         session->namesDatabase = names;
     }
     void TearDown() override {
-        HC::Core::Player::user = nullptr;
-        engine::Tweens::Reset();
         EngineTest::TearDown();
         engine::Input::SetBackend(nullptr);
         engine::Physics::ResetSettings();

@@ -18,16 +18,10 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Tweens::Reset();
-        HC::Core::Player::user = nullptr;
         session = engine::GameObject::Create("Session")->AddComponent<HC::Core::User>();
         HC::Core::User::instance = session;
     }
-    void TearDown() override {
-        HC::Core::Player::user = nullptr;
-        engine::Tweens::Reset();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     // A boat at z (x, y given), with a sphere collider on a child like the built boats.
     Boat* MakeBoat(const std::string& name, float z, bool bot, float x = 0, float y = 0) {
         engine::GameObject* go = engine::GameObject::Create(name);

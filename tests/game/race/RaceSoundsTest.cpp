@@ -25,7 +25,6 @@ protected:
         RaceTest::SetUp();
         Audio::ResetForTests();
         audio = &testing_support::RecordingAudio::Install();
-        AudioHandler::ResetForTests();
         GameObject* go = GameObject::Create("Audio");
         go->SetActive(false);
         auto* music = go->AddComponent<AudioSource>();
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override {
         RaceTest::TearDown();
-        AudioHandler::ResetForTests();
         Audio::ResetForTests();
     }
     std::vector<std::string> Heard() {

@@ -35,18 +35,9 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        AdMediation::Reset();
-        Tweens::Reset();
-        HC::Core::TimeManager::ResetForTests();
-        Analytics::ClearSession();
         AttributionStartup::startCount = 0;
     }
-    void TearDown() override {
-        AdMediation::Reset();
-        Tweens::Reset();
-        ADManager::instance = nullptr;
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     // The manager as the scene data sets it up: fields first, then it wakes.
     void CreateManager(const AdBehaviour& behaviour, bool enableAds = true) {
         AdMediation::SetBehaviour(behaviour);

@@ -37,9 +37,7 @@ protected:
     StageManager* stages = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
-        Analytics::ClearSession();
         SceneManager::SetBuildList(
             {{"Loading", [] {}}, {"Game", [this] {
                                       user = GameObject::Create("Session")->AddComponent<User>();
@@ -53,7 +51,6 @@ protected:
         Frames(2);
     }
     void TearDown() override {
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }

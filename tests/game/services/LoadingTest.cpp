@@ -15,18 +15,12 @@ protected:
     Loading* loading = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        AdMediation::Reset();
-        Tweens::Reset();
         SceneManager::SetBuildList(
             {{"Loading", [this] { loading = GameObject::Create("Loading")->AddComponent<Loading>(); }},
              {"Game", [] { GameObject::Create("Game"); }}});
         SceneManager::LoadSceneImmediate(0);
     }
-    void TearDown() override {
-        AdMediation::Reset();
-        Tweens::Reset();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     // Seconds of 1/60 s frames until the game scene is active (-1 if it never came).
     float SecondsUntilGame(float limit, const std::function<void(float)>& each = {}) {
         for (int f = 1; f <= static_cast<int>(limit * 60); ++f) {

@@ -37,9 +37,7 @@ protected:
     Transform* canvas = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
-        Upgrade::ResetForTests();
         Utilities::SetTimestampSource([this] { return now; });
         GameObject* c = GameObject::Create<RectTransform>("Canvas");
         c->AddComponent<ui::Canvas>();
@@ -47,8 +45,6 @@ protected:
     }
     void TearDown() override {
         Utilities::SetTimestampSource({});
-        UICounterManager::countersEnabled = false;
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }

@@ -27,15 +27,11 @@ protected:
     Transform* canvas = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         GameObject* c = UiNode("Canvas", nullptr);
         c->AddComponent<ui::Canvas>();
         canvas = c->transform();
     }
-    void TearDown() override {
-        Tweens::Reset();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
 
     UIFortuneWheel* MakeWheel(std::vector<UIFortuneWheel::WheelTreasure> prizes) {
         GameObject* go = UiNode("Wheel", canvas);

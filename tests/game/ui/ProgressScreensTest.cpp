@@ -31,13 +31,11 @@ protected:
     GameObject* canvasGo = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         canvasGo = GameObject::Create<RectTransform>("Canvas");
         canvasGo->AddComponent<ui::Canvas>();
     }
     void TearDown() override {
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }

@@ -80,16 +80,9 @@ protected:
         EngineTest::SetUp();
         engine::PlayerPrefs::Close();
         engine::PlayerPrefs::DeleteAll();
-        engine::Tweens::Reset();
-        engine::Analytics::ClearSession();
-        engine::AdMediation::Reset();
-        ADManager::instance = nullptr;
     }
     void TearDown() override {
-        engine::Tweens::Reset();
         engine::PlayerPrefs::DeleteAll();
-        engine::AdMediation::Reset();
-        ADManager::instance = nullptr;
         EngineTest::TearDown();
     }
 

@@ -46,16 +46,12 @@ class ToolsKeysTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        AdMediation::Reset();
         AdBehaviour quick;
         quick.videoLength = 0.2f;
         AdMediation::SetBehaviour(quick);
         if (!UserData::instance) GameObject::Create("Wallet")->AddComponent<UserData>();
     }
-    void TearDown() override {
-        AdMediation::Reset();
-        GameTest::TearDown();
-    }
+    void TearDown() override { GameTest::TearDown(); }
 
     UITools* MakeTools(std::vector<std::shared_ptr<UIToolObject>> tools) {
         auto* t = Screen<UITools>("UITools");

@@ -20,7 +20,6 @@ protected:
     UILottery* lot = nullptr;
     void SetUp() override {
         ShopTest::SetUp();
-        HC::Core::TimeManager::ResetForTests();
         MakeShop(1, 0);
         GameObject* go = GameObject::Create<RectTransform>("Lottery Overlay", canvasGo->transform());
         lot = go->AddComponent<UILottery>();
@@ -34,10 +33,7 @@ protected:
             return b;
         });
     }
-    void TearDown() override {
-        HC::Core::TimeManager::ResetForTests();
-        ShopTest::TearDown();
-    }
+    void TearDown() override { ShopTest::TearDown(); }
     std::vector<std::string> BallNames() const {
         std::vector<std::string> out;
         for (const auto& b : lot->balls)

@@ -18,13 +18,9 @@ protected:
     std::function<void()> pending;
     void SetUp() override {
         EngineTest::SetUp();
-        RewardRules::ResetForTests();
         flow = GameObject::Create("Flow")->AddComponent<UIMetaFlow>();
     }
-    void TearDown() override {
-        RewardRules::ResetForTests();
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     // A step that opens and waits for the test to close it.
     void Add(const std::string& name, bool prize, std::function<bool(int)> due = {}) {
         UIMetaFlow::Step s;

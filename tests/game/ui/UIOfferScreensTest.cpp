@@ -46,10 +46,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         Haptics::ResetForTests();
-        AdMediation::Reset();
-        Analytics::ClearSession();
-        HC::Core::StageManager::ResetSessionState();
-        HC::Core::UITutorial::ResetForTests();
         SystemServices::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
         SystemServices::SetUrlLauncher([this](const std::string& url) {
             opened.push_back(url);
@@ -60,8 +56,6 @@ protected:
         SystemServices::SetReachabilityOverride(std::nullopt);
         SystemServices::SetUrlLauncher({});
         HC::Core::Utilities::SetTimestampSource({});
-        ADManager::instance = nullptr;
-        AdMediation::Reset();
         Haptics::ResetForTests();
         GameTest::TearDown();
     }

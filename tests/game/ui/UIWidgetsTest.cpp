@@ -28,13 +28,11 @@ protected:
     GameObject* canvasGo = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         canvasGo = GameObject::Create<RectTransform>("Canvas");
         canvasGo->AddComponent<ui::Canvas>();
     }
     void TearDown() override {
         Time::set_timeScale(1);
-        Tweens::Reset();
         EngineTest::TearDown();
     }
     GameObject* Rect(const std::string& name, Transform* parent, Vector2 size = {100, 100}) {

@@ -65,12 +65,9 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
-        ADManager::instance = nullptr;
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }
