@@ -29,6 +29,7 @@
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/render/WindowDriver.hpp"
 #include "game/content/Autopilot.hpp"
+#include "game/content/MetaAssets.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
@@ -317,7 +318,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> validatePaths;
     CLI::App* validate = cli.add_subcommand(
         "validate",
-        "Check level files for anything that would break a race (all shipped levels when none given)");
+        "Check level files for anything that would break a race (all shipped levels, and the meta layer's "
+        "rewards, wheel, treasures, upgrades and shop, when none given)");
     validate->add_option("paths", validatePaths, "Level files (.json)");
     SimulateOptions sim;
     CLI::App* simulate = cli.add_subcommand(
@@ -352,7 +354,13 @@ int main(int argc, char** argv) {
         const int rc = cli.exit(e);
         return rc == 0 ? 0 : 2;
     }
-    if (*validate) return LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
+    if (*validate) {
+        const int levels = LevelValidator::RunCommand(validatePaths, Resources::Root(), stdout);
+        // With no files named, the whole shipped game: the meta layer's data too.
+        if (!validatePaths.empty()) return levels;
+        const int meta = MetaAssets::RunCommand(Resources::Root(), stdout);
+        return levels != 0 ? levels : meta;
+    }
     if (*simulate) {
         if (sim.difficulty && seedsOption->count() == 0) sim.seeds = "101-120";
         return RunSimulate(sim, stdout);

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
 #include "game/content/GameIcons.hpp"
+#include "game/content/MetaAssets.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
 #include "game/core/User.hpp"
@@ -72,29 +73,19 @@ std::shared_ptr<Sprite> IconFor(const std::string& prize) {
 std::vector<UIFortuneWheel::WheelTreasure> WheelPrizes() {
     std::vector<UIFortuneWheel::WheelTreasure> out;
     if (std::optional<DataReader> data = Resources::LoadAsset("wheel.json")) {
-        int i = 0;
-        for (const DataReader& item : data->Items("sectors")) {
-            if (i >= kSectors) {
-                item.Report("", "the wheel has eight sectors; this one is left out");
-                break;
-            }
-            UIFortuneWheel::WheelTreasure t;
-            t.treasureName = item.GetString("name", "Gold50");
-            t.chance = item.GetFloat("chance", 1);
-            t.count = std::max(0, item.GetInt("count", 0, DataReader::Optional));
+        out = MetaAssets::ReadWheel(*data);
+        for (size_t i = 0; i < out.size(); ++i) {
+            UIFortuneWheel::WheelTreasure& t = out[i];
             // Sector i covers wheel angles counter-clockwise from i*45 to (i+1)*45; under the pointer at
             // the top it shows when the wheel has turned by minus that, so the stop range is its mirror,
             // kept 5 degrees clear of the pegs.
             const float step = 360.0f / kSectors;
-            t.angle = Vector2(360 - (i + 1) * step + 5, 360 - i * step - 5);
+            t.angle =
+                Vector2(360 - static_cast<float>(i + 1) * step + 5, 360 - static_cast<float>(i) * step - 5);
             t.icon = IconFor(t.treasureName);
-            out.push_back(t);
-            ++i;
         }
     }
     if (out.size() != static_cast<size_t>(kSectors)) {
-        if (!out.empty())
-            Log::Warning("wheel.json: \"sectors\" should list eight prizes, using the defaults");
         out.clear();
         const char* names[kSectors] = {"Gold100", "Ruby5",  "Gold250", "Character",
                                        "Gold50",  "Ruby10", "Gold500", "Board"};
@@ -117,17 +108,9 @@ std::vector<UIFortuneWheel::WheelTreasure> WheelPrizes() {
 std::vector<Treasure> RoulettePrizes() {
     std::vector<Treasure> out;
     if (std::optional<DataReader> data = Resources::LoadAsset("treasures.json")) {
-        for (const DataReader& item : data->Items("treasures")) {
-            Treasure t;
-            t.name = item.GetString("name", "");
-            if (t.name.empty()) continue;
-            t.description = item.GetString("description", "", DataReader::Optional);
-            t.chance = item.GetFloat("chance", 1);
-            t.count = item.GetVector2("count", {0, 0}, DataReader::Optional);
-            t.raysColor = item.GetColor("raysColor", kGold, DataReader::Optional);
+        out = MetaAssets::ReadTreasures(*data);
+        for (Treasure& t : out)
             t.icon = IconFor(t.name);
-            out.push_back(t);
-        }
     }
     if (out.empty()) {
         Treasure coins{"Gold Coins", "", IconFor("Gold"), nullptr, kGold, 4, {100, 301}};

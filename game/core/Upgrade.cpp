@@ -1,6 +1,7 @@
 #include "game/core/Upgrade.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/core/Log.hpp"
@@ -85,13 +86,29 @@ std::vector<Upgrade> Upgrade::Read(const DataReader& data) {
         u.autoPrice = item.GetBool("autoPrice", false, DataReader::Optional);
         if (u.autoPrice) {
             u.baseValue = item.GetFloat("baseValue", 0);
-            u.gradePrice = std::max(0.0f, item.GetFloat("gradePrice", 0));
+            if (!std::isfinite(u.baseValue) || u.baseValue < 0) {
+                item.Report("baseValue", "should be 0 or more; using 0");
+                u.baseValue = 0;
+            }
+            u.gradePrice = item.GetFloat("gradePrice", 0);
+            if (!std::isfinite(u.gradePrice) || u.gradePrice < 0) {
+                item.Report("gradePrice", "should not be negative; using 0");
+                u.gradePrice = 0;
+            }
             u.maxLevel = std::clamp(item.GetInt("maxLevel", 0), 0, kLevelLimit);
         } else {
             for (const DataReader& g : item.Items("grades")) {
-                const float price = g.GetFloat("price", 0);
-                if (price < 0) g.Report("price", "should not be negative, using 0");
-                u.grades.push_back({g.GetFloat("value", 0), std::max(0.0f, price)});
+                float price = g.GetFloat("price", 0);
+                if (!std::isfinite(price) || price < 0) {
+                    g.Report("price", "should not be negative, using 0");
+                    price = 0;
+                }
+                float value = g.GetFloat("value", 0);
+                if (!std::isfinite(value)) {
+                    g.Report("value", "should be a finite number, using 0");
+                    value = 0;
+                }
+                u.grades.push_back({value, price});
             }
         }
         out.push_back(std::move(u));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/core/Statics.hpp"
 #include "engine/platform/Resources.hpp"
@@ -81,10 +83,16 @@ RewardRules RewardRules::Read(const DataReader& data) {
         data.Report("noThanksDelay", "should be from 0 to 10 seconds, using 1.5");
     if (data.Has("afterWin")) {
         std::vector<Step> steps;
+        std::set<std::string> named;
         for (const DataReader& s : data.Items("afterWin")) {
             Step step;
             step.step = s.GetString("step", "");
             if (step.step.empty()) continue;
+            // One screen once a race: a second entry would show it twice after one win.
+            if (!named.insert(step.step).second) {
+                s.Report("step", "\"" + step.step + "\" is listed already; this one is left out");
+                continue;
+            }
             step.every = Bounded(s, "every", 1, 1, 1000);
             step.from = Bounded(s, "from", 1, 1, 100000);
             steps.push_back(step);
