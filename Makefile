@@ -11,7 +11,21 @@ CMAKE_FLAGS ?=
 # storage after it (a tracer fault, not a leak report), so it too runs in the optimised run only.
 ASAN_SKIP ?= ^(PackRaceTest\.|ShippedDriverRace\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.|CameraCaptureTest\.)
 
-.PHONY: play test bench asan deps build clean format format-check sounds
+.PHONY: play test test-repeat bench asan deps build clean format format-check sounds
+
+# `make test-repeat N` (or N=50): the tests that wait on a window, a real-time clock, a signal or
+# another process, each run N times in a row (stopping at its first failure), for flakes that show
+# only now and then or on a loaded machine. The same as
+#   cd build/test && ctest -R '<TIMING_TESTS>' --repeat until-fail:N --output-on-failure
+TIMING_TESTS ?= _xvfb|^WindowDriverTest\.|^WindowInputTest\.|^MixerDiskTest\.|PlayedClip\.|^PlayerPrefsTest\.|^SystemServicesTest\.|^DataFolderLock\.|^app\.(ASecondProcess|OfflineEarnings|AutopilotTakes|SimulateStopped)
+ifeq (test-repeat,$(firstword $(MAKECMDGOALS)))
+  REPEAT_ARG := $(word 2,$(MAKECMDGOALS))
+  ifneq ($(REPEAT_ARG),)
+    N := $(REPEAT_ARG)
+    $(eval $(REPEAT_ARG):;@:)
+  endif
+endif
+N ?= 50
 
 deps:
 	@scripts/install-deps
@@ -29,6 +43,11 @@ test: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLUME_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-repeat: deps
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLUME_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(TESTBUILD) -j $(JOBS)
+	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -R '$(TIMING_TESTS)' --repeat until-fail:$(N)
 
 asan: deps
 	cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DFLUME_SANITIZE=ON -DFLUME_BUILD_BENCH=OFF $(CMAKE_FLAGS)
