@@ -215,8 +215,12 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
     Transform* t = s->transform();
     AddImage(Fill("Shade", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.5f}, {0, 80}, {980, 1180}, kPanel);
-    s->levelText = Label("Level", t, {0.5f, 0.5f}, {0, 580}, {800, 120}, "LEVEL 1", 90, kWhite);
-    AddText(Node("League Caption", t, {0.5f, 0.5f}, {0, 420}, {800, 70}), "LEAGUE", 54, kInk);
+    // Dark on the white card, so it reads.
+    s->levelText = AddText(Node("Level", t, {0.5f, 0.5f}, {0, 580}, {800, 120}), "LEVEL 1", 90, kInk);
+    AddText(Node("League Caption", t, {0.5f, 0.5f}, {0, 420}, {800, 70}), "YOUR LEAGUE", 54, kInk);
+    // What the points lead to: the next key of the league.
+    AddText(Node("Next Reward", t, {0.5f, 0.5f}, {0, -465}, {860, 60}), "", 44, kWarm)->gameObject()->name =
+        "Next Reward";
     // This league's boat beside the next one's.
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -220.0f : 220.0f;
@@ -257,7 +261,7 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
     // The rank bar.
     GameObject* xpGo = Node("XP", t, {0.5f, 0.5f}, {0, -300}, {860, 200});
     auto* xp = xpGo->AddComponent<UIXP>();
-    AddText(Node("Rank Caption", xpGo->transform(), {0.5f, 0.5f}, {0, 70}, {600, 60}), "RANK", 46, kInk);
+    AddText(Node("Rank Caption", xpGo->transform(), {0.5f, 0.5f}, {0, 70}, {600, 60}), "YOUR RANK", 46, kInk);
     xp->slider = Bar(xpGo->transform(), {0.5f, 0.5f}, {0, -10}, {580, 64}, kDone);
     for (int i = 0; i < 2; ++i) {
         GameObject* badge = Node(i == 0 ? "Rank" : "Next Rank", xpGo->transform(), {0.5f, 0.5f},
@@ -305,6 +309,41 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
         // The level just won is finished on the walk.
         walk->league = 0;
         walk->InitializeUI(std::max(0, flowLevel - 1));
+        // The league's points centred in rows of ten, whatever its length; its keys over their points.
+        {
+            int n = 0;
+            for (const Ref<Image>& point : walk->levelsPointsFill)
+                if (point && point->transform()->parent()->gameObject()->activeSelf()) ++n;
+            auto place = [n](int i) {
+                const int row = i / 10, rows = (n + 9) / 10;
+                const int inRow = std::min(10, n - row * 10);
+                const float x = (static_cast<float>(i % 10) - static_cast<float>(inRow - 1) / 2) * 90.0f;
+                const float y = rows > 1 ? (row == 0 ? 45.0f : -55.0f) : 0.0f;
+                return Vector2(x, y);
+            };
+            for (int i = 0; i < n && i < static_cast<int>(walk->levelsPointsFill.size()); ++i)
+                if (auto* holder =
+                        dynamic_cast<RectTransform*>(walk->levelsPointsFill[i]->transform()->parent()))
+                    holder->set_anchoredPosition(place(i));
+            for (size_t k = 0; k < walk->keysDone.size() && k < 3; ++k)
+                if (Image* key = walk->keysDone[k].get()) {
+                    const int at = UILeaguesProgress::kKeyPlaces[k];
+                    key->gameObject()->SetActive(at < n);
+                    const Vector2 p = place(std::min(at, std::max(0, n - 1)));
+                    key->rectTransform()->set_anchoredPosition({p.x, p.y + (p.y < 0 ? -80.0f : 80.0f)});
+                }
+        }
+        for (Text* tx : walk->GetComponentsInChildren<Text>(true))
+            if (tx->gameObject()->name == "Next Reward") {
+                tx->text = "";
+                for (int place : UILeaguesProgress::kKeyPlaces)
+                    if (place > walk->level) {
+                        tx->text = "Next reward: a key in " + std::to_string(place - walk->level) +
+                                   (place - walk->level == 1 ? " level" : " levels");
+                        break;
+                    }
+                if (tx->text.empty()) tx->text = "The next league is near";
+            }
         walk->Show();
         walk->ProgressTo();
         if (UIXP* xp = walk->GetComponentInChildren<UIXP>(true)) {

@@ -31,6 +31,7 @@
 #include "game/core/UserData.hpp"
 #include "game/graphics/BlurredBackdrop.hpp"
 #include "game/levels/DifficultyManager.hpp"
+#include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
@@ -357,6 +358,27 @@ UIManager* BuildRaceScreens() {
     UIShop* shop = ShopScreen::Build(t, start);
     auto* moneys = BuildMoneys(t);
     BuildEffects(t);
+    // The level about to be raced, with the player's rank beside it (what the league screen fills).
+    {
+        GameObject* row = Node("Level Row", start->transform(), {0.5f, 0.78f}, {0, -300}, {560, 110});
+        AddImage(row, UISprites::RoundedRect(48), Color(0, 0, 0, 0.3f), true)->raycastTarget = false;
+        GameObject* badge = Node("Rank Badge", row->transform(), {0, 0.5f}, {60, 0}, {100, 100});
+        AddImage(badge, UISprites::Circle(), kGold)->raycastTarget = false;
+        Text* rank = AddText(Fill("Rank", badge->transform()), "1", 50, kInk);
+        Text* caption = AddText(Node("Rank Caption", row->transform(), {0, 0.5f}, {170, 0}, {120, 60}),
+                                "RANK", 36, kGold);
+        Text* level =
+            AddText(Node("Level", row->transform(), {1, 0.5f}, {-160, 0}, {300, 100}), "LEVEL 1", 64, kWhite);
+        (void)caption;
+        Ref<Text> levelRef(level), rankRef(rank);
+        if (HC::Core::User* u = Session())
+            u->onGameInit.Add(start, [levelRef, rankRef] {
+                if (levelRef)
+                    if (HC::Core::StageManager* stages = HC::Core::StageManager::instance.get())
+                        levelRef->text = "LEVEL " + std::to_string(stages->currentStageID);
+                if (rankRef) rankRef->text = std::to_string(PlayerPrefs::GetInt(progress::kRankKey, 0) + 1);
+            });
+    }
     // The settings open from a gear on the start screen and from the home (pause) menu.
     Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, kBarsY}, {110, 110},
                              Color(0, 0, 0, 0.3f), "", UISprites::GetIcon(UISprites::Icon::Settings));

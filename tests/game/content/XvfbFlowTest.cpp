@@ -2,7 +2,8 @@
 // drives them: from a save holding three keys, a race is won, every screen that follows is left by a
 // click through xdotool (the chests opened by clicking them) until PLAY is back; and the same path with
 // Enter alone. No video ever fills, so nothing on the way may wait for one. Runs only as its own ctest
-// entry (test_game_content_xvfb_flow). With FLUME_SHOTS_DIR set it leaves pictures of the window there.
+// entry (test_game_content_xvfb_flow_clicks, test_game_content_xvfb_flow_enter). With FLUME_SHOTS_DIR set it
+// leaves pictures of the window there.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -34,6 +35,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIRaceReward.hpp"
+#include "game/ui/UIShop.hpp"
 #include "support/GameSceneFixture.hpp"
 
 using namespace engine;
@@ -243,12 +245,13 @@ protected:
         }
         EXPECT_TRUE(BackAtPlay(raced)) << "the screens after the race never led back to PLAY"
                                        << (met.empty() ? "" : " (last: " + met.back() + ")");
-        EXPECT_GE(chestsOpened, UIChestRoom::kKeysPerSet) << "the chests did not open";
+        if (useRoom_) EXPECT_GE(chestsOpened, UIChestRoom::kKeysPerSet) << "the chests did not open";
         return met;
     }
 
     WindowDriver window_;
     bool useClicks_ = true;
+    bool useRoom_ = true;
     int clicks_ = 0;
 };
 
@@ -264,6 +267,25 @@ TEST_F(XvfbFlow, ClicksLeadFromAWinWithThreeKeysThroughTheChestRoomBackToPlay) {
     EXPECT_EQ(UIKeys::Live() ? UIKeys::Live()->collectedKeys : -1, 0);
     RunUntil([] { return false; }, 60);
     Shot("start-next.png");
+    // The shop, opened and left by clicks, its tabs clear of the bars.
+    auto* start = UIManager::GetModule<HC::Core::UIStart>();
+    ui::Button* skins = nullptr;
+    for (ui::Button* b : start->GetComponentsInChildren<ui::Button>(false))
+        if (b->gameObject()->name == "Shop") skins = b;
+    ASSERT_TRUE(skins);
+    Click(RectOf(skins));
+    auto* shop = UIManager::GetModule<UIShop>();
+    ASSERT_TRUE(RunUntil([&] { return Seen(shop); }, 120)) << "SKINS did not open the shop";
+    RunUntil([] { return false; }, 60);
+    Shot("shop.png");
+    Click(RectOf(shop->exitButton.get()));
+    ASSERT_TRUE(RunUntil([&] { return !shop->gameObject()->activeSelf(); }, 120)) << "the shop did not close";
+    // The next win shows what waited (the league), then PLAY again.
+    WinARace();
+    if (HasFatalFailure()) return;
+    useRoom_ = false;
+    const std::vector<std::string> next = BackToPlay();
+    EXPECT_NE(std::find(next.begin(), next.end(), "league"), next.end()) << "the league waited in vain";
 }
 
 TEST_F(XvfbFlow, EnterAloneLeadsFromAWinWithThreeKeysThroughTheChestRoomBackToPlay) {
