@@ -31,9 +31,11 @@ void UIRateUs::InitializeRateUs() {
         return;
     }
     const float passed = Utilities::SecondsPassedFromTimestamp(timestamp);
-    // An unreadable stamp (-1) starts the count again from now rather than never counting a day.
+    // An unreadable stamp (-1), or one in the future, starts the count again from now rather than
+    // never counting a day.
     if (passed < 0) {
-        Log::Warning("RateUs: the stored ", kTimestampKey, " is not a number; counting days from now");
+        Log::Warning("store: \"", kTimestampKey, "\" holds \"", Log::Printable(timestamp),
+                     "\", not a moment in the past; counting days from now");
         timestamp = now;
     } else if (passed > kDaySeconds) {
         daysPassed = std::min(daysPassed + 1, kMaxDays);

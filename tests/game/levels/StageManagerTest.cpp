@@ -274,6 +274,25 @@ TEST_F(StageManagerTest, StoredValuesBelowTheirRangeAreClamped) {
     }
 }
 
+// A level stored as text or as a real number is named and read as the first level, never as 0.
+TEST_F(StageManagerTest, StoredLevelsOfTheWrongTypeAreNamedAndReadAsTheDefault) {
+    for (const bool asText : {true, false}) {
+        PlayerPrefs::DeleteAll();
+        StageManager::ResetSessionState();
+        if (asText)
+            PlayerPrefs::SetString("Stage", "7");
+        else
+            PlayerPrefs::SetFloat("Stage", NAN);
+        StageManager* m = LoadScene();
+        EXPECT_EQ(m->currentStageID, 1) << asText;
+        EXPECT_NE(engine::Log::LastLine().find("store: \"Stage\" holds"), std::string::npos)
+            << engine::Log::LastLine();
+        EXPECT_NE(engine::Log::LastLine().find("not a whole number; using 1"), std::string::npos)
+            << engine::Log::LastLine();
+        engine::SceneManager::UnloadAll();
+    }
+}
+
 // Counters at the top of int stay there: "Stage" 2147483647 never becomes -2147483648.
 TEST_F(StageManagerTest, CountersSaturateInsteadOfWrapping) {
     PlayerPrefs::SetInt("Stage", INT_MAX);
