@@ -52,14 +52,16 @@ constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kMaxFingerStep = 0.35f;
 constexpr float kFingerY = 0.3f;
 // Room kept between an obstacle's side and the boat's centre (metres).
-constexpr float kClearance = 1.5f;
+constexpr float kClearance = 1.1f;
 // A rival's half width across the slide for passing it: with the clearance, 1.9 m either side of its
 // centre, just clear of the punch's reach (1.65 m for a bot, which is 1.3 times a boat).
-constexpr float kRivalHalfWidth = 0.4f;
+constexpr float kRivalHalfWidth = 0.8f;
+// Obstacles this close after the nearest one ahead stand in one gate (metres along the course).
+constexpr float kGateDepth = 6.0f;
 // Share of the steering error corrected per frame: more makes the boat weave.
 constexpr float kSteerGain = 0.3f;
 // Sideways speed asked for per metre off the wanted line (1/s), and its bound (m/s).
-constexpr float kLineGain = 1.2f;
+constexpr float kLineGain = 1.8f;
 constexpr float kMaxSideways = 5.0f;
 
 std::string Escape(const std::string& s) {
@@ -194,32 +196,37 @@ private:
     static Vector2 Pixels(float vx) {
         return {vx * static_cast<float>(Screen::width()), kFingerY * static_cast<float>(Screen::height())};
     }
-    // Pass obstacles in the next 30 m on their far side; otherwise ride the middle.
-    // The middle of the widest free stretch across the slide beside the next obstacle (within 30 m),
-    // so single obstacles are passed on their far side and slaloms through the gaps; otherwise the
-    // middle of the slide.
+    // The way through the next gate within 30 m: the nearest obstacle the boat is not level with and whatever
+    // stands within a few metres after it, so a single obstacle is passed on its far side, a row
+    // through its gap, and a chicane or a slalom one row at a time (taking two rows at once would see
+    // no way through). Rivals are passed too while that leaves a way; one in the only gap is run into
+    // (and punched). With nothing ahead, the middle of the slide.
     float TargetLateral(float d, float half, float now) const {
-        std::vector<std::pair<float, float>> blocked;
-        auto block = [&](const Obstacle& o) {
-            blocked.push_back({o.x - o.halfWidth - kClearance, o.x + o.halfWidth + kClearance});
-        };
-        for (const Obstacle& o : obstacles_)
-            if (o.at >= d - 3 && o.at <= d + 30) block(o);
-        for (const Obstacle& o : rivals_)
-            block(o);
-        if (blocked.empty()) return 0;
-        // The free stretches across the slide beside everything in the window; stay in the one the
-        // boat is in when it is wide enough, else go for the nearest one, weighed by its width.
-        std::sort(blocked.begin(), blocked.end());
-        std::vector<std::pair<float, float>> gaps;
-        float reach = -half;
-        for (const auto& [lo, hi] : blocked) {
-            if (lo > reach) gaps.push_back({reach, std::min(lo, half)});
-            reach = std::max(reach, hi);
+        std::vector<Obstacle> gate;
+        float first = -1;
+        for (const Obstacle& o : obstacles_) {
+            // Level with an obstacle, the boat is clear of its front: on to the next gap.
+            if (o.at + 0.2f < d || o.at > d + 30) continue;
+            if (first < 0) first = o.at;
+            if (o.at <= first + kGateDepth) gate.push_back(o);
         }
-        if (reach < half) gaps.push_back({reach, half});
-        std::erase_if(gaps, [](const std::pair<float, float>& g) { return g.second - g.first < 0.05f; });
-        if (gaps.empty()) return blocked.front().first + blocked.back().second >= 0 ? -half : half;
+        if (gate.empty() && rivals_.empty()) return 0;
+        std::vector<Obstacle> withRivals = gate;
+        withRivals.insert(withRivals.end(), rivals_.begin(), rivals_.end());
+        std::vector<std::pair<float, float>> gaps = GapsBeside(withRivals, half);
+        if (gaps.empty() && !gate.empty()) gaps = GapsBeside(gate, half);
+        if (gaps.empty()) {
+            // No way through: the side away from the middle of what blocks it.
+            const std::vector<Obstacle>& all = gate.empty() ? rivals_ : gate;
+            float lo = 1e9f, hi = -1e9f;
+            for (const Obstacle& o : all) {
+                lo = std::min(lo, o.x - o.halfWidth);
+                hi = std::max(hi, o.x + o.halfWidth);
+            }
+            return lo + hi >= 0 ? -half : half;
+        }
+        // Stay in the gap the boat is in when it is wide enough, else go for the nearest one, weighed
+        // by its width.
         float best = 0, bestScore = -1e9f;
         for (const auto& [lo, hi] : gaps) {
             const float aim = Mathf::Clamp(now, lo + std::min(0.3f, (hi - lo) * 0.5f),
@@ -231,6 +238,24 @@ private:
             }
         }
         return best;
+    }
+    // The free stretches across the slide (within `half` of the middle) beside the obstacles, with the
+    // clearance kept.
+    static std::vector<std::pair<float, float>> GapsBeside(const std::vector<Obstacle>& obstacles,
+                                                           float half) {
+        std::vector<std::pair<float, float>> blocked;
+        for (const Obstacle& o : obstacles)
+            blocked.push_back({o.x - o.halfWidth - kClearance, o.x + o.halfWidth + kClearance});
+        std::sort(blocked.begin(), blocked.end());
+        std::vector<std::pair<float, float>> gaps;
+        float reach = -half;
+        for (const auto& [lo, hi] : blocked) {
+            if (lo > reach) gaps.push_back({reach, std::min(lo, half)});
+            reach = std::max(reach, hi);
+        }
+        if (reach < half) gaps.push_back({reach, half});
+        std::erase_if(gaps, [](const std::pair<float, float>& g) { return g.second - g.first < 0.05f; });
+        return gaps;
     }
     static float HalfWidthOf(const LevelObject& o) {
         if (o.size.x > 0) return o.size.x * 0.5f;

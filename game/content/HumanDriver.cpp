@@ -45,10 +45,12 @@ namespace {
 
 constexpr float kFingerY = 0.3f;
 constexpr float kMaxFingerStep = 0.12f;  // viewport widths in one frame: a quick swipe
-constexpr float kClearance = 1.25f;      // wanted room between an obstacle's side and the boat's centre
+constexpr float kClearance = 1.0f;       // wanted room between an obstacle's side and the boat's centre
 constexpr float kSteerGain = 0.3f;
 constexpr float kLineGain = 1.2f;
 constexpr float kMaxSideways = 5.0f;
+// A boat this far past an obstacle's middle is beside it, clear of its front.
+constexpr float kAlongside = 0.2f;
 // Obstacles this close after the nearest one belong to its gate.
 constexpr float kGateDepth = 6.0f;
 
@@ -121,10 +123,11 @@ void HumanDriver::Lift(ScriptedInput& input, int frame) {
 }
 
 void HumanDriver::PlanFor(const Seen& seen) {
-    // The nearest obstacle not yet behind the boat, if it is in view.
+    // The nearest obstacle the boat is not yet level with, if it is in view: once alongside one, a
+    // person already steers for the next gap.
     int first = -1;
     for (size_t i = 0; i < things_.size(); ++i)
-        if (things_[i].at + things_[i].halfDepth + 1.0f > seen.along) {
+        if (things_[i].at + kAlongside > seen.along) {
             first = static_cast<int>(i);
             break;
         }

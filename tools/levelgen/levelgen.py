@@ -7,10 +7,23 @@ is committed, so a level only changes when someone means it to:
     python3 tools/levelgen/levelgen.py --check    # exits 1 if the files differ from the recipe
 
 Stages 1 to 3 are the hand-made opening levels and are left as they are. Every generated level is a
-chain of sections (bend, slope, ramp run, chicane, wave run, buoy gate), drawn from a generator seeded
-by the level's number; later levels are longer, narrower and steeper, turn harder, and bring in the
-track objects one by one: ramps from level 4, bouncers from 5, rising waves from 6, deadly blocks
-from 8. Flights (ramps, waves) always start a long straight, so a boat lands back in the slide.
+chain of sections drawn from a generator seeded by the level's number: the slide's own (bend, slope,
+ramp run, wave run) and the obstacle sections that stand in the racing line, so that a boat left to
+ride the middle of the slide hits something:
+
+- gate: a row of deadly blocks across the middle with the way through on one side;
+- chicane: two such rows, the second open on the other side, close enough to ask a quick lane change;
+- slalom: bouncers (and later deadly blocks) left and right of the middle in turn;
+- buoy gate: a pair of buoys off the middle to pass between.
+
+Later levels are longer, narrower and steeper, turn harder, hold more obstacle sections, close their
+gates further past the middle and set them closer together (every fifth level is a breather, a step
+easier than the one before). Ramps come in from level 4, waves from 6. Obstacle sections sit only on
+straights of their own, never where a flight lands, and bends and ramps are left fair: a resting
+finger follows the slide through every bend and never falls off it by itself.
+
+A new kind of section is a method of Course that lays its pieces and objects from the course's end,
+and a line in SECTIONS (the level it comes in from, and its weight at t = 0 and t = 1).
 """
 import argparse
 import json
@@ -97,26 +110,74 @@ class Course:
         self.add("wave", d0 + 25)
         return d0
 
-    def chicane(self, t, deadly):
+    # Obstacle sections. `t` is how hard they are, 0 (the first generated level) to 1 (the last).
+
+    def deadly_row(self, at, side, edge):
+        """Deadly blocks side by side from the wall on the closed side to `edge` metres past the
+        middle towards `side` (negative: short of the middle), so the way through is on `side`."""
+        x = side * (edge - DEADLY_WIDTH / 2)
+        while abs(x) <= ROW_REACH or (x * side > 0):
+            self.add("deadly", at, x)
+            x -= side * DEADLY_WIDTH
+
+    def gate(self, t):
         r = self.rng
-        d0 = self.straight(r.uniform(110, 130))
+        d0 = self.straight(r.uniform(80, 100))
+        self.deadly_row(d0 + 40, r.choice([-1, 1]), lerp(-0.3, 0.3, t) + r.uniform(-0.1, 0.1))
+        return d0
+
+    def chicane(self, t):
+        r = self.rng
+        spacing = lerp(40, 28, t)  # metres between the rows: less time to cross over
+        d0 = self.straight(55 + spacing + 40)
         side = r.choice([-1, 1])
-        count = 2 + (1 if r.random() < 0.3 + 0.6 * t else 0)
-        gap = 42 - 10 * t  # metres between obstacles: later levels give less time to cross over
+        edge = lerp(-0.3, 0.2, t)
+        self.deadly_row(d0 + 35, side, edge)
+        self.deadly_row(d0 + 35 + spacing, -side, edge)
+        return d0
+
+    def slalom(self, t):
+        r = self.rng
+        count = 3 + round(2 * t)
+        spacing = lerp(34, 26, t)
+        d0 = self.straight(50 + spacing * count + 20)
+        side = r.choice([-1, 1])
         for i in range(count):
-            kind = "deadly" if deadly and r.random() < 0.3 + 0.5 * t else "bouncer"
-            self.add(kind, d0 + 20 + i * gap, side * r.uniform(1.9, 2.3))
+            kind = "deadly" if r.random() < lerp(0.0, 0.6, t) else "bouncer"
+            self.add(kind, d0 + 35 + i * spacing, side * r.uniform(0.8, 1.0))
             side = -side
         return d0
 
     def buoy_gate(self, t):
         r = self.rng
         d0 = self.straight(r.uniform(70, 90))
-        side = r.choice([-1, 1])
-        for i in range(2 + (1 if t > 0.5 else 0)):
-            self.add("buoy", d0 + 20 + i * 20, side * r.uniform(0.8, 1.8))
-            side = -side
+        # Two buoys 3.6 m apart (a boat within 1.4 m of one is braked), the pair off the middle: the
+        # middle of the slide meets one of them.
+        centre = r.choice([-1, 1]) * r.uniform(1.0, 1.3)
+        self.add("buoy", d0 + 35, centre - 1.8)
+        self.add("buoy", d0 + 35, centre + 1.8)
         return d0
+
+
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+DEADLY_WIDTH = 1.2  # the builder's default deadly block
+ROW_REACH = 2.2     # a row of deadly blocks reaches this far across from the middle on its closed side
+
+# The sections a level is drawn from: the level each comes in from, and its weight at t = 0 and t = 1.
+SECTIONS = {
+    "bend": (FIRST_GENERATED, 4, 4),
+    "slope": (FIRST_GENERATED, 2, 2),
+    "ramp": (FIRST_GENERATED, 1, 2),
+    "wave": (6, 0.6, 1.6),
+    "gate": (FIRST_GENERATED, 1.2, 1.6),
+    "buoys": (FIRST_GENERATED, 0.8, 0.8),
+    "slalom": (5, 0.8, 1.6),
+    "chicane": (7, 0.6, 2.0),
+}
+OBSTACLES = ("gate", "buoys", "slalom", "chicane")
 
 
 # Where the field starts: staggered pairs ahead of the player, clear of its path and of each other,
@@ -133,38 +194,48 @@ def generate(number):
     c = Course(rng, width)
     target = 700 + 50 * k  # finish line; at about 23 m/s that is 30 s growing to 60 s
 
-    features = ["bend", "slope", "buoys", "ramp"]
-    if number >= 5:
-        features.append("chicane")
-    if number >= 6:
-        features.append("wave")
-    weights = {"bend": 4, "slope": 2, "buoys": 1, "ramp": 1 + t, "chicane": 1 + 2 * t, "wave": 0.6 + t}
+    # Every fifth level is a breather: its obstacles are those of a level a few steps back.
+    hard = max(0.0, t - 0.2) if number % 5 == 0 else t
+    features = [f for f, (first, _, _) in SECTIONS.items() if number >= first]
+    weights = {f: lerp(w0, w1, t) for f, (_, w0, w1) in SECTIONS.items()}
 
     c.straight(60)
     last = None
     ramps = 0
+    gates = 0
     while c.length < target - 60:
         choices = [f for f in features if f != last or f == "bend"]
         kind = rng.choices(choices, [weights[f] for f in choices])[0]
         # Every level has at least one ramp flight, a third of the way down.
         if not ramps and c.length > 0.33 * target:
             kind = "ramp"
+        # A resting finger must meet deadly blocks in its way on every level: two gates at least.
+        if kind not in ("ramp", "wave") and ((gates == 0 and c.length > 0.15 * target) or
+                                             (gates < 2 and c.length > 0.6 * target)):
+            kind = "gate"
+        # The start is calm: the field sorts itself out before the first obstacle.
+        if kind in OBSTACLES and c.length < 150:
+            kind = "slope"
         # Flights need room to land before the finish.
         if kind in ("ramp", "wave") and c.length > target - 220:
             kind = "bend"
+        # Nothing to steer round where a flight comes down.
+        if kind in OBSTACLES and last in ("ramp", "wave"):
+            c.straight(60)
         ramps += kind == "ramp"
+        gates += kind in ("gate", "chicane")
         if kind == "bend":
             c.bend(t)
         elif kind == "slope":
             c.slope(t)
-        elif kind == "buoys":
-            c.buoy_gate(t)
         elif kind == "ramp":
             c.ramp_run(t)
         elif kind == "wave":
             c.wave_run(t)
-        elif kind == "chicane":
-            c.chicane(t, deadly=number >= 8)
+        elif kind == "buoys":
+            c.buoy_gate(hard)
+        else:
+            getattr(c, kind)(hard)
         last = kind
     finish = round(c.length + 20)
     c.straight(finish - c.length + 60)

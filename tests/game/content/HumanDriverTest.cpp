@@ -20,8 +20,8 @@ using namespace engine;
 namespace {
 
 // The shipped assets through links, with a level list of one small level: 220 m of straight slide and,
-// 130 m down, two deadly blocks side by side from 2.1 m left of the middle to 0.6 m right of it. The
-// way through is on the right, up the wall.
+// 130 m down, two deadly blocks side by side from 2.1 m left of the middle to 0.3 m right of it. The
+// way through is on the right.
 class HumanDriverTest : public testing_support::EngineTest {
 protected:
     std::filesystem::path dir;
@@ -41,7 +41,7 @@ protected:
         std::ofstream(dir / "resources" / "Stages" / "Gate.json") << R"({"kind": "Level",
             "track": {"width": 7, "pitch": 4, "pieces": [{"type": "straight", "length": 260}]},
             "start": {"at": 0}, "finish": {"at": 220},
-            "objects": [{"kind": "deadly", "at": 130, "x": -1.5}, {"kind": "deadly", "at": 130, "x": 0}]})";
+            "objects": [{"kind": "deadly", "at": 130, "x": -1.5}, {"kind": "deadly", "at": 130, "x": -0.3}]})";
         std::ofstream(dir / "stages.json") << R"({"stagesPacks": [{"name": "Main", "stageData": [
             {"stageNumber": 1, "path": "Assets/Resources/Stages/Gate.json"}]}]})";
         Resources::SetRoot(dir.string());

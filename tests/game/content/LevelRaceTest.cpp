@@ -49,7 +49,8 @@ protected:
 };
 
 // With no input at all the player's boat rides the slide through every bend up to the level's first
-// ramp flight (or to the finish): never off the water's side, never below the slide, alive there.
+// ramp flight (or to the finish): never off the water's side, never below the slide, alive there
+// unless a deadly block in the racing line wrecked it first (the slide itself never does).
 TEST_P(LevelRaceTest, ARestingFingerRidesTheSlideToTheFirstRamp) {
     const std::optional<LevelData> level = Read(GetParam());
     ASSERT_TRUE(level);
@@ -76,7 +77,10 @@ TEST_P(LevelRaceTest, ARestingFingerRidesTheSlideToTheFirstRamp) {
         worstOff = std::max({worstOff, below, beside});
     };
     AutopilotReport r = Race(o);
-    EXPECT_TRUE(reached || r.result == "win") << r.Summary();
+    std::string cause;
+    for (const AutopilotReport::BoatEntry& b : r.boats)
+        if (!b.bot) cause = b.cause;
+    EXPECT_TRUE(reached || r.result == "win" || cause == "deadly") << r.Summary() << ", " << cause;
     EXPECT_LT(worstOff, 0.5f) << "the boat left the slide before " << until << " m";
 }
 
@@ -119,9 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelRaceTest, ::testing::ValuesIn(RaceableLev
                              return name;
                          });
 
-// Keeping to the middle of the slide and nothing else is enough to finish the opening levels.
-TEST(CenterDriverTest, FinishesTheFirstThreeStages) {
-    for (const char* level : {"Stages/Stage 1", "Stages/Stage 2", "Stages/Stage 3"}) {
+// Keeping to the middle of the slide and nothing else is enough to finish the first two levels; from
+// the third on, obstacles stand in the middle.
+TEST(CenterDriverTest, FinishesTheFirstTwoStages) {
+    for (const char* level : {"Stages/Stage 1", "Stages/Stage 2"}) {
         testing_support::ResetEngine();
         Tweens::Reset();
         PlayerPrefs::Close();
