@@ -320,10 +320,24 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
             GrantCoins(prize.count, MoneyType::MainCurrency);
         else if (prize.treasureName.find("Ruby") != std::string::npos)
             GrantCoins(prize.count, MoneyType::SecondoryCurrency);
-        else if (prize.treasureName == "Character")
-            GrantSkin(kCharacterCategory, "fortune_wheel");
-        else if (prize.treasureName == "Board")
-            GrantSkin(kBoardCategory, "fortune_wheel");
+        else if (prize.treasureName == "Character" || prize.treasureName == "Board") {
+            const bool boat = prize.treasureName == "Board";
+            const int category = boat ? kBoardCategory : kCharacterCategory;
+            UIShop* shop = UIManager::GetModule<UIShop>();
+            std::vector<UIShopItem*> locked;
+            if (shop)
+                for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
+                    if (slot->item && !slot->item->unlocked) locked.push_back(slot->item.get());
+            GrantSkin(category, "fortune_wheel");
+            // The card names what was won and shows its own picture.
+            UIFortuneWheel* wheel = UIFortuneWheel::instance.get();
+            for (UIShopItem* item : locked)
+                if (item->unlocked && wheel) {
+                    if (wheel->treasureText) wheel->treasureText->text = boat ? "NEW BOAT" : "NEW SUIT";
+                    if (wheel->treasureIcon && item->unlockedIcon)
+                        wheel->treasureIcon->sprite = item->unlockedIcon;
+                }
+        }
     });
     return w;
 }
