@@ -65,6 +65,8 @@ public:
     void ContiniousAnimate(float time, engine::Ease ease, AnimateType animateType,
                            std::function<void()> onComplete, bool ignoreTimeScale, AxisLock positionLock,
                            AxisLock rotationLock);
+    // Stops a running continuous animation where it is, without its callback.
+    void StopAnimation() { continiousAnimation.Kill(); }
     // Animates towards the goal of this moment (fixed at the call).
     void ForceUpdateAnimated(float time, engine::Ease ease, AnimateType animateType,
                              std::function<void()> onComplete, AxisLock positionLock, AxisLock rotationLock);

@@ -90,7 +90,26 @@ void Boat::AssignPlayer(bool) {
 }
 
 engine::Transform* Boat::CameraTarget() {
-    return courseAxis ? courseAxis.get() : transform();
+    if (!courseAxis) return transform();
+    if (!cameraAnchor_) {
+        engine::GameObject* anchor = engine::GameObject::Create("Camera Anchor", transform());
+        anchor->transform()->set_localRotation(courseAxis->localRotation());
+        cameraAnchor_ = anchor->transform();
+    }
+    return cameraAnchor_.get();
+}
+
+void Boat::PlaceCameraAnchor(const TrackFrame& here) {
+    if (courseAxis && cameraAnchor_) cameraAnchor_->set_localRotation(courseAxis->localRotation());
+    if (!cameraAnchor_) return;
+    // How high up the wall the boat rides: none of it near the middle of the slide, all of it at the rim.
+    const float half = std::max(0.5f, here.width * 0.5f);
+    const float k =
+        Mathf::Clamp01((std::fabs(courseLateral) / half - kWallLeanFrom) / (kWallLeanFull - kWallLeanFrom));
+    const float lean = k * k * (3 - 2 * k);
+    // The body never turns, so the pivot's local offset is a world offset.
+    cameraAnchor_->set_localPosition(here.right() * (-courseLateral * kWallLeanIn * lean) +
+                                     Vector3::up() * (kWallLeanUp * lean));
 }
 
 void Boat::Initialize(bool isPlayer) {
@@ -247,6 +266,7 @@ void Boat::FollowCourse() {
         rg->AddForce(right * (Vector3::Dot(along, right) * Time::deltaTime()), ForceMode::VelocityChange);
     }
     if (courseAxis) courseAxis->set_localRotation(Quaternion::Euler(0, yaw, 0));
+    if (!isBot) PlaceCameraAnchor(here);
 }
 
 void Boat::Steer() {
@@ -338,7 +358,7 @@ void Boat::SetWaterTrail(bool enable) {
         waterTrail->Stop();
 }
 
-void Boat::SetCamera(bool enable) {
+void Boat::SetCamera(bool enable, bool instantly) {
     CameraManager* cameras = CameraManager::instance.get();
     TransformFollower* follower = cameras ? cameras->userCamera.get() : nullptr;
     if (follower) {
@@ -350,6 +370,20 @@ void Boat::SetCamera(bool enable) {
             follower->positionOffset = Vector3(0, 0.76f, -0.52f);
             follower->eulerOffset = Vector3(5, 0.2f, 0);
             engine::Ref<Boat> self = this;
+            if (instantly) {
+                // Stops a swing still under way, then sits exactly where the follow puts it.
+                follower->StopAnimation();
+                follower->ForceUpdate();
+                if (engine::Transform* target = CameraTarget())
+                    follower->transform()->set_rotation(
+                        Quaternion::Euler(target->eulerAngles() + follower->eulerOffset));
+                Show(helmet, false);
+                Show(stickman, false);
+                Show(hands, true);
+                follower->set_enabled(true);
+                engine::Haptics::Medium();
+                return;
+            }
             follower->ContiniousAnimate(
                 1, engine::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
                 [self, followerRef] {

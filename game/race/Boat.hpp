@@ -18,6 +18,7 @@
 #include "engine/math/Vector3.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/Upgrade.hpp"
+#include "game/levels/TrackPath.hpp"
 #include "game/race/Player.hpp"
 
 namespace engine {
@@ -99,6 +100,13 @@ public:
     static constexpr float kDragStep = 0.02f;
     // Gravity's pull down the slide's round wall (m/s^2), while on the water.
     static constexpr float kSlideGravity = 9.81f;
+    // The game camera's lean on the wall: from this fraction of the half width out from the middle, to
+    // all of it at the second; then it sits this fraction of the way back to the middle and this high
+    // above the boat (metres).
+    static constexpr float kWallLeanFrom = 0.35f;
+    static constexpr float kWallLeanFull = 0.85f;
+    static constexpr float kWallLeanIn = 0.45f;
+    static constexpr float kWallLeanUp = 0.6f;
     // The game camera closer than this (metres) to the person's rider's helmet hides the rider.
     static constexpr float kRiderClearance = 1.3f;
 
@@ -181,7 +189,17 @@ public:
 private:
     void OnRaceStart();
     void OnDrag(bool isHold, engine::Vector2 direction);
-    void SetCamera(bool enable);
+    // The onboard view (enable) or the view of the wreck; `instantly` puts the onboard camera in place
+    // at once instead of swinging it in.
+    void SetCamera(bool enable, bool instantly = false);
+    // The course pivot turned to the slide's heading at the place nearest to `position`, and the
+    // course bookkeeping taken from there (a revive, BoatRevive.cpp).
+    void FaceDownTheCourse(engine::Vector3 position);
+    // What the game camera follows: a pivot that turns with the course's heading like the course pivot
+    // and sits where the boat is, except high on the wall, where it leans in towards the slide's middle
+    // and up, so the view follows the course rather than the hull riding the wall.
+    void PlaceCameraAnchor(const TrackFrame& here);
+    engine::Ref<engine::Transform> cameraAnchor_;
     void ApplyGravity();
     void TiltToSurface(float smooth);
     void Accelerate();

@@ -1,16 +1,37 @@
 // The way back from a wreck: a bought revive puts the person's boat, whole again, on a safe point of
 // the slide behind the crash, held still for a moment while the screen comes back from black.
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/math/Mathf.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
+#include "game/levels/LinearTraceEditor.hpp"
+#include "game/levels/Stage.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/Ragdoll.hpp"
 #include "game/race/SafePoints.hpp"
 
 using engine::Vector3;
+
+void Boat::FaceDownTheCourse(Vector3 position) {
+    HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+    LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr;
+    const TrackPath* path = trace ? trace->path.get() : nullptr;
+    if (!path || path->frames().empty()) return;
+    // Searched over the whole course: the last distance is the wreck's, far from the safe point.
+    courseDistance = path->NearestDistance(position);
+    const TrackFrame here = path->Sample(courseDistance);
+    courseLateral = Vector3::Dot(position - here.position, here.right());
+    const Vector3 heading = here.forward();
+    courseYaw_ = std::atan2(heading.x, heading.z) * engine::Mathf::Rad2Deg;
+    courseYawKnown_ = true;
+    if (courseAxis) courseAxis->set_localRotation(engine::Quaternion::Euler(0, courseYaw_, 0));
+    PlaceCameraAnchor(here);
+}
 
 bool Boat::Revive(float holdSeconds) {
     if (!isDead()) return false;
@@ -37,11 +58,19 @@ bool Boat::Revive(float holdSeconds) {
         capsule->set_enabled(true);
 
     const Vector3 at = spot->position + Vector3::up() * 0.3f;
-    transform()->SetPositionAndRotation(at, spot->rotation);
+    // The heading lives on the course pivot alone: the body of a living boat never turns (its rotation
+    // is frozen), so it comes back unturned whatever the wreck did, and the pivot faces down the slide
+    // at the safe point at once. A heading on both would turn the boat by it twice.
+    transform()->SetPositionAndRotation(at, engine::Quaternion::identity());
     if (rotateAxis) rotateAxis->set_localRotation(engine::Quaternion::identity());
     if (graphic) graphic->set_localRotation(engine::Quaternion::identity());
+    FaceDownTheCourse(at);
     horizontalValue = 0;
     horizontalRotation = 0;
+    _rotationRef = 0;
+    pendingDrag_ = 0;
+    refEuler = Vector3::zero();
+    if (resetRotation.IsActive()) resetRotation.Kill();
     moveDirection = Vector3(0, 0, 1);
     rotationLimit = HC::Core::Settings::GetSettings()->rotateLimit;
     if (rg) {
@@ -50,7 +79,7 @@ bool Boat::Revive(float holdSeconds) {
         rg->set_useGravity(false);
         rg->set_constraints(engine::RigidbodyConstraints::FreezeRotation);
         rg->set_position(at);
-        rg->set_rotation(spot->rotation);
+        rg->set_rotation(engine::Quaternion::identity());
         rg->set_velocity(Vector3::zero());
         rg->set_angularVelocity(Vector3::zero());
         // Held in place until the screen is back.
@@ -60,7 +89,9 @@ bool Boat::Revive(float holdSeconds) {
     SetSpeed(HC::Core::Settings::GetSettings()->maxMoveSpeed);
     SetMovementState(MovementState::running);
     if (waterTrail) waterTrail->Play();
-    SetCamera(true);
+    // On board again at once, behind the boat and looking down the slide: the screen comes back from
+    // black onto the race, not onto a camera flying back from the wreck.
+    SetCamera(true, true);
     engine::Ref<Boat> self = this;
     engine::Tweens::DelayedCall(holdSeconds, [self] {
         Boat* boat = self.get();
