@@ -245,7 +245,9 @@ protected:
         }
         EXPECT_TRUE(BackAtPlay(raced)) << "the screens after the race never led back to PLAY"
                                        << (met.empty() ? "" : " (last: " + met.back() + ")");
-        if (useRoom_) EXPECT_GE(chestsOpened, UIChestRoom::kKeysPerSet) << "the chests did not open";
+        if (useRoom_) {
+            EXPECT_GE(chestsOpened, UIChestRoom::kKeysPerSet) << "the chests did not open";
+        }
         return met;
     }
 
