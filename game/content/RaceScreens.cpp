@@ -46,6 +46,7 @@
 #include "game/ui/UIMoneys.hpp"
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UIShop.hpp"
+#include "game/ui/UIXP.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -376,7 +377,9 @@ UIManager* BuildRaceScreens() {
                 if (levelRef)
                     if (HC::Core::StageManager* stages = HC::Core::StageManager::instance.get())
                         levelRef->text = "LEVEL " + std::to_string(stages->currentStageID);
-                if (rankRef) rankRef->text = std::to_string(PlayerPrefs::GetInt(progress::kRankKey, 0) + 1);
+                if (rankRef)
+                    rankRef->text =
+                        std::to_string(SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank) + 1);
             });
     }
     // The settings open from a gear on the start screen and from the home (pause) menu.

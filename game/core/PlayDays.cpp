@@ -1,12 +1,15 @@
 #include "game/core/PlayDays.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/Extensions.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/Utilities.hpp"
 
 using engine::PlayerPrefs;
@@ -36,12 +39,12 @@ std::string PlayDays::DayOf(double timestamp) {
 }
 
 int PlayDays::Count() {
-    return std::max(0, PlayerPrefs::GetInt(kCountKey, 0));
+    return SavedValues::Int(kCountKey, 0, 0, INT_MAX);
 }
 
 int PlayDays::CountToday() {
     const std::string today = DayOf(Utilities::GetTimestamp());
-    const std::string last = PlayerPrefs::GetString(kLastDayKey, "");
+    const std::string last = SavedValues::String(kLastDayKey, "");
     int count = Count();
     if (!last.empty() && !IsDay(last)) {
         engine::Log::Warning("store: \"", kLastDayKey, "\" is not a day (\"", engine::Log::Printable(last),
@@ -50,7 +53,7 @@ int PlayDays::CountToday() {
         // Days in the form YYYY-MM-DD sort as text: today, or a clock set back, is no new day.
         return count;
     }
-    ++count;
+    count = Extensions::SaturatingAdd(count, 1);
     PlayerPrefs::SetInt(kCountKey, count);
     PlayerPrefs::SetString(kLastDayKey, today);
     return count;

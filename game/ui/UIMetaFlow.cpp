@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/ui/RewardRules.hpp"
 
 using namespace engine;
@@ -38,7 +39,7 @@ const UIMetaFlow::Step* UIMetaFlow::current() const {
 
 std::vector<std::string> UIMetaFlow::Owed() {
     std::vector<std::string> names;
-    const std::string saved = PlayerPrefs::GetString(kOwedKey, "");
+    const std::string saved = SavedValues::String(kOwedKey, "");
     size_t from = 0;
     while (from <= saved.size()) {
         const size_t comma = std::min(saved.find(',', from), saved.size());
