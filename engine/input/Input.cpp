@@ -8,6 +8,7 @@
 
 #include "engine/core/FrameHooks.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/input/HapticsSdl.hpp"
 #include "engine/input/WindowInput.hpp"
 #include "engine/platform/Haptics.hpp"
@@ -395,5 +396,16 @@ bool Input::anyKeyDown() {
     return s.keysDown.any() ||
            std::any_of(s.pointer.begin(), s.pointer.end(), [](const Button& b) { return b.down; });
 }
+
+namespace {
+// No button, key, finger or queued event left from a run; the backend the program installed stays.
+[[maybe_unused]] const bool registered = Statics::Add("Input", Statics::Order::Engine, [] {
+    State& s = S();
+    State fresh;
+    fresh.initialised = s.initialised;
+    fresh.backend = std::move(s.backend);
+    s = std::move(fresh);
+});
+}  // namespace
 
 }  // namespace engine

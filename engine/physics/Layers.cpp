@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 
 namespace engine {
 namespace {
@@ -71,5 +72,11 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     }
     return static_cast<int>(mask);
 }
+
+namespace {
+// The built-in names; the race names its own layers again as it builds.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Layers", Statics::Order::Engine, [] { Names() = Defaults(); });
+}  // namespace
 
 }  // namespace engine

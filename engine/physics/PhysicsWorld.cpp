@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 #include "engine/physics/Physics.hpp"
 
 namespace engine::physics_detail {
@@ -790,5 +791,12 @@ void World::Step(float dt) {
     WriteBack();
     CollectContacts();
 }
+
+namespace {
+// Gravity, the layer matrix and the ignored pairs as a fresh process has them; the race sets its
+// layers again as it builds.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Physics settings", Statics::Order::Engine, [] { GetSettings() = Settings(); });
+}  // namespace
 
 }  // namespace engine::physics_detail

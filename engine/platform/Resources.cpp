@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
 
 namespace engine {
 namespace {
@@ -164,5 +165,11 @@ GameObject* Resources::Instantiate(const std::string& name) {
     // Called without the lock held: builders load further resources.
     return builder(*data, name);
 }
+
+namespace {
+// The files read so far, read again when next asked for; the assets folder and the builders stay.
+[[maybe_unused]] const bool registered =
+    Statics::Add("Resources", Statics::Order::Engine, [] { Resources::ClearCache(); });
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -365,5 +366,11 @@ void ScriptedPointer::Fill(std::vector<PointerSample>& out) {
     pressPending_ = releasePending_ = false;
     out.push_back(s);
 }
+
+namespace {
+// No pointer pressed and nothing selected.
+[[maybe_unused]] const bool registered =
+    Statics::Add("EventSystem", Statics::Order::Engine, [] { EventSystem::current()->Reset(); });
+}  // namespace
 
 }  // namespace engine::ui
