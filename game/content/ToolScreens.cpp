@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -579,11 +580,18 @@ std::function<void()> Once(std::function<void()> done) {
     };
 }
 
+// Read from the assets when first asked for.
+std::optional<std::vector<ToolLook>>& CatalogueSlot() {
+    static std::optional<std::vector<ToolLook>> catalogue;
+    return catalogue;
+}
+
 }  // namespace
 
 const std::vector<ToolLook>& Catalogue() {
-    static const std::vector<ToolLook> catalogue = ReadCatalogue();
-    return catalogue;
+    std::optional<std::vector<ToolLook>>& catalogue = CatalogueSlot();
+    if (!catalogue) catalogue = ReadCatalogue();
+    return *catalogue;
 }
 
 std::vector<std::shared_ptr<UIToolObject>> BuildTools(const std::vector<ToolLook>& looks) {
@@ -813,6 +821,7 @@ namespace {
 [[maybe_unused]] const bool registeredStatics =
     engine::Statics::Add("ToolScreens", engine::Statics::Order::Game, [] {
         ToolScreens::giftTurn = 0;
+        ToolScreens::CatalogueSlot().reset();
         ToolScreens::PlayerWorn().token.Remove();
         ToolScreens::PlayerWorn() = ToolScreens::Worn();
     });
