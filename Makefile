@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 # storage after it (a tracer fault, not a leak report), so it too runs in the optimised run only.
 ASAN_SKIP ?= ^(PackRaceTest\.|ShippedDriverRace\.|Shipped/LevelRaceTest\.|CenterDriverTest\.|MetaFlowTest\.|CameraCaptureTest\.)
 
-.PHONY: play test test-repeat bench asan deps build clean format format-check sounds
+.PHONY: play test test-repeat bench asan deps build clean format format-check sounds web web-serve web-test
 
 # `make test-repeat N` (or N=50): the tests that wait on a window, a real-time clock, a signal or
 # another process, each run N times in a row (stopping at its first failure), for flakes that show
@@ -54,6 +54,20 @@ asan: deps
 	cmake --build $(ASANBUILD) -j $(JOBS)
 	cd $(ASANBUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
+
+# The browser build: build/web/ (README, "In a phone's browser"). Its libraries are built once from
+# Debian's sources into ~/.cache/flume-web (or $FLUME_WEB_CACHE).
+web:
+	@scripts/install-deps --web
+	JOBS=$(JOBS) scripts/web-build
+
+web-serve:
+	scripts/web-serve build/web
+
+# Headless Chromium on a phone's viewport plays a race with a finger and reloads (scripts/web-test).
+web-test: web
+	@scripts/install-deps --web-test
+	scripts/web-test
 
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFLUME_BUILD_TESTS=OFF -DFLUME_BUILD_BENCH=ON $(CMAKE_FLAGS)

@@ -464,21 +464,37 @@ void PlayerPrefs::DeleteAll() {
     s.pendingDeleteAll = true;
 }
 
+namespace {
+std::function<void()>& SavedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void PlayerPrefs::SetOnSaved(std::function<void()> hook) {
+    SavedHook() = std::move(hook);
+}
+
 bool PlayerPrefs::Save() {
-    Store& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    if (s.pending.empty() && !s.pendingDeleteAll) return true;
-    if (s.db && !Commit(s)) return false;
-    s.lastError.clear();
-    if (s.pendingDeleteAll) s.saved.clear();
-    for (auto& [key, value] : s.pending) {
-        if (value)
-            s.saved.insert_or_assign(key, std::move(*value));
-        else
-            s.saved.erase(key);
+    bool wroteFile = false;
+    {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        if (s.pending.empty() && !s.pendingDeleteAll) return true;
+        if (s.db && !Commit(s)) return false;
+        wroteFile = s.db != nullptr;
+        s.lastError.clear();
+        if (s.pendingDeleteAll) s.saved.clear();
+        for (auto& [key, value] : s.pending) {
+            if (value)
+                s.saved.insert_or_assign(key, std::move(*value));
+            else
+                s.saved.erase(key);
+        }
+        s.pending.clear();
+        s.pendingDeleteAll = false;
     }
-    s.pending.clear();
-    s.pendingDeleteAll = false;
+    if (wroteFile && SavedHook()) SavedHook()();
     return true;
 }
 

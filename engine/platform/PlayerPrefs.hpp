@@ -3,6 +3,7 @@
 // has been called, purely in memory before that. Set/Delete changes stay pending in memory until
 // Save(), which commits all of them in one transaction; a crash keeps the last committed state.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -42,6 +43,9 @@ public:
     // program, a full disk): the changes stay pending in memory, are read back by the getters and are
     // written by the next Save, and the reason is logged and kept in LastError().
     static bool Save();
+    // Called (on the saving thread, outside the store's lock) after every Save that wrote changes to the
+    // file: the browser build copies its file system to the browser's storage then. Empty: nothing.
+    static void SetOnSaved(std::function<void()> hook);
     // Pending changes not yet in the file.
     static size_t UnsavedChanges();
     // Why the last Open or Save failed ("" after a success), for messages to the player.

@@ -21,6 +21,10 @@
 
 #include "engine/core/Log.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -53,6 +57,20 @@ std::string DefaultDataFolder() {
     return (base / "flume-rush").string();
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser a page opens in a new tab, with no way back into the game's page.
+EM_JS(int, OpenInNewTab, (const char* url), {
+    var w = window.open(UTF8ToString(url), "_blank", "noopener");
+    return w == = null ? 0 : 1;
+});
+EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
+
+bool LaunchBrowser(const std::string& url) {
+    // A blocked pop-up gives no window, yet the page may still open: only an exception is a failure.
+    OpenInNewTab(url.c_str());
+    return true;
+}
+#else
 bool LaunchBrowser(const std::string& url) {
     // One argv element, no shell: nothing in the URL is ever interpreted.
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
@@ -70,6 +88,7 @@ bool LaunchBrowser(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 
 bool IsLinkLocal(const sockaddr* addr) {
     if (addr->sa_family != AF_INET6) return false;
@@ -151,6 +170,10 @@ NetworkReachability SystemServices::InternetReachability() {
         std::lock_guard lock(s.mutex);
         if (s.reachability) return *s.reachability;
     }
+#ifdef __EMSCRIPTEN__
+    return BrowserOnline() ? NetworkReachability::ReachableViaLocalAreaNetwork
+                           : NetworkReachability::NotReachable;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         Log::Warning("InternetReachability: getifaddrs failed: ", std::strerror(errno));
@@ -159,6 +182,7 @@ NetworkReachability SystemServices::InternetReachability() {
     NetworkReachability result = ReachabilityOf(list);
     freeifaddrs(list);
     return result;
+#endif
 }
 
 void SystemServices::SetReachabilityOverride(std::optional<NetworkReachability> value) {

@@ -1,11 +1,13 @@
 #include "game/core/Utilities.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
@@ -173,9 +175,20 @@ bool Utilities::ParseNumber(std::string_view text, double& out) {
         text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
+#ifdef __EMSCRIPTEN__
+    // The browser build's standard library has no floating-point from_chars. Its strtod always reads
+    // the C locale's numbers, the same ones, but for hexadecimal ones, which from_chars refuses.
+    if (text.find_first_of("xX") != std::string_view::npos) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(copy.c_str(), &end);
+    return errno == 0 && end == copy.c_str() + copy.size() && std::isfinite(out);
+#else
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     // from_chars also reads "nan" and "inf", which are no moment in time.
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+#endif
 }
 
 float Utilities::SecondsPassedFromTimestamp(const std::optional<std::string>& _timestamp) {

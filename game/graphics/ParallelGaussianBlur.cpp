@@ -319,6 +319,14 @@ void RunBand(const BlurJob& job, int phase, int band, int worker) {
         ColumnPass(t, job.rgba, job.width, job.height, y0, y1, job.divs[k], job.scratch[worker]);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: the caller takes every band of the job itself. The bands (and so
+// the picture) are the same as with the workers.
+constexpr int kPoolThreads = 1;
+#else
+constexpr int kPoolThreads = ParallelGaussianBlur::kMaxWorkers;
+#endif
+
 // Seven threads kept for the life of the process (the caller is the eighth): starting threads for every
 // blur would cost more than a small blur itself.
 class BlurPool {
@@ -332,7 +340,7 @@ public:
 
     // Runs the job on `workers` threads, the caller's included; returns when every band is done.
     void Run(const BlurJob& job, int workers) {
-        workers = std::clamp(workers, 1, ParallelGaussianBlur::kMaxWorkers);
+        workers = std::clamp(workers, 1, kPoolThreads);
         job_ = job;
         // A job's tag: a running count times 16 plus its worker count. The tag rides in the high half of
         // every band counter, so a worker still busy with an old job can never take a band of a new one.
@@ -364,7 +372,7 @@ public:
 
 private:
     BlurPool() {
-        for (int i = 1; i < ParallelGaussianBlur::kMaxWorkers; ++i)
+        for (int i = 1; i < kPoolThreads; ++i)
             threads_.emplace_back([this, i] { Loop(i); });
     }
 

@@ -356,3 +356,33 @@ TEST_F(PlayerPrefsTest, NoRoomToWriteIsNamedAsTheReason) {
     Reopen();
     EXPECT_EQ(PlayerPrefs::GetInt("Stage", 0), 3);
 }
+
+// The saved hook (the browser build copies its files to the browser's storage on it) runs exactly when a
+// save wrote something to the file: not for a save with nothing pending, a refused save or a store that
+// lives only in memory.
+TEST_F(PlayerPrefsTest, SavedHookRunsOnlyWhenASaveReachedTheFile) {
+    int calls = 0;
+    PlayerPrefs::SetOnSaved([&calls] { ++calls; });
+    PlayerPrefs::SetInt("Stage", 1);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(calls, 0) << "in memory: no file written";
+
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(calls, 0) << "nothing pending";
+    PlayerPrefs::SetInt("Stage", 2);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(calls, 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    PlayerPrefs::SetInt("Stage", 3);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(calls, 1) << "refused";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(calls, 2);
+    PlayerPrefs::SetOnSaved(nullptr);
+}
