@@ -609,7 +609,16 @@ engine::GameObject* LevelBuilder::Build(const LevelData& level) {
     root->SetActive(false);
     root->AddComponent<HC::Core::Stage>();
     Course course(level, root);
-    root->AddComponent<HC::Core::DynamicObjectsEditor>();
+    // The level's spawn groups, at their world points: near ones appear as the person's boat comes by.
+    auto* spawns = root->AddComponent<HC::Core::DynamicObjectsEditor>();
+    for (const LevelSpawnGroup& g : level.spawnGroups) {
+        HC::Core::DynamicObjectsEditor::DynamicObjectGroup group;
+        group.spawnTemplate = g.spawnTemplate;
+        group.dynamicLoadDistance = g.distance;
+        for (const LevelPlacement& p : g.points)
+            group.dynamicPoints.push_back({level.PointOf(p), false});
+        spawns->groups.push_back(std::move(group));
+    }
     course.BuildTiles();
     course.BuildLeadIn();
     course.BuildSea();

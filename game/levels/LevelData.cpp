@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/platform/Resources.hpp"
 
 using engine::DataReader;
 using engine::Quaternion;
@@ -51,11 +52,35 @@ void CheckPlacement(const DataReader& r, const LevelPlacement& p, const TrackPat
     InRange(r, "y", p.y, -50, 200);
 }
 
+// A spawn group's template: a stored object the game can make (a resource of one of the allowed kinds).
+void CheckSpawnTemplate(const DataReader& g, const std::string& name) {
+    if (!engine::Resources::IsSafeName(name)) {
+        g.Report("template", "is \"" + engine::Log::Printable(name) +
+                                 "\", should be a resource name inside the resources folder");
+        return;
+    }
+    std::optional<DataReader> stored = engine::Resources::Load(name);
+    if (!stored) {
+        g.Report("template", "is \"" + name + "\", which names no readable resource");
+        return;
+    }
+    const std::string kind = stored->GetString("kind", "", DataReader::Optional);
+    const auto& kinds = LevelSpawnGroup::Kinds();
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+        g.Report("template", "is \"" + name + "\" of kind \"" + engine::Log::Printable(kind) +
+                                 "\", should be a resource of kind \"Effect\"");
+}
+
 }  // namespace
 
 const std::vector<std::string>& LevelObject::Kinds() {
     static const std::vector<std::string> kinds = {"ramp", "deadly", "bouncer", "buoy",
                                                    "wave", "key",    "palm"};
+    return kinds;
+}
+
+const std::vector<std::string>& LevelSpawnGroup::Kinds() {
+    static const std::vector<std::string> kinds = {"Effect"};
     return kinds;
 }
 
@@ -203,6 +228,34 @@ std::optional<LevelData> LevelData::Read(const DataReader& source, const std::st
         LevelPlacement p = ReadPlacement(b);
         CheckPlacement(b, p, level.path, true);
         level.bots.push_back(p);
+    }
+
+    std::vector<DataReader> groups = data.Items("spawn", DataReader::Optional);
+    if (groups.size() > static_cast<size_t>(kMaxSpawnGroups)) {
+        data.Report("spawn", "lists " + std::to_string(groups.size()) + " groups, at most " +
+                                 std::to_string(kMaxSpawnGroups) + " are allowed");
+        groups.clear();
+    }
+    size_t spawnPoints = 0;
+    for (const DataReader& g : groups) {
+        LevelSpawnGroup group;
+        group.spawnTemplate = g.GetString("template", "");
+        if (g.Has("template")) CheckSpawnTemplate(g, group.spawnTemplate);
+        group.distance = g.GetFloat("distance", 0, DataReader::Optional);
+        InRange(g, "distance", group.distance, 0, kMaxSpawnDistance);
+        std::vector<DataReader> points = g.Items("points");
+        spawnPoints += points.size();
+        if (spawnPoints > static_cast<size_t>(kMaxSpawnPoints)) {
+            g.Report("points", "bring the level's spawn points to " + std::to_string(spawnPoints) +
+                                   ", at most " + std::to_string(kMaxSpawnPoints) + " are allowed");
+            break;
+        }
+        for (const DataReader& pt : points) {
+            LevelPlacement p = ReadPlacement(pt);
+            CheckPlacement(pt, p, level.path, false);
+            group.points.push_back(p);
+        }
+        level.spawnGroups.push_back(std::move(group));
     }
 
     DataReader water = data.Child("water", DataReader::Optional);

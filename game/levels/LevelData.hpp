@@ -15,12 +15,21 @@
 //                "background": [ { "left": true, "right": false } ] },
 //     "start": { "at": 4 }, "finish": { "at": 240 },
 //     "objects": [ { "kind": "ramp", "at": 120, "x": 0 }, { "kind": "deadly", "at": 150, "x": -1.5 } ],
-//     "bots": [ { "at": 2, "x": -2 } ] }
+//     "bots": [ { "at": 2, "x": -2 } ],
+//     "spawn": [ { "template": "Effects/WaterLand", "distance": 40,
+//                  "points": [ { "at": 120, "x": -4, "y": 1 }, { "at": 200, "x": 4, "y": 1 } ] } ] }
 //
 // Positions on the course are given as "at" (metres along the riding line), "x" (metres right of the
 // centre line, negative to the left) and "y" (metres above the slide's surface there). Boats may start
 // side by side (`flume validate` warns below 3 m between start places, and refuses overlapping hulls):
 // no punch lands in a race's first moments.
+//
+// Spawn groups (optional section "spawn"): points on the course where copies of a stored object appear
+// while the race runs. "template" names the object: a resource of kind "Effect" (the game's spray and
+// splash bursts), for example "Effects/WaterLand". A group with a "distance" above 0 makes its copy at a
+// point once, when the person's boat first comes nearer than that many metres; a group with distance 0
+// (the default) makes its copies only on request (a debug control). Points are placed as objects are
+// ("at", "x", "y"); "x" may lie beyond the tube, beside the slide.
 //
 // Limits (a level beyond any of them is refused, so that building and racing it stays bounded in
 // time and memory; the shipped levels are 400 to 1500 m with under 20 pieces and 40 objects):
@@ -28,6 +37,8 @@
 //     kMaxPieceLength; a finish is required, after the start and on the course;
 //   - tiles: at least kMinTileLength metres long (with the course limit, at most 500 tiles);
 //   - at most kMaxObjects objects and kMaxBots bots;
+//   - at most kMaxSpawnGroups spawn groups with kMaxSpawnPoints points in all, each group's distance at
+//     most kMaxSpawnDistance metres;
 //   - the file itself: a regular file of at most 16 MB, nested at most 64 levels deep.
 #include <optional>
 #include <string>
@@ -55,6 +66,15 @@ struct LevelObject {
     static const std::vector<std::string>& Kinds();
     // Kinds placed beside the slide (scenery); they may sit beyond the tube's radius.
     bool IsScenery() const;
+};
+
+// A spawn group: copies of `spawnTemplate` appear at `points`, near (distance > 0) or on request (0).
+struct LevelSpawnGroup {
+    std::string spawnTemplate;  // resource name of an "Effect"
+    float distance = 0;         // metres
+    std::vector<LevelPlacement> points;
+    // The resource kinds a group may make.
+    static const std::vector<std::string>& Kinds();
 };
 
 struct LevelTile {
@@ -89,6 +109,9 @@ struct LevelData {
     static constexpr float kMinTileLength = 10;
     static constexpr int kMaxObjects = 1000;
     static constexpr int kMaxBots = 30;
+    static constexpr int kMaxSpawnGroups = 50;
+    static constexpr int kMaxSpawnPoints = 500;
+    static constexpr float kMaxSpawnDistance = 1000;
 
     std::string name;  // the resource name it was read as ("Stages/Stage 1")
     std::string file;  // for messages
@@ -103,6 +126,7 @@ struct LevelData {
     LevelPlacement finish;
     std::vector<LevelObject> objects;
     std::vector<LevelPlacement> bots;
+    std::vector<LevelSpawnGroup> spawnGroups;
     LevelWater water;
     TrackPath path;  // built from the pieces by Read
 

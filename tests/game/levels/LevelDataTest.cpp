@@ -63,7 +63,10 @@ const char* kGood = R"({"kind": "Level",
     "start": {"at": 5}, "finish": {"at": 200},
     "objects": [{"kind": "ramp", "at": 80}, {"kind": "deadly", "at": 100, "x": -2, "size": [1, 2, 1]},
                 {"kind": "palm", "at": 50, "x": 25}],
-    "bots": [{"at": 3, "x": -2}, {"at": 3, "x": 2}]})";
+    "bots": [{"at": 3, "x": -2}, {"at": 3, "x": 2}],
+    "spawn": [{"template": "Effects/WaterLand", "distance": 40,
+               "points": [{"at": 60, "x": -5, "y": 1}, {"at": 150}]},
+              {"template": "Effects/WaterLand", "points": [{"at": 90}]}]})";
 
 TEST(LevelDataTest, AWellFormedLevelIsReadWithItsCourse) {
     std::vector<std::string> errors;
@@ -73,6 +76,14 @@ TEST(LevelDataTest, AWellFormedLevelIsReadWithItsCourse) {
     EXPECT_NEAR(level->path.length(), 220, 1e-3);
     EXPECT_EQ(level->objects.size(), 3u);
     EXPECT_EQ(level->bots.size(), 2u);
+    // Spawn groups: a near one with its distance and points, and one made on request (distance 0).
+    ASSERT_EQ(level->spawnGroups.size(), 2u);
+    EXPECT_EQ(level->spawnGroups[0].spawnTemplate, "Effects/WaterLand");
+    EXPECT_FLOAT_EQ(level->spawnGroups[0].distance, 40);
+    ASSERT_EQ(level->spawnGroups[0].points.size(), 2u);
+    EXPECT_FLOAT_EQ(level->spawnGroups[0].points[0].x, -5);  // beside the slide is allowed
+    EXPECT_FLOAT_EQ(level->spawnGroups[0].points[1].at, 150);
+    EXPECT_FLOAT_EQ(level->spawnGroups[1].distance, 0);
     EXPECT_EQ(level->TileCount(), 3);  // the course reaches past z = 200
     ASSERT_EQ(level->tiles.size(), 1u);
     EXPECT_FALSE(level->tiles[0].left);
@@ -103,6 +114,18 @@ TEST(LevelDataTest, AMalformedLevelIsRejectedNamingTheFileAndField) {
         {"bad size", R"("size": [1, 2, 1])", R"("size": [1, 0, 1])", "objects[1].size"},
         {"too many background tiles", R"([{"left": false}])", R"([{}, {}, {}, {}])", "tiles.background"},
         {"wrong kind", R"("kind": "Level")", R"("kind": "Boat")", "kind"},
+        {"spawn template outside the resources", R"("template": "Effects/WaterLand", "distance")",
+         R"("template": "../../etc/passwd", "distance")", "spawn[0].template"},
+        {"spawn template that names nothing", R"("template": "Effects/WaterLand", "distance")",
+         R"("template": "Effects/Nothing", "distance")", "spawn[0].template"},
+        {"spawn template of a kind no group makes", R"("template": "Effects/WaterLand", "distance")",
+         R"("template": "Stages/Stage 1", "distance")", "spawn[0].template"},
+        {"spawn group without a template", R"("template": "Effects/WaterLand", "distance")", R"("distance")",
+         "spawn[0].template"},
+        {"negative spawn distance", R"("distance": 40)", R"("distance": -1)", "spawn[0].distance"},
+        {"spawn distance beyond the limit", R"("distance": 40)", R"("distance": 5000)", "spawn[0].distance"},
+        {"spawn point past the end", R"({"at": 150})", R"({"at": 999})", "spawn[0].points[1].at"},
+        {"spawn group without points", R"("points": [{"at": 90}])", R"("dots": [])", "spawn[1].points"},
     };
     for (const Case& c : cases) {
         std::string text = kGood;
@@ -118,6 +141,36 @@ TEST(LevelDataTest, AMalformedLevelIsRejectedNamingTheFileAndField) {
                 << c.what << ": " << errors[0];
         }
     }
+}
+
+TEST(LevelDataTest, SpawnGroupsAndTheirPointsAreBounded) {
+    // One group too many, and one point too many over two groups.
+    auto withSpawn = [](const std::string& spawn) {
+        std::string text = kGood;
+        const size_t at = text.find(R"("spawn": [)");
+        const size_t end = text.rfind("]}");
+        return text.substr(0, at) + R"("spawn": [)" + spawn + text.substr(end);
+    };
+    auto group = [](int points) {
+        std::string list;
+        for (int i = 0; i < points; ++i)
+            list += std::string(i ? ", " : "") + R"({"at": 10})";
+        return R"({"template": "Effects/WaterLand", "distance": 30, "points": [)" + list + "]}";
+    };
+    std::string groups;
+    for (int i = 0; i < LevelData::kMaxSpawnGroups; ++i)
+        groups += std::string(i ? ", " : "") + group(1);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(ReadText(withSpawn(groups), &errors)) << (errors.empty() ? "" : errors[0]);
+    EXPECT_FALSE(ReadText(withSpawn(groups + ", " + group(1)), &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("\"spawn\""), std::string::npos) << errors.back();
+    errors.clear();
+    const int half = LevelData::kMaxSpawnPoints / 2;
+    EXPECT_TRUE(ReadText(withSpawn(group(half) + ", " + group(half)), &errors));
+    EXPECT_FALSE(ReadText(withSpawn(group(half) + ", " + group(half + 1)), &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("\"spawn[1].points\""), std::string::npos) << errors.back();
 }
 
 }  // namespace

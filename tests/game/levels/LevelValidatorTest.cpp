@@ -144,7 +144,8 @@ TEST(LevelValidatorTest, TheFormatsOwnExamplePasses) {
         if (line.find("{ \"kind\": \"Level\"") != std::string::npos) in = true;
         if (!in) continue;
         example += line.substr(std::min(line.size(), size_t{2})) + "\n";
-        if (line.find("\"bots\"") != std::string::npos) break;
+        // The example ends with its spawn group's points.
+        if (line.find("\"points\"") != std::string::npos) break;
     }
     ASSERT_FALSE(example.empty());
     auto data = DataReader::FromString(example, "LevelData.hpp example");
