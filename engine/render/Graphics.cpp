@@ -1,8 +1,10 @@
 #include "engine/render/Graphics.hpp"
+#include "engine/core/Statics.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/FrameHooks.hpp"
 #include "engine/core/GameObject.hpp"
@@ -407,10 +409,21 @@ Bounds BendBounds(const Bounds& b, const Matrix4x4& view, float bend) {
     return out;
 }
 
-Camera* FallbackCamera() {
-    static Camera* cam = new Camera();
+// For draws captured with no camera; made when first needed and let go with the scenes, so no object
+// outlives a reset of the process (and the ids start again from the same place).
+std::unique_ptr<Camera>& FallbackSlot() {
+    static std::unique_ptr<Camera> cam;
     return cam;
 }
+
+Camera* FallbackCamera() {
+    std::unique_ptr<Camera>& cam = FallbackSlot();
+    if (!cam) cam = std::make_unique<Camera>();
+    return cam.get();
+}
+
+[[maybe_unused]] const bool registeredFallback =
+    Statics::Add("Graphics fallback camera", Statics::Order::Scenes, [] { FallbackSlot().reset(); });
 
 // Captures the draws of one sub-mesh of one renderer (command buffers).
 class SubMeshCapture final : public DrawSink {
