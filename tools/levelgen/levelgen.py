@@ -34,6 +34,8 @@ import sys
 FIRST_GENERATED = 4
 LAST = 18
 HAND_MADE = ["Stage 1", "Stage 2", "Stage 3"]
+# Levels with spray bursting up beside the slide as the boat passes.
+SPRAY_LEVELS = {6}
 
 # Water looks, turned through level by level: (colour, streaks, distance colour).
 WATER_LOOKS = [
@@ -255,9 +257,16 @@ def generate(number):
         at = rng.uniform(20, finish)
         c.add("palm", at, rng.choice([-1, 1]) * rng.uniform(15, 24))
     c.objects.sort(key=lambda o: (o["at"], o["kind"]))
+    # Spray bursting up on the rim as the boat comes by, left and right by turns (a spawn group).
+    spawn = []
+    if number in SPRAY_LEVELS:
+        rim = round(width / 2, 1)
+        points = [{"at": at, "x": rim if i % 2 else -rim, "y": 0.5}
+                  for i, at in enumerate(range(200, finish - 80, 150))]
+        spawn = [{"template": "Effects/WaterLand", "distance": 35, "points": points}]
 
     colour, streaks, far = WATER_LOOKS[number % len(WATER_LOOKS)]
-    return {
+    level = {
         "kind": "Level",
         "track": {"width": width, "pitch": 4 + (number % 3), "pieces": c.pieces},
         "tiles": {"length": 100, "loadAtRuntime": True, "loadRange": 180},
@@ -268,6 +277,9 @@ def generate(number):
         "water": {"color": colour, "streaks": streaks, "far": far,
                   "flow": [0, round(1.0 + 0.07 * k, 2)], "foamWidth": round(0.08 + 0.003 * k, 3)},
     }
+    if spawn:
+        level["spawn"] = spawn
+    return level
 
 
 def dump_level(level):
@@ -288,6 +300,10 @@ def dump_level(level):
     out.append('  "bots": [')
     out.append(",\n".join("    " + line(b) for b in level["bots"]))
     out.append("  ],")
+    if "spawn" in level:
+        out.append('  "spawn": [')
+        out.append(",\n".join("    " + line(g) for g in level["spawn"]))
+        out.append("  ],")
     out.append('  "water": %s' % line(level["water"]))
     out.append("}")
     return "\n".join(out) + "\n"
