@@ -1,5 +1,8 @@
 #include "game/content/OfferScreens.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -7,6 +10,7 @@
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
 #include "game/ui/UILinkDialog.hpp"
+#include "game/ui/UIToggles.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -181,6 +185,39 @@ UISettings* BuildSettings(Transform* canvas) {
     Button* privacy = link->AddComponent<Button>();
     privacy->onClick.AddListener(s, [s] { s->Policy(); });
     return s;
+}
+
+UIToggles* AddSettingsTabs(UISettings* settings, int firstTabRows, const std::string& first,
+                           const std::string& second) {
+    RectTransform* panel = settings ? settings->panel.get() : nullptr;
+    Transform* rows = panel ? panel->Find("Rows") : nullptr;
+    if (!rows) return nullptr;
+    std::vector<Transform*> all(rows->children().begin(), rows->children().end());
+    const int count = static_cast<int>(all.size());
+    firstTabRows = std::clamp(firstTabRows, 0, count);
+    const int tallest = std::max(firstTabRows, count - firstTabRows);
+    // The strip sits where the rows began; the rows move down under it.
+    constexpr float kTabsHeight = 110, kTabsGap = 30;
+    UIToggles* tabs = uikit::Tabs("Tabs", panel, {0.5f, 1}, {0, -kHeaderHeight - kTabsHeight * 0.5f},
+                                  {kCardWidth - 80, kTabsHeight}, {first, second});
+    Rt(rows->gameObject())->set_anchoredPosition({0, -kHeaderHeight - kTabsHeight - kTabsGap});
+    std::vector<Ref<GameObject>> pages[2];
+    for (int i = 0; i < count; ++i) {
+        const int page = i < firstTabRows ? 0 : 1;
+        const int index = page == 0 ? i : i - firstTabRows;
+        if (auto* r = Rt(all[static_cast<size_t>(i)]->gameObject()))
+            r->set_anchoredPosition({0, -kRowHeight * (static_cast<float>(index) + 0.5f)});
+        pages[page].emplace_back(all[static_cast<size_t>(i)]->gameObject());
+    }
+    panel->set_sizeDelta({kCardWidth, kHeaderHeight + kTabsHeight + kTabsGap +
+                                          kRowHeight * static_cast<float>(tallest) + kFooterHeight});
+    tabs->OnSwitch.Add(tabs, [pages](int index) {
+        for (int page = 0; page < 2; ++page)
+            for (const Ref<GameObject>& row : pages[page])
+                if (row) row->SetActive(page == index);
+    });
+    // The strip picks its first tab when the card first opens (UIToggles::Start).
+    return tabs;
 }
 
 UIRateUs* BuildRateUs(Transform* canvas) {

@@ -13,11 +13,16 @@
 #include "game/ui/UITutorial.hpp"
 
 class UILinkDialog;
+class UIToggles;
 
 HC::Core::UITutorial* BuildTutorial(engine::Transform* canvas);
 UISettings* BuildSettings(engine::Transform* canvas);
 UIRateUs* BuildRateUs(engine::Transform* canvas);
 UIReviveScreen* BuildRevive(engine::Transform* canvas);
+// Splits the settings' rows over two tabs under the title: the first `firstTabRows` rows under the first
+// caption, the rest under the second; the card keeps the height of the longer tab.
+UIToggles* AddSettingsTabs(UISettings* settings, int firstTabRows, const std::string& first,
+                           const std::string& second);
 // The dialog that shows a web address where nothing opens links; registered with WebLinks.
 UILinkDialog* BuildLinkDialog(engine::Transform* canvas);
 

@@ -352,6 +352,8 @@ UIManager* BuildRaceScreens() {
     auto* home = BuildHome(t);
     auto* settings = BuildSettings(t);
     AddComfortRows(settings);
+    // Music, sounds and haptics on one tab, the comfort switches on the other.
+    AddSettingsTabs(settings, 3, "SOUND", "COMFORT");
     // Over the settings and the rating request, whose links it stands in for.
     auto* links = BuildLinkDialog(t);
     auto* debug = BuildDebug(t);

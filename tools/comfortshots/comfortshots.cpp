@@ -36,6 +36,7 @@
 #include "game/race/RunRecorder.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UISettings.hpp"
+#include "game/ui/UIToggles.hpp"
 
 using namespace engine;
 
@@ -79,7 +80,12 @@ int SettingsPanel(const std::string& path) {
     SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
     for (int i = 0; i < 90; ++i)
         AppLoop::Frame(1.0 / 60.0);
-    if (auto* settings = UIManager::GetModule<UISettings>()) settings->Show();
+    if (auto* settings = UIManager::GetModule<UISettings>()) {
+        settings->Show();
+        AppLoop::Frame(1.0 / 60.0);
+        // The comfort switches are on the card's second tab.
+        if (auto* tabs = settings->GetComponentInChildren<UIToggles>()) tabs->SwitchToggle(1);
+    }
     for (int i = 0; i < 60; ++i)
         AppLoop::Frame(1.0 / 60.0);
     const bool ok = Graphics::SaveScreenshot(path);
