@@ -100,10 +100,11 @@ EM_JS(void, PersistStorage, (), {
 
 EM_JS(int, SavesWritten, (), { return Module.flumeSync ? Module.flumeSync.done : 0; });
 
-// The page's address options (location.search), one at a time.
+// The page's address options (location.search), one at a time. (The bodies of EM_JS are C++ tokens to
+// clang-format, which splits "===", and one line to the browser: no "===", no "//" comments in them.)
 EM_JS(char*, QueryOption, (const char* name), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (v == = null) return 0;
+    if (v == null) return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);

@@ -61,7 +61,7 @@ std::string DefaultDataFolder() {
 // In the browser a page opens in a new tab, with no way back into the game's page.
 EM_JS(int, OpenInNewTab, (const char* url), {
     var w = window.open(UTF8ToString(url), "_blank", "noopener");
-    return w == = null ? 0 : 1;
+    return w ? 1 : 0;
 });
 EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
 
