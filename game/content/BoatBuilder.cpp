@@ -164,7 +164,7 @@ Boat* BoatBuilder::Build(const Options& o) {
 
     auto* body = root->AddComponent<engine::Rigidbody>();
     body->set_mass(kMass);
-    body->set_drag(kDrag);
+    body->set_drag(o.drag > 0 ? o.drag : kDrag);
     body->set_angularDrag(0.05f);
     body->set_useGravity(false);
     body->set_constraints(engine::RigidbodyConstraints::FreezeRotation);

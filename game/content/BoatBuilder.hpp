@@ -28,6 +28,9 @@ public:
         engine::Vector3 position;
         engine::Quaternion rotation;
         engine::Transform* parent = nullptr;
+        // The hull's drag, which bounds its top speed (see kDrag); a bot group may give its boats
+        // another.
+        float drag = kDrag;
     };
 
     // Body tuning: drag d bounds a boat pushed by v per step near v / (d * step).

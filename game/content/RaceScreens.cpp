@@ -287,8 +287,15 @@ GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
     GameObject* root = GameObject::Create(data.GetString("name", name, DataReader::Optional));
     root->transform()->set_position(data.GetVector3("position", {}, DataReader::Optional));
     root->transform()->set_rotation(Quaternion::Euler(data.GetVector3("rotation", {}, DataReader::Optional)));
+    // The group's hulls: a slicker one (less drag) carries a bot's throttle to a higher top speed.
+    float drag = data.GetFloat("drag", BoatBuilder::kDrag, DataReader::Optional);
+    if (!(drag > 0.1f && drag <= 10)) {
+        data.Report("drag", "should be between 0.1 and 10, using " + std::to_string(BoatBuilder::kDrag));
+        drag = BoatBuilder::kDrag;
+    }
     for (const DataReader& bot : data.Items("bots")) {
         BoatBuilder::Options o;
+        o.drag = drag;
         o.name = bot.GetString("name", "Bot", DataReader::Optional);
         o.isBot = true;
         o.look = bot.GetString("skin", "Red");

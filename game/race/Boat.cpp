@@ -194,6 +194,7 @@ void Boat::FixedUpdate() {
     FollowCourse();
     Steer();
     Movement();
+    Scrape();
     User* session = User::instance.get();
     if (session && session->gameIsRunning && !isBot) CheckEenmy();
     WatchHeadway();

@@ -145,6 +145,26 @@ public:
     // on the boat), held still for holdSeconds of game time. False when alive or with no point known.
     bool Revive(float holdSeconds);
 
+    // Mistakes cost time: a knock on a bouncer or a buoy, a scrape along the slide's wall, a crooked
+    // landing after a ramp flight. Raised as each happens (the sounds and the player's haptics follow).
+    enum class Knock { Bouncer, Buoy, Wall, Landing };
+    engine::Event<Knock> onKnock;
+    // A scrape along the wall sheds this share of the person's speed down the slide per second of
+    // contact. Bots ride the walls as their driver steers them (it feels for obstacles, not walls) and
+    // are not held back there: the scrape is the player's lesson in steering.
+    static constexpr float kScrapeDrag = 1.5f;
+    // Contact breaks shorter than this (seconds) are one scrape.
+    static constexpr float kScrapeGap = 0.3f;
+    // A ramp flight comes down crooked when the hull points further than kCrookedYaw degrees from the
+    // slide's heading, or lands further up the round wall than kCrookedReach of the half width: the
+    // hull digs in, keeping kCrookedKeep of its speed and drive, and the landing boost is lost. The
+    // person's boat only: a bot's driver steers it outwards in the air.
+    static constexpr float kCrookedYaw = 12;
+    static constexpr float kCrookedReach = 0.6f;
+    static constexpr float kCrookedKeep = 0.55f;
+    // Whether touching down now would be crooked.
+    bool CrookedLanding() const;
+
     // Nobody stays trapped (BoatRescue.cpp). A boat that gains no headway down the course for
     // kStuckSeconds while it drives (wedged on a bouncer, a buoy or a wall, or beached off the slide)
     // is put back on the slide at the nearest clear place behind where it stuck, facing down the
@@ -178,6 +198,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionStay(const engine::Collision& collision) override;
 
     // Every boat that has been active and is not destroyed: the only boats whose colliders can be in
     // the physics world. In no set order.
@@ -228,6 +249,11 @@ private:
     // The course heading the body's velocity was last turned to (degrees).
     float courseYaw_ = 0;
     bool courseYawKnown_ = false;
+    // A wall contact reported since the last physics step, and when the last one was.
+    bool wallContact_ = false;
+    float lastWallContact_ = -1000;
+    void OnWallContact();
+    void Scrape();
     // Game time of the race start (the first punch may land kPunchFreeStart later).
     float raceStartTime_ = 0;
     bool raceStarted_ = false;

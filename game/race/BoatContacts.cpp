@@ -1,13 +1,16 @@
 // The contact half of Boat: punching rivals, ramp flights over the side walls, bounces and deadly
 // ground, the wreck and the ragdoll at death, and the splashes when they reach the water.
 #include <algorithm>
+#include <cmath>
 #include <span>
+#include <utility>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/math/Mathf.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/Resources.hpp"
@@ -39,6 +42,12 @@ namespace {
 constexpr int kBouncingLayer = 21;
 constexpr int kDeadlyLayer = 18;
 constexpr int kWreckLayer = 11;
+
+// The slide's shell: a boat rubbing along it scrapes.
+int WallLayer() {
+    static const int layer = LayerMask::NameToLayer("Wall");
+    return layer;
+}
 
 Vector3 RandomIntVector(int min, int max) {
     int x = Random::Range(min, max);
@@ -128,10 +137,22 @@ void Boat::OnCollisionEnter(const engine::Collision& collision) {
     const int layer = collision.gameObject->layer();
     // A shielded boat passes through obstacles (its contacts with them are being switched off).
     if (shielded_ && (layer == kBouncingLayer || layer == kDeadlyLayer)) return;
-    if (layer == kBouncingLayer) {
+    if (layer == WallLayer()) {
+        OnWallContact();
+    } else if (layer == kBouncingLayer) {
         if (!rg || !graphic) return;
         float k = static_cast<float>(Random::Range(-10, 10));
         rg->AddForce(graphic->forward() * -30.0f + Vector3::right() * k, ForceMode::VelocityChange);
+        if (isDead()) return;
+        if (!isBot) {
+            engine::Haptics::Medium();
+            if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get()) {
+                const Settings* settings = Settings::GetSettings();
+                cameras->Damping(Vector3(0, 0, -0.08f), Vector3(-6, 0, 0), settings->landDampingCurve,
+                                 settings->landDampingDuration);
+            }
+        }
+        onKnock.Invoke(Knock::Bouncer);
     } else if (layer == kDeadlyLayer) {
         if (isDead()) return;
         deathCause = "deadly";
@@ -139,6 +160,42 @@ void Boat::OnCollisionEnter(const engine::Collision& collision) {
         onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position()
                                                       : collision.contacts[0].point);
     }
+}
+
+void Boat::OnCollisionStay(const engine::Collision& collision) {
+    if (collision.gameObject && collision.gameObject->layer() == WallLayer()) OnWallContact();
+}
+
+void Boat::OnWallContact() {
+    if (isDead() || isBot) return;
+    // A new scrape, not the same one flickering: the player feels it, the sounds hear it.
+    if (!wallContact_ && engine::Time::time() - lastWallContact_ > kScrapeGap) {
+        engine::Haptics::Light();
+        onKnock.Invoke(Knock::Wall);
+    }
+    wallContact_ = true;
+    lastWallContact_ = engine::Time::time();
+}
+
+void Boat::Scrape() {
+    // The wall drags on the hull: speed down the slide is shed while the boat rubs along it.
+    if (!std::exchange(wallContact_, false) || !rg) return;
+    const Vector3 forward = courseAxis ? courseAxis->forward() : transform()->forward();
+    const float along = Vector3::Dot(rg->velocity(), forward);
+    if (along <= 0) return;
+    const float shed = along * std::min(1.0f, kScrapeDrag * engine::Time::deltaTime());
+    rg->AddForce(-forward * shed, ForceMode::VelocityChange);
+}
+
+bool Boat::CrookedLanding() const {
+    const float yaw = rotateAxis ? engine::Mathf::DeltaAngle(0, rotateAxis->localEulerAngles().y) : 0.0f;
+    if (std::fabs(yaw) > kCrookedYaw) return true;
+    HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
+    LinearTraceEditor* trace = stage ? stage->GetTraceEditor() : nullptr;
+    const TrackPath* path = trace ? trace->path.get() : nullptr;
+    if (!path || path->frames().empty() || !onCourse()) return false;
+    const float half = path->Sample(courseDistance).width * 0.5f;
+    return std::fabs(courseLateral) > kCrookedReach * half;
 }
 
 void Boat::IgnoreWallCollision(bool state) {
@@ -178,13 +235,29 @@ void Boat::OnLandReaction() {
     if (trampolineReached) {
         trampolineReached = false;
         const Settings* settings = Settings::GetSettings();
+        // Bots come down where their driver's flight push put them, out over the edge (it steers them
+        // outwards in the air): the crooked landing is the player's lesson, like the wall's scrape.
+        const bool crooked = !isBot && !isDead() && CrookedLanding();
         rotationLimit = settings->rotateLimit;
         if (!isBot)
             if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
-                cameras->Damping(Vector3(0, -0.06f, 0), Vector3(5, 0, 0), settings->landDampingCurve,
+                cameras->Damping(Vector3(0, crooked ? -0.12f : -0.06f, 0),
+                                 Vector3(crooked ? 12.0f : 5.0f, 0, 0), settings->landDampingCurve,
                                  settings->landDampingDuration);
-        // The boost-time upgrade lengthens the player's landing boost.
-        SpeedUp(LandingBoostSeconds(), 1.25f);
+        if (crooked) {
+            // Down at an angle or up the wall: the hull digs in instead of skimming on, and there is no
+            // boost to be had from it.
+            if (rg) {
+                const Vector3 v = rg->velocity();
+                rg->set_velocity(Vector3(v.x * kCrookedKeep, v.y, v.z * kCrookedKeep));
+            }
+            set_currentSpeed(currentSpeed() * kCrookedKeep);
+            if (!isBot) engine::Haptics::Medium();
+            onKnock.Invoke(Knock::Landing);
+        } else {
+            // The boost-time upgrade lengthens the player's landing boost.
+            SpeedUp(LandingBoostSeconds(), 1.25f);
+        }
     }
     if (waterLand) waterLand->Play();
     if (waterTrail) waterTrail->Play();

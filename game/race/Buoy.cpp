@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/Haptics.hpp"
 #include "game/race/Boat.hpp"
 
 using namespace engine;
@@ -12,7 +13,13 @@ void Buoy::Awake() {
     onInteractWithPlayer_.Add(this, [this](Player* p) {
         if (!p) return;
         p->ChangeCurrentSpeed(boatSpeedDown);
-        if (Boat* boat = dynamic_cast<Boat*>(p)) boat->StopSpeedUp();
+        if (Boat* boat = dynamic_cast<Boat*>(p)) {
+            boat->StopSpeedUp();
+            if (!boat->isDead()) {
+                if (!boat->isBot) engine::Haptics::Light();
+                boat->onKnock.Invoke(Boat::Knock::Buoy);
+            }
+        }
     });
 }
 

@@ -34,6 +34,9 @@ void RaceSounds::Start() {
         boat->onLand().Add(this, [this, ref = engine::Ref<Boat>(boat)] {
             if (Boat* b = ref.get()) OnBoatLand(b);
         });
+        boat->onKnock.Add(this, [this, ref = engine::Ref<Boat>(boat)](Boat::Knock knock) {
+            if (Boat* b = ref.get()) OnBoatKnock(b, knock);
+        });
     }
     // The rush of the water under the player's boat: its own looping source, tuned every frame.
     if (AudioHandler* audio = AudioHandler::instance.get())
@@ -119,4 +122,24 @@ void RaceSounds::OnBoatLand(Boat* boat) {
         Play("splash");
     else if (DistanceToPlayer(boat) <= 15)
         Play("splash", 0.4f);
+}
+
+void RaceSounds::OnBoatKnock(Boat* boat, Boat::Knock knock) {
+    // The player's own mistakes are loud; a rival's only close by.
+    const float volume = !boat->isBot ? 1.0f : DistanceToPlayer(boat) <= 15 ? 0.4f : 0.0f;
+    if (volume <= 0) return;
+    switch (knock) {
+        case Boat::Knock::Bouncer:
+            Play("punch", 0.8f * volume);
+            break;
+        case Boat::Knock::Buoy:
+            Play("splash", 0.7f * volume);
+            break;
+        case Boat::Knock::Wall:
+            Play("swish", 0.6f * volume);
+            break;
+        case Boat::Knock::Landing:
+            Play("water_land", volume);
+            break;
+    }
 }

@@ -3,14 +3,15 @@
 // set up (the service stops it at every restart), a whoosh when the player's boat is boosted, a splash
 // when it lands from a flight, a thud when a rival near the player is knocked out, a crash when a
 // boat dies, the splash of wrecks hitting the water near the player, the fanfare or the loss sting at
-// the end, and a click on every button. One per level, on the level's root.
+// the end, a thud, splash or swish for each knock a boat takes near the player (bouncer, buoy, wall,
+// crooked landing), and a click on every button. One per level, on the level's root.
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
+#include "game/race/Boat.hpp"
 
-class Boat;
 namespace engine {
 class AudioSource;
 }
@@ -46,6 +47,7 @@ private:
     void Play(const char* clip, float volume = 1);
     void OnBoatDead(Boat* boat);
     void OnBoatLand(Boat* boat);
+    void OnBoatKnock(Boat* boat, Boat::Knock knock);
     float DistanceToPlayer(Boat* boat) const;
     void UpdateSpeedSounds();
     std::vector<Watched> boats_;

@@ -37,7 +37,8 @@ protected:
         a->soundSource = sound;
         a->soundLoopSource = loop;
         a->defaultSoundOnState = a->defaultMusicOnState = true;
-        for (const char* n : {"boost", "punch", "crash", "splash", "water_land", "win", "lose", "UI_click"})
+        for (const char* n :
+             {"boost", "punch", "crash", "splash", "water_land", "swish", "win", "lose", "UI_click"})
             a->clips[n] = Beep(n);
         a->music = {{"main", Beep("main")}};
         go->SetActive(true);
@@ -83,6 +84,27 @@ TEST_F(RaceSoundsTest, PunchNearThePlayerCrashFarAwayAndThePlayersOwnCrash) {
     EXPECT_TRUE(Heard().empty());
     me->onDead().Invoke();
     EXPECT_EQ(Heard(), std::vector<std::string>{"crash"});
+}
+
+// Each knock the player's boat takes has its sound; a rival's is heard only close by.
+TEST_F(RaceSoundsTest, KnocksOfThePlayerAndOfRivalsNearby) {
+    Boat* me = MakeBoat("Me", 0, false);
+    Boat* near = MakeBoat("Near", 8, true);
+    Boat* far = MakeBoat("Far", 60, true);
+    Sounds();
+    Heard();
+    const std::pair<Boat::Knock, const char*> cases[] = {{Boat::Knock::Bouncer, "punch"},
+                                                         {Boat::Knock::Buoy, "splash"},
+                                                         {Boat::Knock::Wall, "swish"},
+                                                         {Boat::Knock::Landing, "water_land"}};
+    for (const auto& [knock, clip] : cases) {
+        me->onKnock.Invoke(knock);
+        EXPECT_EQ(Heard(), std::vector<std::string>{clip});
+        near->onKnock.Invoke(knock);
+        EXPECT_EQ(Heard(), std::vector<std::string>{clip});
+        far->onKnock.Invoke(knock);
+        EXPECT_TRUE(Heard().empty()) << clip;
+    }
 }
 
 TEST_F(RaceSoundsTest, BoostOnceWhenThePlayerIsBoostedAndSplashesOnLandingAndDrowning) {
