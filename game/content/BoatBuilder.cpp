@@ -229,6 +229,7 @@ Boat* BoatBuilder::Build(const Options& o) {
     boat->ragdoll = ragdoll;
     boat->checkGroundPivot = pivot;
     boat->canMove = true;
+    if (o.drag > 0 && o.drag != kDrag) boat->airDrag = kDrag;
     boat->hands = hands;
     boat->stickman = rider.stickman;
     boat->helmet = rider.helmet;

@@ -110,6 +110,10 @@ public:
     // The game camera closer than this (metres) to the person's rider's helmet hides the rider.
     static constexpr float kRiderClearance = 1.3f;
 
+    // The hull's drag off the water (0: the body's own drag, as on the water). A bot group's slicker
+    // hulls keep every hull's drag in flight, so a faster field does not fly further off the ramps.
+    float airDrag = 0;
+
     // What the player's bought upgrades do in this race (all zero for bots).
     UpgradeEffects upgrades;
     static constexpr float kLandingBoostSeconds = 3;
@@ -272,6 +276,8 @@ private:
         bool setOn;  // what the blink last set: a part someone else switched since is left alone
     };
     std::vector<BlinkPart> shieldBlink_;
+    // The body's drag on the water, read at the first step that tells the two apart.
+    float waterDrag_ = -1;
     // The water's normal under the boat, from the last surface probe.
     engine::Vector3 surfaceNormal_ = engine::Vector3::up();
     // Never destroyed: a scene torn down while the program exits may still remove its boats from it.

@@ -103,8 +103,14 @@ TEST_P(LevelRaceTest, TheFieldStartsApartAndRacesToTheLine) {
             if (!b.bot) continue;
             ++bots;
             finished += b.finished ? 1 : 0;
+            // Crashes the start could cause: boats shot off an overlap at once, punches while the field
+            // is still together. A bot spread down the course reaches the first ramp in about 4 s with
+            // a harder group's quicker hull; what its flight does is the course's business.
             if (b.died_at) {
-                EXPECT_GE(*b.died_at, 5.0) << b.name << " seed " << seed;
+                EXPECT_GE(*b.died_at, 3.0) << b.name << " seed " << seed;
+                if (b.cause == "punched") {
+                    EXPECT_GE(*b.died_at, 5.0) << b.name << " seed " << seed;
+                }
             }
         }
         std::printf("level %d seed %u: %s, place %d, bots finished %d of %d\n", levelNumber, seed,
