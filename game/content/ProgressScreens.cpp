@@ -9,6 +9,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshBuilder.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -20,6 +21,7 @@
 #include "engine/ui/UISprites.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/content/GameIcons.hpp"
+#include "game/content/RaceEffects.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
@@ -466,6 +468,54 @@ UILottery* BuildLottery(Transform* canvas) {
     cage(intact->transform(), false);
     cage(partsGroup->transform(), true);
     partsGroup->SetActive(false);
+
+    // The effects, in world metres round the drum: a slow sparkle, a puff as the machine opens and
+    // confetti as it bursts apart. On the overlay's own clock, like its tweens.
+    auto effect = [&](const std::string& name, Color a, Color b) {
+        GameObject* go = GameObject::Create(name, stage->transform());
+        auto* fx = go->AddComponent<ParticleSystem>();
+        fx->set_sharedMaterial(RaceMaterials::Get("Foam"));
+        fx->main.playOnAwake = false;
+        fx->main.useUnscaledTime = true;
+        fx->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+        fx->main.startColor = ParticleSystem::MinMaxGradient(a, b);
+        fx->colorOverLifetime.enabled = true;
+        fx->shape.shapeType = ParticleSystem::ShapeType::Sphere;
+        return fx;
+    };
+    ParticleSystem* sparkle = effect("Sparkle", Color(1, 0.95f, 0.6f, 0.9f), Color(1, 1, 1, 0.9f));
+    sparkle->main.startLifetime = {0.8f, 1.4f};
+    sparkle->main.startSpeed = {0.05f, 0.2f};
+    sparkle->main.startSize = {0.08f, 0.16f};
+    sparkle->emission.rateOverTime = 14;
+    sparkle->shape.radius = 1.3f;
+    lot->fx = sparkle;
+    ParticleSystem* puff = effect("Open Burst", Color(1, 1, 1, 0.9f), Color(1, 0.9f, 0.5f, 0.9f));
+    puff->main.loop = false;
+    puff->main.duration = 1;
+    puff->main.startLifetime = {0.5f, 0.8f};
+    puff->main.startSpeed = {1.5f, 3};
+    puff->main.startSize = {0.14f, 0.26f};
+    puff->emission.rateOverTime = 0;
+    puff->emission.SetBursts({{0.2f, {25, 35}}});
+    puff->shape.radius = 0.9f;
+    puff->sizeOverLifetime.enabled = true;
+    puff->sizeOverLifetime.end = 0.3f;
+    lot->openFx = puff;
+    ParticleSystem* boom = effect("Burst", Color(1, 0.45f, 0.6f, 1), Color(1, 0.95f, 0.35f, 1));
+    boom->main.loop = false;
+    boom->main.duration = 1;
+    boom->main.startLifetime = {1.2f, 2.0f};
+    boom->main.startSpeed = {2.5f, 5.5f};
+    boom->main.startSize = {0.18f, 0.34f};
+    boom->main.gravityModifier = 0.35f;
+    boom->main.maxParticles = 300;
+    boom->emission.rateOverTime = 0;
+    boom->emission.SetBursts({{0, {120, 160}}});
+    boom->shape.radius = 0.5f;
+    lot->boomFX = boom;
+    for (ParticleSystem* fx : {sparkle, puff, boom})
+        RaceEffects::ForComfort(fx);
 
     GameObject* camGo = GameObject::Create("Lottery Camera", stage->transform());
     camGo->transform()->set_localPosition(Vector3(0, 0.7f, -14));

@@ -188,6 +188,8 @@ void UILottery::RunLottery() {
         bc->interactable = true;
         bc->alpha = 1;
     }
+    if (fx) fx->Play();
+    if (openFx) openFx->Play();
     if (adButton) adButton->PlayAnimation(true);
     if (Text* link = noThanks.get()) {
         Button* b = link->GetComponent<Button>();
@@ -358,6 +360,7 @@ void UILottery::GetTreasure() {
             .SetEase(Ease::InSine)
             .SetUpdate(true);
     }
+    if (boomFX) boomFX->Play();
     slowMotion_ = true;
     HC::Core::TimeManager::PlaySlowmotion(0.15f, 2, SlowmotionCurve, nullptr);
     Haptics::Light();
@@ -408,6 +411,7 @@ void UILottery::Close() {
     onLotteryClose.Invoke();
     FadeLottery(false);
     if (buttonCanvas) buttonCanvas->interactable = false;
+    if (fx) fx->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
     Ref<UILottery> self(this);
     if (CanvasGroup* g = group.get()) {
         UITweens::Fade(g, 0, 0.55f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {

@@ -13,6 +13,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -51,6 +52,10 @@ public:
     engine::Ref<engine::GameObject> lotteryStatic;
     // The camera that draws the machine; it runs only while the lottery shows.
     engine::Ref<engine::Behaviour> lotteryCamera;
+    // Idle sparkle round the drum, the burst as the machine opens, and the burst as it flies apart.
+    engine::Ref<engine::ParticleSystem> fx;
+    engine::Ref<engine::ParticleSystem> openFx;
+    engine::Ref<engine::ParticleSystem> boomFX;
     engine::Ref<engine::ui::CanvasGroup> buttonCanvas;
     engine::Ref<UIPerfectButton> adButton;
     engine::Ref<engine::ui::Text> noThanks;

@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
     tools::RunFor(1.5);
     failures += !tools::SaveShot("progressshots", dir, "lottery-drum.png");
     lot->GiveBall(true);
-    tools::RunFor(2.4);
+    // The machine shakes for a second, then bursts apart in confetti.
+    tools::RunFor(1.35);
+    failures += !tools::SaveShot("progressshots", dir, "lottery-burst.png");
+    tools::RunFor(1.05);
     failures += !tools::SaveShot("progressshots", dir, "lottery-drawn-ball.png");
     std::printf("progressshots: the lottery gave \"%s\"\n", lot->lastPrize.c_str());
     tools::RunFor(3);
