@@ -24,7 +24,12 @@ for sig in KILL TERM INT; do
     sleep 0.1
   done
   [ "$(count "$mark")" -ge 7 ] || { echo "SIG$sig: the batch never had its workers and races up"; exit 1; }
-  sleep 1  # some races finish
+  # Some races finish (their lines are in --out) before the signal.
+  for _ in $(seq 1200); do
+    [ -s "$dir/$sig.jsonl" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/$sig.jsonl" ] || { echo "SIG$sig: no race finished"; cat "$dir/$sig.err"; exit 1; }
   kill -"$sig" "$pid"
   set +e
   wait "$pid"
