@@ -15,14 +15,11 @@ done
 [ "$(cat "$dir/data/flume.lock" 2>/dev/null)" = "$holder" ] || { echo "the first process never took the folder"; exit 1; }
 
 listing() { (cd "$dir/data" && find . -printf '%p %s %T@\n' | sort); }
-# The holder's own start-up writes settle first.
+# The holder is stopped (it keeps the folder's lock) while the second process runs, so whatever
+# changes in the folder is the second one's: the holder's own start-up writes (the store's journal
+# files) can come at any moment on a loaded machine, long after a quiet spell.
+kill -STOP "$holder"
 listing > "$dir/before.txt"
-for _ in $(seq 50); do
-  sleep 0.2
-  listing > "$dir/now.txt"
-  cmp -s "$dir/before.txt" "$dir/now.txt" && break
-  mv "$dir/now.txt" "$dir/before.txt"
-done
 "$flume" --headless --autopilot --seed 1 --data-dir "$dir/data" --log-level error >/dev/null 2>"$dir/second.err" || true
 grep -q "in use by another game process (process $holder)" "$dir/second.err" ||
   { echo "the second process did not name the holder:"; cat "$dir/second.err"; exit 1; }
@@ -33,6 +30,7 @@ listing > "$dir/after.txt"
 diff "$dir/before.txt" "$dir/after.txt" >/dev/null ||
   { echo "the second process wrote into the held folder:"; diff "$dir/before.txt" "$dir/after.txt" || true; exit 1; }
 
+kill -CONT "$holder"
 kill -9 "$holder"
 wait "$holder" 2>/dev/null || true
 holder=""
