@@ -78,7 +78,6 @@ protected:
     }
     void TearDown() override {
         testing_support::ClearGameScenes();
-        AdMediation::Reset();
         EngineTest::TearDown();
     }
 

@@ -37,15 +37,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         testing_support::ResetGameScenes();
-        RewardRules::ResetForTests();
         AdBehaviour quick;
         quick.videoLength = 0.5f;
         AdMediation::SetBehaviour(quick);
     }
     void TearDown() override {
         testing_support::ClearGameScenes();
-        AdMediation::Reset();
-        RewardRules::ResetForTests();
         EngineTest::TearDown();
     }
 

@@ -64,7 +64,6 @@ protected:
             GTEST_SKIP() << "xdotool is not installed";
         testing_support::ResetEngine();
         testing_support::ResetGameScenes();
-        RewardRules::ResetForTests();
         AdBehaviour none;
         none.fillRate = 0;
         AdMediation::SetBehaviour(none);
@@ -85,8 +84,6 @@ protected:
         window_.Close();
         WindowDriver::targetFrameRate = 60;
         Screen::SetSize(720, 1280);
-        AdMediation::Reset();
-        RewardRules::ResetForTests();
         testing_support::ResetEngine();
     }
     // Frames of 1/60 s until `done` holds, for at most `frames` of them (the game clock, not the wall's).
