@@ -37,6 +37,7 @@
 #include "engine/ui/Button.hpp"
 #include "game/content/Autopilot.hpp"
 #include "game/content/Scenes.hpp"
+#include "game/content/ShopScreen.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/StageManager.hpp"
@@ -220,8 +221,11 @@ void Publish() {
       << ",\"level\":" << (stages ? stages->currentStageID : PlayerPrefs::GetInt("Stage", 0))
       << ",\"storedLevel\":" << PlayerPrefs::GetInt("Stage", 0)
       << ",\"coins\":" << (UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0))
-      << ",\"storedCoins\":" << PlayerPrefs::GetInt("moneys", 0) << ",\"savesWritten\":" << SavesWritten()
-      << ",\"unsaved\":" << PlayerPrefs::UnsavedChanges()
+      << ",\"storedCoins\":" << PlayerPrefs::GetInt("moneys", 0) << ",\"skins\":[";
+    const std::vector<std::string> skins = ShopScreen::WornSkins();
+    for (size_t i = 0; i < skins.size(); ++i)
+        o << (i ? "," : "") << JsonString(skins[i]);
+    o << "],\"savesWritten\":" << SavesWritten() << ",\"unsaved\":" << PlayerPrefs::UnsavedChanges()
       << ",\"saving\":" << (PlayerPrefs::IsOpen() ? "true" : "false");
     if (boat) {
         const Vector3 p = boat->transform()->position();
