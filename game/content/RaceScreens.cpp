@@ -25,6 +25,7 @@
 #include "game/content/ShopScreen.hpp"
 #include "game/content/ToolScreens.hpp"
 #include "game/content/UiKit.hpp"
+#include "game/content/WidgetKit.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
@@ -44,6 +45,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIProgress.hpp"
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UIShop.hpp"
 #include "game/ui/UIXP.hpp"
@@ -87,6 +89,39 @@ void AddComfortRows(UISettings* settings) {
 
 HC::Core::User* Session() {
     return HC::Core::User::instance.get();
+}
+
+// Levels come in stretches of this many on the start screen's progress bar.
+constexpr int kStretchLevels = 5;
+
+// Under the level row of the start screen: the stretch of five levels the next race belongs to, the
+// ones won ticked and the next one pulsing, with the bar filled to the share already won.
+void AddLevelStretch(Transform* start) {
+    GameObject* card = Node("Level Stretch Card", start, {0.5f, 0.78f}, {0, -505}, {600, 230});
+    AddImage(card, UISprites::RoundedRect(48), Color(0, 0, 0, 0.3f), true)->raycastTarget = false;
+    UIProgress* bar =
+        ProgressBar("Level Stretch", card->transform(), {0.5f, 0.5f}, {70, -30}, 560, kStretchLevels);
+    // The bar's own percentage says little about levels: the caption says which they are.
+    if (Text* percent = bar->progressText.get()) percent->gameObject()->SetActive(false);
+    Text* caption =
+        Label("Stretch Caption", card->transform(), {0.5f, 1}, {0, -32}, {560, 50}, "", 36, kWhite);
+    auto* outline = caption->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.85f);
+    outline->effectDistance = Vector2(2, -2);
+    Ref<UIProgress> barRef(bar);
+    Ref<Text> captionRef(caption);
+    if (HC::Core::User* u = Session())
+        u->onGameInit.Add(bar, [barRef, captionRef] {
+            HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
+            if (!barRef || !stages) return;
+            const int level = std::max(1, stages->currentStageID);
+            const int done = (level - 1) % kStretchLevels;
+            const int first = level - done;
+            barRef->Initialize(done, kStretchLevels, nullptr);
+            if (captionRef)
+                captionRef->text =
+                    "LEVELS " + std::to_string(first) + " - " + std::to_string(first + kStretchLevels - 1);
+        });
 }
 
 // The race frame, blurred, behind a menu; the menu's dim is drawn over it.
@@ -391,6 +426,7 @@ UIManager* BuildRaceScreens() {
                         std::to_string(SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank) + 1);
             });
     }
+    AddLevelStretch(start->transform());
     // The settings open from a gear on the start screen and from the home (pause) menu.
     Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, kBarsY}, {110, 110},
                              Color(0, 0, 0, 0.3f), "", UISprites::GetIcon(UISprites::Icon::Settings));
