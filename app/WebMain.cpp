@@ -32,6 +32,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/platform/SystemServices.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/render/WindowDriver.hpp"
 #include "engine/ui/Button.hpp"
@@ -235,6 +236,8 @@ void Publish() {
             o << ",\"steer\":" << b->horizontalValue << ",\"lateral\":" << b->courseLateral;
         o << "}";
     }
+    const Graphics::FrameStats& drawn = Graphics::stats();
+    o << ",\"drawCalls\":" << drawn.drawCalls << ",\"triangles\":" << drawn.triangles;
     o << ",\"raceFps\":" << g_raceFps << ",\"raceFrames\":" << g_raceFrames
       << ",\"raceFrameMs\":" << (g_raceFrames > 0 ? g_raceFrameMs / g_raceFrames : 0.0)
       << ",\"buttons\":" << ButtonsJson() << "}";
@@ -330,7 +333,8 @@ EMSCRIPTEN_KEEPALIVE void flume_web_start() {
 
     static WindowDriver window;
     GraphicsContext::Options o;
-    o.width = PictureWidth();
+    // A multiple of 9 pixels wide, so the picture is exactly 9:16.
+    o.width = PictureWidth() / 9 * 9;
     o.height = o.width * 16 / 9;
     // The page sizes the canvas on screen; its pixels stay the picture's.
     o.resizable = false;
