@@ -125,12 +125,12 @@ class Course:
     def gate(self, t):
         r = self.rng
         d0 = self.straight(r.uniform(80, 100))
-        self.deadly_row(d0 + 40, r.choice([-1, 1]), lerp(-0.3, 0.3, t) + r.uniform(-0.1, 0.1))
+        self.deadly_row(d0 + 40, r.choice([-1, 1]), lerp(-0.15, 0.3, t) + r.uniform(-0.1, 0.1))
         return d0
 
     def chicane(self, t):
         r = self.rng
-        spacing = lerp(40, 28, t)  # metres between the rows: less time to cross over
+        spacing = lerp(36, 28, t)  # metres between the rows: less time to cross over
         d0 = self.straight(55 + spacing + 40)
         side = r.choice([-1, 1])
         edge = lerp(-0.3, 0.2, t)
@@ -141,7 +141,7 @@ class Course:
     def slalom(self, t):
         r = self.rng
         count = 3 + round(2 * t)
-        spacing = lerp(34, 26, t)
+        spacing = lerp(32, 25, t)
         d0 = self.straight(50 + spacing * count + 20)
         side = r.choice([-1, 1])
         for i in range(count):
@@ -197,7 +197,11 @@ def generate(number):
     target = 700 + 50 * k  # finish line; at about 23 m/s that is 30 s growing to 60 s
 
     # Every fifth level is a breather: its obstacles are those of a level a few steps back.
-    hard = max(0.0, t - 0.2) if number % 5 == 0 else t
+    # How hard the obstacle sections are: the first generated level already asks for a lane change
+    # or two, the last a little less than the hardest the sections can be.
+    hard = lerp(0.38, 0.9, t)
+    if number % 5 == 0:
+        hard = max(0.0, hard - 0.1)
     features = [f for f, (first, _, _) in SECTIONS.items() if number >= first]
     weights = {f: lerp(w0, w1, t) for f, (_, w0, w1) in SECTIONS.items()}
 
@@ -215,8 +219,8 @@ def generate(number):
         if kind not in ("ramp", "wave") and ((gates == 0 and c.length > 0.15 * target) or
                                              (gates < 2 and c.length > 0.6 * target)):
             kind = "gate"
-        # The start is calm: the field sorts itself out before the first obstacle.
-        if kind in OBSTACLES and c.length < 150:
+        # The start is calm: the field sorts itself out before the first obstacle or flight.
+        if (kind in OBSTACLES or kind in ("ramp", "wave")) and c.length < 150:
             kind = "slope"
         # Flights need room to land before the finish.
         if kind in ("ramp", "wave") and c.length > target - 220:
