@@ -28,6 +28,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/platform/AnalyticsSdk.hpp"
 #include "engine/platform/AppLoop.hpp"
+#include "engine/platform/Application.hpp"
 #include "engine/platform/DataFolderLock.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Screen.hpp"
@@ -227,7 +228,8 @@ void Publish() {
     for (size_t i = 0; i < skins.size(); ++i)
         o << (i ? "," : "") << JsonString(skins[i]);
     o << "],\"savesWritten\":" << SavesWritten() << ",\"unsaved\":" << PlayerPrefs::UnsavedChanges()
-      << ",\"saving\":" << (PlayerPrefs::IsOpen() ? "true" : "false");
+      << ",\"saving\":" << (PlayerPrefs::IsOpen() ? "true" : "false")
+      << ",\"paused\":" << (Application::isPaused() ? "true" : "false");
     if (boat) {
         const Vector3 p = boat->transform()->position();
         o << ",\"boat\":{\"x\":" << p.x << ",\"z\":" << p.z;
@@ -304,6 +306,20 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void flume_web_persist() {
     PersistStorage();
+}
+
+// The page going to the background (another app, another tab, the phone's lock) stops the browser's
+// frames at once, so the pause (and the save the game makes on it) cannot wait for the next frame's
+// events: a tab closed from there would lose the progress since the last save.
+EMSCRIPTEN_KEEPALIVE void flume_web_hidden() {
+    if (!g_window) return;
+    Application::SetPaused(true);
+    PlayerPrefs::Save();
+}
+
+EMSCRIPTEN_KEEPALIVE void flume_web_shown() {
+    if (!g_window) return;
+    Application::SetPaused(false);
 }
 
 EMSCRIPTEN_KEEPALIVE void flume_web_start() {
