@@ -9,6 +9,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -25,6 +26,7 @@
 #include "game/content/ShopScreen.hpp"
 #include "game/content/ToolScreens.hpp"
 #include "game/content/UiKit.hpp"
+#include "game/content/UiParticles.hpp"
 #include "game/content/WidgetKit.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/SavedValues.hpp"
@@ -45,10 +47,12 @@
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIMoneys.hpp"
+#include "game/ui/UIPopups.hpp"
 #include "game/ui/UIProgress.hpp"
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UIShop.hpp"
 #include "game/ui/UIXP.hpp"
+#include "game/ui/UpgradesUI.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -318,6 +322,82 @@ void BuildEffects(Transform* canvas) {
     fx->UICoin = coin;
 }
 
+// The feedback layer over every screen: a centred popup text, the coin pickup, the "+1" template,
+// the popup button, and confetti and smile bursts near the top of the screen. It takes no touches.
+HC::Core::UIPopups* BuildPopups(Transform* canvas) {
+    auto* s = Screen<HC::Core::UIPopups>("UIPopups", canvas);
+    s->canvas->blocksRaycasts = false;
+    s->canvas->interactable = false;
+    Transform* t = s->transform();
+    Text* popup = Label("Popup Text", t, {0.5f, 0.7f}, {0, 0}, {1000, 200}, "", 120, kGold);
+    auto* outline = popup->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.9f);
+    outline->effectDistance = Vector2(4, -4);
+    popup->color = Color(kGold.r, kGold.g, kGold.b, 0);
+    s->popupText = popup;
+    GameObject* pickup = Node("Coins Pickup", t, {0.5f, 0.6f}, {0, 0}, {500, 140});
+    s->coinsPickup = pickup->AddComponent<CanvasGroup>();
+    s->coinsPickup->alpha = 0;
+    s->coinsPickup->blocksRaycasts = false;
+    AddText(pickup, "+0", 96, kGold);
+    Text* plusOne = Label("Plus One", t, {0.5f, 0.5f}, {0, 0}, {200, 100}, "+1", 72, kWhite);
+    plusOne->gameObject()->SetActive(false);
+    s->addPointsText = plusOne;
+    Button* button = BigButton("Popup Button", t, {1, 0.35f}, {100, 0}, {200, 140}, kWarm, "",
+                               UISprites::GetIcon(UISprites::Icon::Star));
+    button->gameObject()->SetActive(false);
+    s->popupButton = button;
+    GameObject* transition = Fill("Scale Transition", t);
+    AddImage(transition, UISprites::Circle(), Color(1, 1, 1, 0.0f))->raycastTarget = false;
+    transition->SetActive(false);
+    s->scaleTransition = Rt(transition);
+    GameObject* flash = Fill("White Fade", t);
+    s->whiteFade = AddImage(flash, UISprites::Square(), Color(1, 1, 1, 0));
+    s->whiteFade->raycastTarget = false;
+    // The bursts come from the middle of the screen.
+    GameObject* burstAt = Node("Burst Point", t, {0.5f, 0.55f}, {0, 0}, {10, 10});
+    s->confetti = UiParticles::Make("Confetti");
+    UiParticles::Confetti(s->confetti.get());
+    UiParticles::Place(s->confetti.get(), Rt(burstAt));
+    s->smiles = UiParticles::Make("Smiles");
+    UiParticles::Smiles(s->smiles.get());
+    UiParticles::Place(s->smiles.get(), Rt(burstAt));
+    for (Graphic* g : s->GetComponentsInChildren<Graphic>(true))
+        g->raycastTarget = false;
+    return s;
+}
+
+// What the popups answer: confetti on a win, "NEW RECORD!" with smiles on a win faster than the best
+// run of the level, "UPGRADED!" with confetti on an upgrade bought.
+void HookPopups(UIManager* manager, HC::Core::UIPopups* popups, GhostBoat* ghost) {
+    Ref<HC::Core::UIPopups> ref(popups);
+    Ref<GhostBoat> ghostRef(ghost);
+    if (HC::Core::User* u = Session())
+        u->onGameFinished.Add(popups, [ref, ghostRef] {
+            if (!ref) return;
+            ref->ExplodeConfetti(0.15f, "");
+            // After the ghost has measured the finish against its run.
+            Tweens::DelayedCall(
+                0.6f,
+                [ref, ghostRef] {
+                    if (ref && ghostRef && ghostRef->finished && ghostRef->gap > 0) {
+                        ref->PopupOneText("NEW RECORD!");
+                        ref->ExplodeSmiles(0, "");
+                    }
+                },
+                true)
+                .SetTarget(ref.get());
+        });
+    // In this registry's list: the live one may still be the last scene's.
+    for (const Ref<UIScreen>& m : manager->modules)
+        if (auto* upgrades = dynamic_cast<UpgradesUI*>(m.get()))
+            upgrades->onUpgradePurchase.Add(popups, [ref](Upgrade&, int, bool) {
+                if (!ref) return;
+                ref->PopupOneText("UPGRADED!");
+                ref->ExplodeConfetti(0, "");
+            });
+}
+
 GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
     GameObject* root = GameObject::Create(data.GetString("name", name, DataReader::Optional));
     root->transform()->set_position(data.GetVector3("position", {}, DataReader::Optional));
@@ -403,6 +483,8 @@ UIManager* BuildRaceScreens() {
     UIShop* shop = ShopScreen::Build(t, start);
     auto* moneys = BuildMoneys(t);
     BuildEffects(t);
+    UiParticles::Build(t);
+    auto* popups = BuildPopups(t);
     // The level about to be raced, with the player's rank beside it (what the league screen fills).
     {
         GameObject* row = Node("Level Row", start->transform(), {0.5f, 0.78f}, {0, -300}, {560, 110});
@@ -468,11 +550,15 @@ UIManager* BuildRaceScreens() {
             for (Transform* c : *list)
                 c->SetAsLastSibling();
     }
+    UiParticles::BringToFront();
     manager->cameraBlackFade->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,
                                                        home, settings, links, debug, moneys, shop});
     canvasGo->AddComponent<UIKeyboard>();
     GhostBoat* ghost = BoatBuilder::BuildGhost();
+    manager->modules.emplace_back(popups);
+    popups->Show();
+    HookPopups(manager, popups, ghost);
     for (Text* text : finish->GetComponentsInChildren<Text>(true))
         if (text->gameObject()->name == "Ghost Gap") ghost->gapText = text;
     canvasGo->SetActive(true);

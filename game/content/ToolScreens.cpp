@@ -24,6 +24,7 @@
 #include "game/content/GameIcons.hpp"
 #include "game/content/RaceMaterials.hpp"
 #include "game/content/UiKit.hpp"
+#include "game/content/UiParticles.hpp"
 #include "game/content/WidgetKit.hpp"
 #include "game/core/PlayDays.hpp"
 #include "game/core/User.hpp"
@@ -326,6 +327,11 @@ UIChest* BuildChest(Transform* grid) {
     AddImage(Node("Lock", pv, {0.5f, 0}, {0, 115}, {46, 56}), UISprites::RoundedRect(16), kGold, true)
         ->raycastTarget = false;
 
+    // A pop of sparks as it opens, over the screen.
+    chest->openEffect = UiParticles::Make("Chest Open");
+    UiParticles::Pop(chest->openEffect.get());
+    UiParticles::Place(chest->openEffect.get(), Rt(root));
+
     GameObject* item = Node("Prize", root->transform(), {0.5f, 0.5f}, {0, 10}, {240, 220});
     chest->itemUI = item->AddComponent<CanvasGroup>();
     chest->itemUI->blocksRaycasts = false;
@@ -442,6 +448,14 @@ G* BuildGift(Transform* canvas, const std::string& name, const std::string& titl
     AddImage(lid, UISprites::RoundedRect(16), Color::FromHex("#FF6B66"), true);
     AddImage(Node("Bow", lid->transform(), {0.5f, 1}, {0, 16}, {80, 50}), UISprites::Circle(),
              Color::FromHex("#FFD23F"));
+
+    // A burst as the box opens, and a sparkle round it while it waits.
+    g->openGiftFX = UiParticles::Make(name + " Open");
+    UiParticles::Confetti(g->openGiftFX.get());
+    UiParticles::Place(g->openGiftFX.get(), Rt(box));
+    g->itemFX = UiParticles::Make(name + " Sparkle");
+    UiParticles::Sparkle(g->itemFX.get());
+    UiParticles::Place(g->itemFX.get(), Rt(box));
 
     // The content: rays, the prize, its amount or name.
     GameObject* content = Node("Treasure", t, {0.5f, 0.66f}, {0, 0}, {400, 400});
@@ -617,6 +631,7 @@ std::vector<std::shared_ptr<UIToolObject>> BuildTools(const std::vector<ToolLook
 }
 
 void Build(UIManager* manager, Transform* canvas, Transform* startScreen) {
+    UiParticles::Build(canvas);
     // The keys bar first: every full screen built after it covers it.
     UIKeys* keys = BuildKeys(canvas);
     // Today counts before the collection reads the days (and the screen says how many).

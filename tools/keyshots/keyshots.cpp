@@ -27,6 +27,7 @@
 #include "game/ui/UIGift.hpp"
 #include "game/ui/UIKeys.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIPopups.hpp"
 #include "game/ui/UITools.hpp"
 
 using namespace engine;
@@ -130,6 +131,23 @@ int main(int argc, char** argv) {
          },
          2.0f},
         {"", {}, 3.0f},
+        {"", [] { ToolScreens::OpenGift(false, {}); }, 1.2f},
+        {"gift-coins-burst.png",
+         [] {
+             if (auto* m = UIManager::instance.get())
+                 if (auto* g = m->GetModuleDirect<UIGift>("UIGift")) g->WatchAD();
+         },
+         1.15f},
+        {"", {}, 3.0f},
+        {"popups-upgraded.png",
+         [] {
+             if (auto* p = UIManager::GetModule<HC::Core::UIPopups>()) {
+                 p->PopupOneText("UPGRADED!");
+                 p->ExplodeConfetti(0, "");
+             }
+         },
+         0.45f},
+        {"", {}, 2.0f},
         {"gift-exposed.png", [] { ToolScreens::OpenGift(true, {}); }, 1.2f},
         {"gift-exposed-open.png",
          [] {

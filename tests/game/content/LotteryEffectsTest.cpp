@@ -1,12 +1,21 @@
-// The lottery's effects in the real scene: its sparkle and opening puff play as it opens, confetti
-// bursts as the machine flies apart, and the sparkle stops, cleared, when it closes.
+// The effects of the screens in the real scene. The lottery's: its sparkle and opening puff play as it opens,
+// confetti bursts as the machine flies apart, and the sparkle stops, cleared, when it closes.
 #include <gtest/gtest.h>
 
 #include "engine/platform/AppLoop.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/RawImage.hpp"
 #include "game/content/ProgressScreens.hpp"
+#include "game/content/ToolScreens.hpp"
+#include "game/core/Upgrade.hpp"
+#include "game/core/User.hpp"
+#include "game/ui/UIChestRoom.hpp"
+#include "game/ui/UIGift.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UILottery.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UIPopups.hpp"
+#include "game/ui/UpgradesUI.hpp"
 #include "support/GameSceneFixture.hpp"
 
 using namespace engine;
@@ -49,4 +58,55 @@ TEST_F(LotteryEffectsTest, SparkleAndPuffOnOpeningConfettiOnTheBurstAndClearedOn
     driver.Run(60);
     EXPECT_FALSE(lot->fx->isPlaying());
     EXPECT_EQ(lot->fx->particleCount(), 0);
+}
+
+// The interface's own bursts (drawn over the screens by their stage's picture): confetti on a win, a
+// popup text and confetti on an upgrade bought, the gift's burst as it opens, a chest's as it opens.
+TEST_F(LotteryEffectsTest, WinsPurchasesGiftsAndChestsBurstOverTheScreens) {
+    auto* popups = UIManager::GetModule<HC::Core::UIPopups>();
+    ASSERT_TRUE(popups && popups->confetti && popups->smiles && popups->popupText);
+    EXPECT_TRUE(popups->gameObject()->activeInHierarchy());
+    auto picture = [] {
+        for (ui::RawImage* r : UIManager::instance->GetComponentsInChildren<ui::RawImage>(true))
+            if (r->gameObject()->name == "Interface Particles") return r;
+        return static_cast<ui::RawImage*>(nullptr);
+    };
+    ASSERT_TRUE(picture());
+    EXPECT_FALSE(picture()->gameObject()->activeSelf()) << "nothing to show, nothing drawn";
+
+    if (HC::Core::User* u = HC::Core::User::instance.get()) {
+        u->RunGame();
+        driver.Run(30);
+        u->Win();
+    }
+    driver.Run(20);
+    EXPECT_GT(popups->confetti->particleCount(), 50) << "confetti on a win";
+    EXPECT_TRUE(picture()->gameObject()->activeSelf()) << "and the picture shows it";
+
+    for (const Ref<UIScreen>& m : UIManager::instance->modules)
+        if (auto* upgrades = dynamic_cast<UpgradesUI*>(m.get()))
+            upgrades->onUpgradePurchase.Invoke(Upgrade::All()[0], 0, false);
+    driver.Run(10);
+    EXPECT_EQ(popups->popupText->text, "UPGRADED!");
+    EXPECT_GT(popups->popupText->color.a, 0.5f);
+
+    auto* gift = UIManager::instance->GetModuleDirect<UIGift>("UIGift");
+    ASSERT_TRUE(gift && gift->openGiftFX && gift->itemFX);
+    ToolScreens::OpenGift(false, {});
+    driver.Run(60);
+    EXPECT_GT(gift->itemFX->particleCount(), 0) << "the sparkle round the waiting box";
+    gift->OpenGift(true);
+    ASSERT_TRUE(driver.RunUntil([&] { return gift->openGiftFX->particleCount() > 50; }, 300)) << "its burst";
+    driver.Run(300);
+
+    UIChestRoom* room = UIChestRoom::Live();
+    ASSERT_TRUE(room);
+    ToolScreens::OpenChestRoom({});
+    ASSERT_TRUE(driver.RunUntil([&] { return room->ready; }, 300));
+    std::vector<UIChest*> closed = room->ClosedChests();
+    ASSERT_FALSE(closed.empty());
+    ASSERT_TRUE(closed[0]->openEffect);
+    closed[0]->OpenChest();
+    ASSERT_TRUE(driver.RunUntil([&] { return closed[0]->openEffect->particleCount() > 20; }, 180))
+        << "a chest's pop";
 }
