@@ -60,7 +60,9 @@ constexpr const char* kDataDir = "/data";
 // --- the page side --------------------------------------------------------------------------------
 
 // Mounts the browser's storage at /data and copies what it holds into the file system, then calls
-// flume_web_start. A browser without IndexedDB (a private window in some) plays without saving.
+// flume_web_start. A browser without IndexedDB (a private window in some) plays without saving. One tab
+// at a time keeps the save (a lock for the life of the page): a second tab would overwrite the first
+// one's progress with its own, so it plays on, saving nothing, as a second desktop process does.
 EM_JS(void, MountStorage, (const char* dir), {
     var path = UTF8ToString(dir);
     FS.mkdir(path);
@@ -69,12 +71,23 @@ EM_JS(void, MountStorage, (const char* dir), {
     } catch (e) {
         console.warn("flume: no browser storage (" + e + "); progress will not be kept");
     }
-    FS.syncfs(
-        true, function(err) {
-            if (err) console.warn("flume: cannot read the saved progress (" + err + ")");
-            Module.flumeSync = {busy : false, again : false, done : 0};
-            _flume_web_start();
-        });
+    function start(otherTab) {
+        FS.syncfs(
+            true, function(err) {
+                if (err) console.warn("flume: cannot read the saved progress (" + err + ")");
+                Module.flumeSync = {busy : false, again : false, done : 0};
+                _flume_web_start(otherTab);
+            });
+    }
+    if (navigator.locks && navigator.locks.request) {
+        navigator.locks.request(
+            "flume-rush-save", {ifAvailable : true}, function(lock) {
+                start(lock ? 0 : 1);
+                if (lock) return new Promise(function(){});
+            });
+    } else {
+        start(0);
+    }
 });
 
 // Writes the file system through to the browser's storage. One copy at a time: a save during a copy
@@ -322,7 +335,7 @@ EMSCRIPTEN_KEEPALIVE void flume_web_shown() {
     Application::SetPaused(false);
 }
 
-EMSCRIPTEN_KEEPALIVE void flume_web_start() {
+EMSCRIPTEN_KEEPALIVE void flume_web_start(int otherTab) {
     const std::optional<uint32_t> seed = SeedOption();
     if (seed) Random::PinSeeds(*seed);
     if (Option("autopilot")) {
@@ -330,11 +343,19 @@ EMSCRIPTEN_KEEPALIVE void flume_web_start() {
         return;
     }
     SystemServices::SetUserDataFolder(kDataDir);
-    // The browser runs one game per page; the lock keeps the desktop's rule (and steps aside where
-    // the file system cannot lock, as on any such folder).
+    // Between tabs the page's own lock (MountStorage) decides; inside the page the folder lock keeps
+    // the desktop's rule, and steps aside where the file system cannot lock, as on any such folder.
     g_folder = DataFolderLock::Acquire(kDataDir);
+    if (otherTab) {
+        g_folder->heldByOther = true;
+        g_folder->message = "the game is already open in another tab";
+    }
     if (!g_folder->lock && !g_folder->heldByOther)
         Log::Warning("Data folder: ", g_folder->message, "; running without the folder lock");
+    if (g_folder->heldByOther) {
+        Log::Warning(g_folder->message, "; this page saves nothing");
+        User::notSavingNotice = "NOT SAVING\nthe game is already open in another tab";
+    }
     // The log goes to the browser's console only: kept in the browser's storage it would grow with
     // every visit. Analytics stay in memory for the visit.
     if (!g_folder->heldByOther) {
