@@ -185,6 +185,10 @@ void Boat::FixedUpdate() {
     DrowningCheck();
     UpdateShield();
     if (isDead()) return;
+    if (rg && airDrag > 0) {
+        if (waterDrag_ < 0) waterDrag_ = rg->drag();
+        rg->set_drag(isGrounded() ? waterDrag_ : airDrag);
+    }
     if (!isGrounded()) ApplyGravity();
     const Settings* settings = Settings::GetSettings();
     TiltToSurface(isGrounded() ? settings->rotateSpeedToSurface : settings->rotateSpeedToSurfaceAir);

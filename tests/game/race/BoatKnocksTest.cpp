@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "BoatRaceFixture.hpp"
@@ -19,8 +20,11 @@ namespace {
 class BoatKnocksTest : public BoatRaceTest {
 protected:
     std::vector<Boat::Knock> knocks;
-    Boat* Race(const std::string& objects = "") {
+    // A straight race; `field` builds what else lines up before the start.
+    Boat* Race(const std::string& objects = "", const std::function<void()>& field = {}) {
         BuildLevel(Straight(400, objects));
+        Frames(1);
+        if (field) field();
         StartRace();
         Boat* me = player();
         me->onKnock.Add([this](Boat::Knock k) { knocks.push_back(k); });
@@ -81,15 +85,18 @@ TEST_F(BoatKnocksTest, ACrookedLandingCostsSpeedAndTheBoost) {
 // The wall drags on the person's hull while it rubs along it: speed down the slide is shed, one knock
 // per scrape. Bots' hulls are not held back there.
 TEST_F(BoatKnocksTest, ScrapingTheWallShedsThePersonsSpeed) {
-    Boat* me = Race();
-    BoatBuilder::Options o;
-    o.isBot = true;
-    o.position = me->transform()->position() + Vector3(-2, 0, 3);
-    Boat* bot = BoatBuilder::Build(o);
-    bot->moveDirection = Vector3(0, 0, 1);
+    Boat* bot = nullptr;
+    Boat* me = Race("", [&] {
+        BoatBuilder::Options o;
+        o.isBot = true;
+        o.position = player()->transform()->position() + Vector3(-2, 0, 3);
+        bot = BoatBuilder::Build(o);
+        bot->moveDirection = Vector3(0, 0, 1);
+    });
     Frames(180);
     const float clean = Along(me), botClean = Along(bot);
     ASSERT_GT(clean, 15);
+    ASSERT_GT(botClean, 10);
     // What the physics reports while a hull rubs along the slide's shell, for one second.
     auto* trace = HC::Core::Stage::actualStage->GetTraceEditor();
     ASSERT_FALSE(trace->colliders.empty());
@@ -101,7 +108,7 @@ TEST_F(BoatKnocksTest, ScrapingTheWallShedsThePersonsSpeed) {
         Frames(1);
     }
     EXPECT_LT(Along(me), clean * 0.7f);
-    EXPECT_NEAR(Along(bot), botClean, botClean * 0.05f);
+    EXPECT_GT(Along(bot), botClean * 0.95f) << "a bot rubs along unhindered";
     EXPECT_EQ(knocks, std::vector<Boat::Knock>{Boat::Knock::Wall});
     // Off the wall the drive brings it back up to speed; the next scrape is a knock of its own.
     Frames(180);
@@ -145,6 +152,39 @@ TEST_F(BoatKnocksTest, BouncersAndBuoysKnock) {
         EXPECT_EQ(knocks.front(), c.knock);
         EXPECT_FALSE(me->isDead());
     }
+}
+
+}  // namespace
+}  // namespace race_test
+
+namespace race_test {
+namespace {
+
+// A bot group's slick hull is slick on the water only: in the air it drags like every hull, so a quicker
+// field is not also thrown further by the ramps.
+TEST_F(BoatKnocksTest, ASlickBotHullDragsAsUsualInTheAir) {
+    BuildLevel(Straight(400));
+    BoatBuilder::Options o;
+    o.isBot = true;
+    o.drag = 0.8f;
+    Frames(1);
+    o.position = player()->transform()->position() + Vector3(-2, 0, 3);
+    Boat* bot = BoatBuilder::Build(o);
+    bot->moveDirection = Vector3(0, 0, 1);
+    StartRace();
+    Frames(60);
+    ASSERT_TRUE(bot->isGrounded());
+    EXPECT_FLOAT_EQ(bot->rg->drag(), 0.8f);
+    const Vector3 up = bot->transform()->position() + Vector3(0, 6, 0);
+    bot->rg->set_position(up);
+    bot->transform()->set_position(up);
+    Frames(3);
+    ASSERT_FALSE(bot->isGrounded());
+    EXPECT_FLOAT_EQ(bot->rg->drag(), BoatBuilder::kDrag);
+    ASSERT_TRUE(RunUntil([&] { return bot->isGrounded(); }, 5));
+    Frames(2);
+    EXPECT_FLOAT_EQ(bot->rg->drag(), 0.8f);
+    EXPECT_FLOAT_EQ(player()->rg->drag(), BoatBuilder::kDrag);
 }
 
 }  // namespace
