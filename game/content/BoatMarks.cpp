@@ -4,7 +4,11 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/Camera.hpp"
+#include "game/camera/CameraManager.hpp"
 #include "game/content/RaceLayers.hpp"
+#include "game/core/User.hpp"
+#include "game/graphics/DecalShooter.hpp"
 #include "game/graphics/DecalsManager.hpp"
 #include "game/graphics/SlideMarks.hpp"
 #include "game/race/Boat.hpp"
@@ -16,6 +20,19 @@ void BoatMarks::CreateManager() {
     // the two most recently marked tiles, the marks far behind the race go first.
     decals->texelsPerMeter = 32;
     decals->memoryBudget = 40;
+}
+
+void BoatMarks::CreateTapPaint() {
+    HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get();
+    if (!cameras || !cameras->mainCamera) return;
+    auto* shooter = engine::GameObject::Create("Tap Paint")->AddComponent<DecalShooter>();
+    shooter->camera = cameras->mainCamera.get();
+    shooter->decal = SlideMarks::RingTexture();
+    shooter->color = engine::Color(1.0f, 0.45f, 0.7f, 0.9f);
+    shooter->size = 0.7f;
+    shooter->hitMask = (1 << RaceLayers::Floor()) | (1 << RaceLayers::Wall());
+    if (HC::Core::User* session = HC::Core::User::instance.get())
+        session->onGameRunned.Add(shooter, [shooter] { shooter->set_enabled(false); });
 }
 
 void BoatMarks::Attach(Boat* boat) {

@@ -568,6 +568,7 @@ UIManager* BuildRaceScreens() {
 void BuildRaceConductors() {
     RegisterBotsPreset();
     BoatMarks::CreateManager();
+    BoatMarks::CreateTapPaint();
     GameObject* go = GameObject::Create("DifficultyManager");
     go->SetActive(false);
     DifficultyManager* difficulty = go->AddComponent<DifficultyManager>();

@@ -1,0 +1,70 @@
+// Tap to paint on the start screen: a tap on the slide paints a splash on it, a tap on a button paints
+// nothing, and the shooter stops when the race starts.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/input/ScriptedInput.hpp"
+#include "engine/platform/AppLoop.hpp"
+#include "engine/platform/Screen.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/core/User.hpp"
+#include "game/graphics/DecalShooter.hpp"
+#include "game/graphics/DecalsManager.hpp"
+#include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIKeyboard.hpp"
+#include "game/ui/UIManager.hpp"
+#include "support/GameSceneFixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+class TapPaintTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        testing_support::ResetGameScenes();
+        script = &ScriptedInput::Install();
+        testing_support::LoadGameScene();
+        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
+    }
+    void TearDown() override {
+        testing_support::ClearGameScenes();
+        EngineTest::TearDown();
+        Input::SetBackend(nullptr);
+    }
+    void Tap(Vector2 at) {
+        script->Tap(script->frame() + 1, at);
+        driver.Run(5);
+    }
+    HeadlessDriver driver;
+    ScriptedInput* script = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TapPaintTest, ATapOnTheSlidePaintsASplashAndAButtonOrARaceDoesNot) {
+    DecalShooter* shooter = nullptr;
+    for (DecalShooter* s : FindObjectsOfType<DecalShooter>())
+        shooter = s;
+    ASSERT_TRUE(shooter);
+    ASSERT_TRUE(shooter->enabled());
+    // The slide straight ahead of the camera, under the middle of the screen.
+    const Vector3 slide(Screen::width() * 0.5f, Screen::height() * 0.42f, 0);
+    EXPECT_TRUE(shooter->ShootAt(slide)) << "the slide takes paint";
+    EXPECT_EQ(shooter->painted, 1);
+    EXPECT_GT(DecalsManager::instance->memoryInUsage, 0) << "a paint texture was made";
+
+    auto* start = UIManager::GetModule<HC::Core::UIStart>();
+    ui::Button* gear = nullptr;
+    for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())
+        if (b->gameObject()->name == "Settings") gear = b;
+    ASSERT_TRUE(gear);
+    const Vector3 p = gear->transform()->position();
+    Tap({p.x, p.y});
+    EXPECT_EQ(shooter->painted, 1) << "a tap on a button is the button's";
+
+    HC::Core::User::instance->RunGame();
+    driver.Run(5);
+    EXPECT_FALSE(shooter->enabled()) << "the race's finger steers, it does not paint";
+}
