@@ -85,10 +85,12 @@ protected:
             reward->Take(false);
         driver.Run(60);
         finish->Complete();
-        UIMetaFlow* flow = UIMetaFlow::instance.get();
-        ASSERT_TRUE(flow);
+        ASSERT_TRUE(UIMetaFlow::instance.get());
+        // A weak handle, not the address: the next level's session may be built where this one was.
+        const engine::Ref<User> raced = session;
         int frames = 0;
-        while (User::instance.get() == session && frames < 60 * 90) {
+        while (raced && User::instance.get() == raced.get() && frames < 60 * 90) {
+            UIMetaFlow* flow = UIMetaFlow::instance.get();
             if (flow && flow->running() && flow->current() && frames % 30 == 0) {
                 const UIMetaFlow::Step* step = flow->current();
                 if (shown->empty() || shown->back() != step->name) shown->push_back(step->name);
@@ -101,7 +103,8 @@ protected:
             driver.Run(1);
             ++frames;
         }
-        ASSERT_NE(User::instance.get(), session) << "race " << race << " led to the next level";
+        ASSERT_TRUE(!raced || User::instance.get() != raced.get())
+            << "race " << race << " led to the next level";
     }
 };
 
