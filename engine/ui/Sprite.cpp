@@ -145,6 +145,16 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(const std::vector<Source>& source
         for (int row = 0; row < h; ++row)
             std::copy_n(reinterpret_cast<const uint8_t*>(&px[static_cast<size_t>(row) * w]), w * 4,
                         dst + (static_cast<size_t>(p.y + row) * width + p.x) * 4);
+        // The picture's edge repeated one pixel into the gap: filtering at its border then blends the edge
+        // with itself, not with the empty gap. Without it a square stretched over the whole screen fades
+        // out towards its sides, and a full-screen dim or fade shows the picture under it round the edges.
+        auto texel = [&](int x, int y) { return dst + (static_cast<size_t>(y) * width + x) * 4; };
+        for (int row = 0; row < h; ++row) {
+            std::copy_n(texel(p.x, p.y + row), 4, texel(p.x - 1, p.y + row));
+            std::copy_n(texel(p.x + w - 1, p.y + row), 4, texel(p.x + w, p.y + row));
+        }
+        std::copy_n(texel(p.x - 1, p.y), (w + 2) * 4, texel(p.x - 1, p.y - 1));
+        std::copy_n(texel(p.x - 1, p.y + h - 1), (w + 2) * 4, texel(p.x - 1, p.y + h));
         auto sprite = Sprite::Create(tex,
                                      Rect(static_cast<float>(p.x), static_cast<float>(p.y),
                                           static_cast<float>(w), static_cast<float>(h)),

@@ -66,7 +66,8 @@ public:
         std::shared_ptr<Texture2D> texture;
         Vector4 border;
     };
-    // Packs the pictures into one texture (2 px apart, so bilinear filtering never bleeds).
+    // Packs the pictures into one texture, 2 px apart with each edge repeated into the gap, so bilinear
+    // filtering neither bleeds between pictures nor fades a picture out at its border.
     static std::shared_ptr<SpriteAtlas> Pack(const std::vector<Source>& sources, int maxSize = 2048);
 
     // nullptr when the atlas has no sprite of that name.

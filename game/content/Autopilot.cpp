@@ -560,7 +560,7 @@ AutopilotReport RunAutopilot(const AutopilotOptions& options) {
                     break;
                 }
                 const UIManager* ui = UIManager::instance;
-                const bool clear = ui && ui->cameraBlackFade && ui->cameraBlackFade->color.a <= 0.001f;
+                const bool clear = ui && ui->cameraBlackFade && ui->FadeClear();
                 if (pressPlay && FullyShown(start) && clear && frame - lastTap > 30) {
                     snap("start");
                     for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())

@@ -69,16 +69,9 @@ void BuildAdService() {
     go->SetActive(true);
 }
 
-namespace {
-
-Loading* BuildLoadingScreen() {
-    GameObject* camGo = GameObject::Create("Loading Camera");
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->clearFlags = Camera::ClearFlags::SolidColor;
-    cam->backgroundColor = Color::FromHex("#3FB6F2");
-
-    Canvas* canvas = MakeCanvas("Loading Canvas", 0);
-    Transform* root = canvas->transform();
+// The sky, the title and the bar: the loading screen's picture, which the game scene's first start also
+// shows over itself while it fades in.
+Slider* BuildLoadingLook(Transform* root) {
     AddImage(Fill("Sky", root), UISprites::Gradient(Color::FromHex("#3FB6F2"), Color::FromHex("#E6F8FF")),
              kWhite);
     Label("Title", root, {0.5f, 0.66f}, {0, 0}, {1000, 220}, "FLUME RUSH", 130, kWhite);
@@ -98,6 +91,20 @@ Loading* BuildLoadingScreen() {
     slider->transition = Selectable::Transition::None;
     slider->set_value(0);
     Label("Loading Text", root, {0.5f, 0.22f}, {0, -90}, {600, 80}, "Loading...", 44, kInk);
+    return slider;
+}
+
+namespace {
+
+Loading* BuildLoadingScreen() {
+    GameObject* camGo = GameObject::Create("Loading Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::FromHex("#3FB6F2");
+
+    Canvas* canvas = MakeCanvas("Loading Canvas", 0);
+    Transform* root = canvas->transform();
+    Slider* slider = BuildLoadingLook(root);
 
     // The consent panel, hidden until the ad service asks for it.
     GameObject* gdpr = Fill("GDPR", root);

@@ -1,4 +1,5 @@
 #include "game/content/RaceScreens.hpp"
+#include "game/content/BootScene.hpp"
 #include "game/content/ProgressScreens.hpp"
 #include "game/content/RaceLook.hpp"
 
@@ -452,6 +453,14 @@ UIManager* BuildCanvas(bool active) {
     Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));
     fade->raycastTarget = false;
     manager->cameraBlackFade = fade;
+    // The first start of the process fades in from the loading screen's picture, with its bar full.
+    GameObject* cover = Fill("Boot Cover", canvasGo->transform());
+    auto* coverGroup = cover->AddComponent<CanvasGroup>();
+    coverGroup->blocksRaycasts = false;
+    coverGroup->interactable = false;
+    BuildLoadingLook(cover->transform())->set_value(1);
+    cover->SetActive(false);
+    manager->bootCover = coverGroup;
     if (active) canvasGo->SetActive(true);
     return manager;
 }
@@ -552,6 +561,7 @@ UIManager* BuildRaceScreens() {
     }
     UiParticles::BringToFront();
     manager->cameraBlackFade->transform()->SetAsLastSibling();
+    manager->bootCover->transform()->SetAsLastSibling();
     manager->modules.insert(manager->modules.begin(), {start, tutorial, hud, finish, failed, revive, rateUs,
                                                        home, settings, links, debug, moneys, shop});
     canvasGo->AddComponent<UIKeyboard>();

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "game/ui/UIScreen.hpp"
 
@@ -21,6 +22,9 @@ public:
     engine::Ref<engine::ui::Canvas> mainCanvas;
     // Above everything; alpha 0 at rest.
     engine::Ref<engine::ui::Graphic> cameraBlackFade;
+    // The loading screen's picture, over the black, hidden at rest: the first start of a process comes
+    // from the loading screen, not from black, so the start fade clears this instead of the black.
+    engine::Ref<engine::ui::CanvasGroup> bootCover;
     // Fixed order: the first match of a look-up wins.
     std::vector<engine::Ref<UIScreen>> modules;
 
@@ -45,10 +49,15 @@ public:
         return Find<T>(&moduleName);
     }
 
-    // Black at once, then clear over 0.2 s after 0.5 s, on the game clock.
+    // Black at once, then clear over 0.2 s after 0.5 s, on the game clock. At the first start of a
+    // process (with a boot cover), the loading screen's picture in place of the black.
     void FadeOnStart();
-    // To black over `duration` (game clock), then back after `delay`.
-    void FadeInAndOut(float duration, float delay);
+    // To black over `duration` (game clock), then back after `delay`. With `fromCovered` (a video was on
+    // screen until now) it is black at once: the picture goes from the video straight to black, never
+    // back through the race for the length of a fade.
+    void FadeInAndOut(float duration, float delay, bool fromCovered = false);
+    // Nothing of a fade is left over the screens.
+    bool FadeClear() const;
     // After `delay`, to black over 0.2 s, then the session restarts: all on the unscaled clock, so it
     // completes while the game is paused.
     void Restart(float delay);
@@ -69,4 +78,6 @@ private:
     }
     void SetBlackAlpha(float a);
     float BlackAlpha() const;
+    // This registry came with the first start of the process (just after the loading screen).
+    bool firstStart_ = false;
 };

@@ -10,6 +10,7 @@
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/GameManager.hpp"
+#include "game/services/ADManager.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMoneys.hpp"
@@ -80,7 +81,10 @@ void UIScreenFlow::OnLose() {
 }
 
 void UIScreenFlow::OnReviveGame() {
-    if (UIManager* ui = UIManager::instance) ui->FadeInAndOut(0.4f, 0.9f);
+    // A revive bought with a video comes while the video still fills the screen: from it straight into
+    // the black, not back through the crash for a moment first.
+    const bool videoOnScreen = ADManager::instance && ADManager::instance->isADPlaying;
+    if (UIManager* ui = UIManager::instance) ui->FadeInAndOut(0.4f, 0.9f, videoOnScreen);
     Tweens::DelayedCall(
         0.35f,
         [] {

@@ -10,6 +10,7 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/ui/UIRenderer.hpp"
+#include "engine/ui/UISprites.hpp"
 
 namespace ui_test {
 namespace {
@@ -104,6 +105,24 @@ TEST_F(DrawTest, AWorldCanvasFloatsOverItsPointAndTakesTheCameraRay) {
     EventSystem::current()->RaycastAll(probe, hits);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits[0].gameObject.get(), plateGo);
+}
+
+// A fade or a dim is a small square from the atlas stretched over the whole screen: it must keep its
+// colour right up to the screen's edges, not fade out towards them and show what is under it.
+TEST_F(DrawTest, AStretchedSquareKeepsItsColourToTheScreensEdges) {
+    GameObject* camGo = GameObject::Create("Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::white();
+    RectTransform* fill = MakeRect("Fade", root(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Image* fade = fill->gameObject()->AddComponent<Image>();
+    fade->sprite = UISprites::Square();
+    fade->color = Color::black();
+    Render();
+    const Vector2 points[] = {{0, 0}, {1, 640}, {718, 640}, {360, 1}, {360, 1278}, {40, 40}, {360, 640}};
+    for (Vector2 p : points)
+        EXPECT_TRUE(Near(At(p), Color::black(), 4))
+            << "at " << p.x << ", " << p.y << " the fade lets through " << int(At(p).r);
 }
 
 }  // namespace

@@ -135,20 +135,46 @@ TEST_F(ScreensTest, RestartWhilePausedCompletesInRealTime) {
 }
 
 TEST_F(ScreensTest, BlackFadesFollowTheGameClock) {
+    // The first start of the process comes from the loading screen: its picture, not black, clears.
+    ui::CanvasGroup* cover = manager->bootCover.get();
+    ASSERT_TRUE(cover);
+    manager->FadeOnStart();
+    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 0);
+    EXPECT_TRUE(cover->gameObject()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(cover->alpha, 1);
+    EXPECT_FALSE(manager->FadeClear());
+    RunFor(1.0f, 0);  // paused: stays covered
+    EXPECT_FLOAT_EQ(cover->alpha, 1);
+    RunFor(0.75f, 1);
+    EXPECT_FALSE(cover->gameObject()->activeSelf());
+    EXPECT_TRUE(manager->FadeClear());
+
+    // Every later start (after a restart's fade to black) starts black.
     manager->FadeOnStart();
     EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
-    RunFor(1.0f, 0);  // paused: stays black
+    EXPECT_FALSE(cover->gameObject()->activeSelf());
+    RunFor(1.0f, 0);
     EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
     RunFor(0.75f, 1);
     EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 0);
 
-    manager->FadeInAndOut(0.4f, 0.9f);
-    RunFor(0.45f);
-    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
-    RunFor(0.8f);
-    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
-    RunFor(0.6f);
-    EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 0);
+    // Around a revive: in over 0.4 s, black until 1.3 s, clear at 1.7 s; from a video on screen it is
+    // black at once, with the same way out.
+    for (const bool fromCovered : {false, true}) {
+        SCOPED_TRACE(fromCovered ? "from a video" : "from the race");
+        manager->FadeInAndOut(0.4f, 0.9f, fromCovered);
+        RunFor(0.1f);
+        if (fromCovered)
+            EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+        else
+            EXPECT_LT(manager->cameraBlackFade->color.a, 0.5f);
+        RunFor(0.35f);
+        EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+        RunFor(0.8f);
+        EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 1);
+        RunFor(0.6f);
+        EXPECT_FLOAT_EQ(manager->cameraBlackFade->color.a, 0);
+    }
 }
 
 TEST_F(ScreensTest, ContinuousThrumCountsFixedSteps) {
