@@ -179,11 +179,11 @@ void AddRaceReward(UIScreen* screen, CanvasGroup* doneGroup, bool offer) {
     gems->SetActive(false);
     reward->doneGroup = doneGroup;
     if (!offer) return;
-    UIPerfectButton* video = CtaButton("Triple", t, {0.5f, 0.55f}, {0, -270}, {600, 170}, kPlay, "",
+    UIPerfectButton* video = CtaButton("Triple", t, {0.5f, 0.55f}, {0, -270}, {600, 170}, kPlay, "x3",
                                        UISprites::GetIcon(UISprites::Icon::Video));
     video->playOnAwake = false;
-    reward->videoCaption =
-        AddText(Node("Caption", video->transform(), {0.5f, 0.5f}, {40, 0}, {440, 150}), "x3", 64, kWhite);
+    reward->videoCaption = video->buttonText;
+    reward->videoCaption->fontSize = 64;
     reward->videoButton = video;
     video->button->onClick.AddListener(reward, [reward] { reward->Take(true); });
     Text* pass = Label("No Thanks", t, {0.5f, 0.55f}, {0, -420}, {500, 90}, "No thanks", 52, kInk);

@@ -545,10 +545,9 @@ UILottery* BuildLottery(Transform* canvas) {
     GameObject* buttons = Fill("Buttons", t);
     lot->buttonCanvas = buttons->AddComponent<CanvasGroup>();
     UIPerfectButton* video = CtaButton("Watch", buttons->transform(), {0.5f, 0.2f}, {0, 0}, {620, 180}, kPlay,
-                                       "", UISprites::GetIcon(UISprites::Icon::Video));
+                                       "DRAW A BALL", UISprites::GetIcon(UISprites::Icon::Video));
     video->playOnAwake = false;
-    AddText(Node("Caption", video->transform(), {0.5f, 0.5f}, {40, 0}, {460, 150}), "DRAW A BALL", 56,
-            kWhite);
+    video->buttonText->fontSize = 56;
     lot->adButton = video;
     video->button->onClick.AddListener(lot, [lot] { lot->WatchAD(); });
     Text* pass =

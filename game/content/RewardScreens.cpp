@@ -184,14 +184,18 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
         Button* buy = pb->button.get();
         slot->perfectButton = pb;
         GameObject* coins = Fill("Coins", buy->transform());
-        AddImage(Node("Coin", coins->transform(), {0, 0.5f}, {60, 0}, {70, 70}),
-                 GameIcons::Get(GameIcons::Icon::Coin), kWhite);
+        GameObject* coin = Node("Coin", coins->transform(), {0, 0.5f}, {60, 0}, {70, 70});
+        AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite);
         slot->upgradeValue =
             AddText(Node("Price", coins->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "0", 54, kWhite);
+        IconBeside(coin, slot->upgradeValue.get(), 20);
         GameObject* video = Fill("Video", buy->transform());
-        AddImage(Node("Video Icon", video->transform(), {0, 0.5f}, {60, 0}, {76, 76}),
-                 UISprites::GetIcon(UISprites::Icon::Video), kWhite);
-        AddText(Node("Free", video->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "FREE", 54, kWhite);
+        GameObject* videoIcon = Node("Video Icon", video->transform(), {0, 0.5f}, {60, 0}, {76, 76});
+        AddImage(videoIcon, UISprites::GetIcon(UISprites::Icon::Video), kWhite);
+        IconBeside(
+            videoIcon,
+            AddText(Node("Free", video->transform(), {0.5f, 0.5f}, {30, 0}, {220, 100}), "FREE", 54, kWhite),
+            20);
         video->SetActive(false);
         slot->normalGroup = Rt(coins);
         slot->adGroup = Rt(video);
@@ -456,10 +460,10 @@ UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
     s->flyCoin = fly;
     s->earningsText = AddText(Node("Earnings", t, {0.5f, 0.55f}, {100, 80}, {300, 140}), "0", 110, kInk,
                               TextAnchor::MiddleLeft);
-    UIPerfectButton* video = CtaButton("Video", t, {0.5f, 0.55f}, {0, -120}, {640, 180}, kPlay, "",
+    UIPerfectButton* video = CtaButton("Video", t, {0.5f, 0.55f}, {0, -120}, {640, 180}, kPlay, "0",
                                        UISprites::GetIcon(UISprites::Icon::Video));
-    s->earningsForVideoText =
-        AddText(Node("Boosted", video->transform(), {0.5f, 0.5f}, {40, 0}, {440, 150}), "0", 70, kWhite);
+    s->earningsForVideoText = video->buttonText;
+    s->earningsForVideoText->fontSize = 70;
     video->playOnAwake = false;
     s->videoButton = video;
     video->button->onClick.AddListener(s, [s] { s->Give(true); });

@@ -212,8 +212,8 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
     h->unlockDayGroup->blocksRaycasts = false;
     AddImage(day, UISprites::RoundedRect(32), kInk, true);
     h->unlockDayText = AddText(Fill("Text", day->transform()), "", 36, kWhite);
-    // On a locked card, above the lock: the day it opens.
-    GameObject* hint = Node("Unlock Day", root->transform(), {0.5f, 1}, {0, -34}, {190, 50});
+    // On a locked card, a tag on its top edge, clear of the picture: the day it opens.
+    GameObject* hint = Node("Unlock Day", root->transform(), {0.5f, 1}, {0, 0}, {190, 50});
     AddImage(hint, UISprites::RoundedRect(24), kInk, true)->raycastTarget = false;
     h->unlockHint = Rt(hint);
     h->unlockHintText = AddText(Fill("Text", hint->transform()), "", 32, kGold);

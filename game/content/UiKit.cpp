@@ -79,14 +79,24 @@ Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Ve
     Button* b = go->AddComponent<Button>();
     b->targetGraphic = face;
     const float iconSize = size.y * 0.5f;
+    GameObject* i = nullptr;
     if (icon) {
-        GameObject* i = Node("Icon", go->transform(), {0, 0.5f}, {size.y * 0.55f, 0}, {iconSize, iconSize});
+        i = Node("Icon", go->transform(), {0.5f, 0.5f}, {0, 0}, {iconSize, iconSize});
         AddImage(i, std::move(icon), kWhite)->raycastTarget = false;
     }
     GameObject* label = Fill("Caption", go->transform());
-    if (icon) Rt(label)->set_offsetMin({size.y * 0.5f, 0});
-    AddText(label, caption, static_cast<int>(size.y * 0.42f), kWhite);
+    Text* text = AddText(label, caption, static_cast<int>(size.y * 0.42f), kWhite);
+    if (i) IconBeside(i, text, size.y * 0.16f);
     return b;
+}
+
+UIIconLabel* IconBeside(GameObject* icon, Text* label, float gap) {
+    auto* pair = label->transform()->parent()->gameObject()->AddComponent<UIIconLabel>();
+    pair->icon = Rt(icon);
+    pair->label = label;
+    pair->gap = gap;
+    pair->Layout();
+    return pair;
 }
 
 bool PressIfReady(engine::ui::Button* b) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/ui/UIIconLabel.hpp"
 
 namespace uikit {
 
@@ -58,6 +59,10 @@ engine::ui::Image* Panel(const std::string& name, Transform* parent, Vector2 anc
 engine::ui::Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
                               Vector2 size, Color color, const std::string& caption,
                               std::shared_ptr<engine::ui::Sprite> icon = nullptr);
+
+// Lays `icon` and `label` (siblings) out side by side, centred in their parent, `gap` apart, and keeps
+// them so as the label's text changes.
+UIIconLabel* IconBeside(GameObject* icon, engine::ui::Text* label, float gap = 24);
 
 // A full-screen module with its canvas group, inactive until shown.
 template <class T>

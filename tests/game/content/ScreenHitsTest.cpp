@@ -1,6 +1,7 @@
 // Every screen of the game as the game lays it out, opened through its own entry point: a touch on the
 // centre of each of its buttons lands on that button (nothing of another screen or of the bars lies over
-// it), and the coins, gems and keys bars cover no title, tab or button of a screen they are drawn over.
+// it), the coins, gems and keys bars cover no title, tab or button of a screen they are drawn over, and
+// no button's icon sits on its label.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "game/ui/UIChestRoom.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
 #include "game/ui/UIGift.hpp"
+#include "game/ui/UIIconLabel.hpp"
 #include "game/ui/UIKeys.hpp"
 #include "game/ui/UILeaguesProgress.hpp"
 #include "game/ui/UIManager.hpp"
@@ -51,6 +53,74 @@ Box BoxOf(const Component* c) {
     rt->GetWorldCorners(k);
     return {std::min(k[0].x, k[2].x), std::min(k[0].y, k[2].y), std::max(k[0].x, k[2].x),
             std::max(k[0].y, k[2].y)};
+}
+
+// The rectangle of `rt` in the space of its ancestor `root`, through the positions and scales between
+// them (a button that pops in from scale 0 is measured as it will stand).
+Box BoxIn(const ui::RectTransform* rt, const Transform* root, float x0, float x1) {
+    const Rect r = rt->rect();
+    Vector3 a(x0, r.y, 0), b(x1, r.y + r.height, 0);
+    for (const Transform* t = rt; t && t != root; t = t->parent()) {
+        const Vector3 k = t->localScale(), p = t->localPosition();
+        a = Vector3(a.x * k.x + p.x, a.y * k.y + p.y, 0);
+        b = Vector3(b.x * k.x + p.x, b.y * k.y + p.y, 0);
+    }
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Where a text's letters are drawn along its rectangle (its alignment, its width, wrapped or not).
+Box DrawnBox(const ui::Text* t, const Transform* root) {
+    const Rect r = t->rectTransform()->rect();
+    float w = t->preferredWidth();
+    if (t->horizontalOverflow == ui::Text::HorizontalWrapMode::Wrap) w = std::min(w, r.width);
+    const int column = static_cast<int>(t->alignment) % 3, row = static_cast<int>(t->alignment) / 3;
+    const float x0 = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
+    const float h = std::min(t->preferredHeight(), r.height);
+    const float y0 = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
+    Box b = BoxIn(t->rectTransform(), root, x0, x0 + w);
+    // The letters' height, placed as the alignment puts it, scaled as the rectangle is.
+    const float k = (b.y1 - b.y0) / std::max(1e-3f, r.height);
+    const float base = b.y0 - r.y * k;
+    b.y0 = base + y0 * k;
+    b.y1 = base + (y0 + h) * k;
+    return b;
+}
+
+bool ShownWithin(const Component* c, const Transform* root) {
+    for (const Transform* t = c->transform(); t; t = t->parent()) {
+        if (!t->gameObject()->activeSelf()) return false;
+        if (t == root) return true;
+    }
+    return false;
+}
+
+// A picture from the game's icon sets (not a face, a shine, a flash or a shadow).
+bool IsIcon(const ui::Image* image) {
+    const auto& sprite = image->sprite;
+    if (!sprite) return false;
+    for (const char* shape : {"square", "circle", "ring", "rounded_16", "rounded_32", "rounded_48", "shadow"})
+        if (sprite->name == shape) return false;
+    return !sprite->name.empty();
+}
+
+// The icons of `b` that share its face with one of its texts, each with the text it runs into.
+std::vector<std::string> IconsOnLabels(const ui::Button* b) {
+    std::vector<std::string> found;
+    const Transform* root = b->transform();
+    for (const ui::Image* icon : b->GetComponentsInChildren<ui::Image>(true)) {
+        if (icon == b->targetGraphic.get() || !IsIcon(icon) || !ShownWithin(icon, root)) continue;
+        const Box ib = BoxIn(icon->rectTransform(), root, icon->rectTransform()->rect().x,
+                             icon->rectTransform()->rect().x + icon->rectTransform()->rect().width);
+        for (const ui::Text* text : b->GetComponentsInChildren<ui::Text>(true)) {
+            if (text->text.empty() || !ShownWithin(text, root)) continue;
+            const Box tb = DrawnBox(text, root);
+            // A little air between them: an icon touching the first letter reads as sitting on it.
+            const Box near{ib.x0 - 6, ib.y0 - 6, ib.x1 + 6, ib.y1 + 6};
+            if (near.Overlaps(tb))
+                found.push_back(b->gameObject()->name + ": its icon runs into \"" + text->text + "\"");
+        }
+    }
+    return found;
 }
 
 bool InView(const Component* c, float canvasScale) {
@@ -113,6 +183,8 @@ protected:
             EXPECT_TRUE(onIt) << "the centre of " << b->gameObject()->name << " lands on "
                               << hits.front().gameObject->name;
             ++checked;
+            for (const std::string& fault : IconsOnLabels(b))
+                ADD_FAILURE() << fault;
             for (const Box& bar : bars)
                 EXPECT_FALSE(bar.Overlaps(box)) << "a bar covers the button " << b->gameObject()->name;
         }
@@ -226,4 +298,40 @@ TEST_F(ScreenHitsTest, EveryButtonOfEveryScreenTakesATouchAtItsCentre) {
     session->Win();
     driver.Run(60 * 3);
     Check("finish", UIManager::GetModule<UIFinish>(), true);
+}
+
+// Every button of the game scene with an icon and a label, whether its screen is shown or not, with the
+// texts it was built with and, for a caption beside an icon, with a longer one a screen may put there (a
+// price, a count).
+TEST_F(ScreenHitsTest, NoIconSitsOnItsLabel) {
+    UIManager* m = UIManager::instance.get();
+    ASSERT_TRUE(m);
+    int pairs = 0;
+    for (ui::Button* b : m->GetComponentsInChildren<ui::Button>(true)) {
+        bool icon = false, label = false;
+        for (const ui::Image* i : b->GetComponentsInChildren<ui::Image>(true))
+            icon = icon || (i != b->targetGraphic.get() && IsIcon(i));
+        for (const ui::Text* t : b->GetComponentsInChildren<ui::Text>(true))
+            label = label || !t->text.empty();
+        if (!icon || !label) continue;
+        ++pairs;
+        SCOPED_TRACE(b->gameObject()->name);
+        for (const std::string& fault : IconsOnLabels(b))
+            ADD_FAILURE() << fault;
+        // Longer texts than the built ones: laid out again before the next frame is drawn.
+        std::vector<std::pair<ui::Text*, std::string>> kept;
+        for (UIIconLabel* pair : b->GetComponentsInChildren<UIIconLabel>(true))
+            if (ui::Text* t = pair->label.get(); t && !t->text.empty()) {
+                kept.emplace_back(t, t->text);
+                t->text = t->text + " 12345";
+            }
+        driver.Run(1);
+        for (UIIconLabel* pair : b->GetComponentsInChildren<UIIconLabel>(true))
+            pair->Layout();
+        for (const std::string& fault : IconsOnLabels(b))
+            ADD_FAILURE() << fault << " (a longer text)";
+        for (auto& [t, text] : kept)
+            t->text = text;
+    }
+    EXPECT_GT(pairs, 10) << "buttons with an icon and a label";
 }
