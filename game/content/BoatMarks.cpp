@@ -30,7 +30,8 @@ void BoatMarks::CreateTapPaint() {
     shooter->decal = SlideMarks::RingTexture();
     shooter->color = engine::Color(1.0f, 0.45f, 0.7f, 0.9f);
     shooter->size = 0.7f;
-    shooter->hitMask = (1 << RaceLayers::Floor()) | (1 << RaceLayers::Wall());
+    // The walls: paint on the floor would lie under the water, out of sight.
+    shooter->hitMask = 1 << RaceLayers::Wall();
     if (HC::Core::User* session = HC::Core::User::instance.get())
         session->onGameRunned.Add(shooter, [shooter] { shooter->set_enabled(false); });
 }

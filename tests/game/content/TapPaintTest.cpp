@@ -1,4 +1,4 @@
-// Tap to paint on the start screen: a tap on the slide paints a splash on it, a tap on a button paints
+// Tap to paint on the start screen: a tap on the slide's wall paints a splash on it, a tap on a button paints
 // nothing, and the shooter stops when the race starts.
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ TEST_F(TapPaintTest, ATapOnTheSlidePaintsASplashAndAButtonOrARaceDoesNot) {
         shooter = s;
     ASSERT_TRUE(shooter);
     ASSERT_TRUE(shooter->enabled());
-    // The slide straight ahead of the camera, under the middle of the screen.
-    const Vector3 slide(Screen::width() * 0.5f, Screen::height() * 0.42f, 0);
-    EXPECT_TRUE(shooter->ShootAt(slide)) << "the slide takes paint";
+    // The slide's wall at the left edge of the screen, above the water.
+    const Vector3 wall(Screen::width() * 0.05f, Screen::height() * 0.53f, 0);
+    EXPECT_TRUE(shooter->ShootAt(wall)) << "the slide's wall takes paint";
     EXPECT_EQ(shooter->painted, 1);
     EXPECT_GT(DecalsManager::instance->memoryInUsage, 0) << "a paint texture was made";
 
