@@ -19,6 +19,14 @@ listing() { (cd "$dir/data" && find . -printf '%p %s %T@\n' | sort); }
 # changes in the folder is the second one's: the holder's own start-up writes (the store's journal
 # files) can come at any moment on a loaded machine, long after a quiet spell.
 kill -STOP "$holder"
+# A signal stops a thread only once the system call it is in returns: wait until every thread of
+# the holder has stopped.
+stopped() { ! awk '{print $3}' /proc/"$holder"/task/*/stat | grep -qv '^[tT]$'; }
+for _ in $(seq 200); do
+  stopped && break
+  sleep 0.05
+done
+stopped || { echo "the holder did not stop"; exit 1; }
 listing > "$dir/before.txt"
 "$flume" --headless --autopilot --seed 1 --data-dir "$dir/data" --log-level error >/dev/null 2>"$dir/second.err" || true
 grep -q "in use by another game process (process $holder)" "$dir/second.err" ||
