@@ -4,11 +4,15 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UISystem.hpp"
 #include "game/core/User.hpp"
 #include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIFortuneWheel.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
+#include "game/ui/UIPerfectButton.hpp"
 
 using engine::Input;
 using engine::KeyCode;
@@ -26,6 +30,23 @@ std::vector<int> DrawPath(const engine::Transform* t) {
     for (; t; t = t->parent())
         path.insert(path.begin(), t->GetSiblingIndex());
     return path;
+}
+
+bool PressIfShown(engine::ui::Button* b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    if (b->transform()->localScale().x < 0.99f) return false;
+    b->Press();
+    return true;
+}
+
+// The wheel opened from the start screen is no module and no step after a race, yet it covers the
+// start screen: its free spin, then its "No thanks", take the key, and nothing under it ever does
+// (Enter there used to start a race behind the wheel).
+bool ConfirmOnWheel(UIFortuneWheel* w) {
+    if (w->freeSpinButton && PressIfShown(w->freeSpinButton->button.get())) return true;
+    engine::ui::Text* link = w->noThanksButton.get();
+    if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.9f) return false;
+    return PressIfShown(link->GetComponent<engine::ui::Button>());
 }
 
 }  // namespace
@@ -64,6 +85,8 @@ bool UIKeyboard::Confirm() {
             ++pressed;
             return true;
         }
+    if (UIFortuneWheel* wheel = UIFortuneWheel::instance.get(); wheel && wheel->isOpen())
+        return ConfirmOnWheel(wheel);
     UIScreen* s = TopScreenWithButton();
     if (!s) return false;
     s->callToAction->Press();

@@ -9,12 +9,14 @@
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
 #include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UIFortuneWheel.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
 #include "support/GameSceneFixture.hpp"
@@ -95,4 +97,27 @@ TEST_F(KeyboardScreensTest, TheStartScreenShowsTheKeysOnce) {
     SceneManager::LoadSceneImmediate(User::kGameSceneIndex);
     driver.Run(2);
     EXPECT_FALSE(HasKeysHint());
+}
+
+TEST_F(KeyboardScreensTest, EnterOnTheStartScreensWheelSpinsItAndStartsNoRace) {
+    LoadRace();
+    User* session = User::instance.get();
+    ui::Button* open = nullptr;
+    for (ui::Button* b : UIManager::GetModule<HC::Core::UIStart>()->GetComponentsInChildren<ui::Button>(true))
+        if (b->gameObject()->name == "Lucky Wheel") open = b;
+    ASSERT_NE(open, nullptr);
+    open->Press();
+    UIFortuneWheel* wheel = UIFortuneWheel::instance.get();
+    ASSERT_TRUE(wheel && wheel->isOpen());
+    driver.Run(60);
+    Press(KeyCode::Return);
+    EXPECT_FALSE(session->gameIsRunning) << "the key went to PLAY under the wheel";
+    EXPECT_EQ(wheel->spinsComplete, 1);
+    // Spun, paid and back to the choice: the key takes the wheel's own way out, not the race.
+    ASSERT_TRUE(driver.RunUntil([wheel] { return wheel->noThanksButton->color.a >= 0.9f; }, 900));
+    driver.Run(10);
+    Press(KeyCode::Space);
+    driver.Run(60);
+    EXPECT_FALSE(wheel->isOpen());
+    EXPECT_FALSE(session->gameIsRunning);
 }
