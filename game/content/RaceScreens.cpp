@@ -369,7 +369,7 @@ HC::Core::UIPopups* BuildPopups(Transform* canvas) {
 }
 
 // What the popups answer: confetti on a win, "NEW RECORD!" with smiles on a win faster than the best
-// run of the level, "UPGRADED!" with confetti on an upgrade bought.
+// run of the level, "UPGRADED!" or "UNLOCKED!" with confetti on an upgrade or a skin bought.
 void HookPopups(UIManager* manager, HC::Core::UIPopups* popups, GhostBoat* ghost) {
     Ref<HC::Core::UIPopups> ref(popups);
     Ref<GhostBoat> ghostRef(ghost);
@@ -390,6 +390,16 @@ void HookPopups(UIManager* manager, HC::Core::UIPopups* popups, GhostBoat* ghost
                 .SetTarget(ref.get());
         });
     // In this registry's list: the live one may still be the last scene's.
+    for (const Ref<UIScreen>& m : manager->modules)
+        if (auto* shop = dynamic_cast<UIShop*>(m.get())) {
+            Ref<UIShop> shopRef(shop);
+            // A purchase in the shop (the lottery and the wheel show their own prize).
+            shop->onItemUnlocked.Add(popups, [ref, shopRef](HC::Core::ISkin*, const std::string&) {
+                if (!ref || !shopRef || !shopRef->gameObject()->activeInHierarchy()) return;
+                ref->PopupOneText("UNLOCKED!");
+                ref->ExplodeConfetti(0, "");
+            });
+        }
     for (const Ref<UIScreen>& m : manager->modules)
         if (auto* upgrades = dynamic_cast<UpgradesUI*>(m.get()))
             upgrades->onUpgradePurchase.Add(popups, [ref](Upgrade&, int, bool) {

@@ -114,6 +114,8 @@ public:
     std::shared_ptr<UIShopItem> sharedSelectedItem;
     // Another item became the selection of a category.
     engine::Event<HC::Core::ISkin*, int> onItemSelected;
+    // A locked item was unlocked (bought with coins or a video, or won), with the purchase's event type.
+    engine::Event<HC::Core::ISkin*, const std::string&> onItemUnlocked;
     // A random buy is being animated.
     bool isRunning = false;
     engine::Ref<engine::GameObject> activePreview;

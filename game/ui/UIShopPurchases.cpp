@@ -129,6 +129,7 @@ void UIShop::BuyInstant(UIShopSlot* slot, bool select, const std::string& eventT
     const ShopCategory* category = GetItemCategory(slot->item.get());
     EventsManager::SendEvent_unlockSkin(kSkinType, slot->item->name, category ? category->categoryName : "",
                                         eventType);
+    onItemUnlocked.Invoke(slot->item.get(), eventType);
 }
 
 void UIShop::BuyInstant(const std::string& itemName, bool select, const std::string& eventType) {

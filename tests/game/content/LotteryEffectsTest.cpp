@@ -15,6 +15,7 @@
 #include "game/ui/UILottery.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPopups.hpp"
+#include "game/ui/UIShop.hpp"
 #include "game/ui/UpgradesUI.hpp"
 #include "support/GameSceneFixture.hpp"
 
@@ -89,6 +90,20 @@ TEST_F(LotteryEffectsTest, WinsPurchasesGiftsAndChestsBurstOverTheScreens) {
     driver.Run(10);
     EXPECT_EQ(popups->popupText->text, "UPGRADED!");
     EXPECT_GT(popups->popupText->color.a, 0.5f);
+    // A skin bought in the shop; one won elsewhere (the shop not on screen) has its own prize screen.
+    auto* shop = UIManager::GetModule<UIShop>();
+    ASSERT_TRUE(shop);
+    driver.Run(120);
+    shop->BuyInstantRandom(true, 0, "coins");
+    driver.Run(5);
+    EXPECT_NE(popups->popupText->text, "UNLOCKED!") << "not over another screen";
+    shop->Show();
+    driver.Run(30);
+    shop->BuyInstantRandom(true, 0, "coins");
+    driver.Run(5);
+    EXPECT_EQ(popups->popupText->text, "UNLOCKED!");
+    shop->Hide();
+    driver.Run(30);
 
     auto* gift = UIManager::instance->GetModuleDirect<UIGift>("UIGift");
     ASSERT_TRUE(gift && gift->openGiftFX && gift->itemFX);
