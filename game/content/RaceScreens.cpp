@@ -522,9 +522,10 @@ UIManager* BuildRaceScreens() {
                 if (levelRef)
                     if (HC::Core::StageManager* stages = HC::Core::StageManager::instance.get())
                         levelRef->text = "LEVEL " + std::to_string(stages->currentStageID);
+                // The number the league screen's rank bar starts from (a new player is rank 0 there).
                 if (rankRef)
                     rankRef->text =
-                        std::to_string(SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank) + 1);
+                        std::to_string(SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank));
             });
     }
     AddLevelStretch(start->transform());

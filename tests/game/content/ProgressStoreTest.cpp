@@ -1,5 +1,6 @@
 // The experience and rank the league walk reads back and stores after a win: damaged values (huge,
-// infinite, NaN, negative, of the wrong type) never overflow the rank or leave it stuck.
+// infinite, NaN, negative, of the wrong type) never overflow the rank or leave it stuck; the start
+// screen's rank badge and the league screen's rank bar show the same rank.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,9 +9,12 @@
 
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/content/ProgressScreens.hpp"
+#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/ui/UIBasicScreens.hpp"
+#include "game/ui/UILeaguesProgress.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIXP.hpp"
 #include "support/GameSceneFixture.hpp"
@@ -63,5 +67,31 @@ TEST_F(ProgressStoreTest, AWinAddsExperienceToARepairedRank) {
         EXPECT_TRUE(std::isfinite(xp));
         EXPECT_GE(xp, 0);
         EXPECT_LE(xp, UIXP::RankRequirement(rank));
+    }
+}
+
+TEST_F(ProgressStoreTest, TheStartScreensBadgeShowsTheRankTheLeagueScreenShows) {
+    HeadlessDriver driver;
+    for (const int stored : {0, 3}) {
+        SCOPED_TRACE("rank " + std::to_string(stored));
+        PlayerPrefs::SetFloat(progress::kXPKey, 0);
+        PlayerPrefs::SetInt(progress::kRankKey, stored);
+        testing_support::LoadGameScene();
+        driver.Run(30);
+        const ui::Text* badge = nullptr;
+        for (ui::Text* t : UIManager::GetModule<HC::Core::UIStart>()->GetComponentsInChildren<ui::Text>(true))
+            if (t->gameObject()->name == "Rank" &&
+                t->transform()->parent()->gameObject()->name == "Rank Badge")
+                badge = t;
+        ASSERT_TRUE(badge);
+        auto* league = UIManager::GetModule<UILeaguesProgress>();
+        ASSERT_TRUE(league);
+        UIXP* bar = league->GetComponentInChildren<UIXP>(true);
+        ASSERT_TRUE(bar);
+        // What the league walk shows before its fill: the stored rank, then the next.
+        bar->Initialize(0, SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank));
+        ASSERT_TRUE(bar->currentLevelText);
+        EXPECT_EQ(badge->text, std::to_string(stored));
+        EXPECT_EQ(badge->text, bar->currentLevelText->text);
     }
 }
