@@ -205,6 +205,7 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
         slot->notifications = Rt(badge);
         s->slots[i] = slot;
         buy->onClick.AddListener(s, [s, i] { s->PurchaseUpgrade(i); });
+        NotEnoughCoins(buy, [s, i] { return s->IsShortOfCoins(i); });
     }
     Button* back = BigButton("Back", t, {0.5f, 0.1f}, {0, 0}, {480, 150}, kDone, "BACK");
     back->onClick.AddListener(s, [s] { s->Hide(); });

@@ -256,6 +256,7 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     UIPerfectButton* buy = FlatCta("Buy", group->transform(), {0.5f, 0.5f}, {-240, 0}, {450, 170}, kPlay,
                                    "100", GameIcons::Get(GameIcons::Icon::Coin));
     buy->button->onClick.AddListener(shop, [shop] { shop->Buy(); });
+    NotEnoughCoins(buy->button.get(), [shop] { return shop->IsShortOfCoins(); });
     shop->buyButton = buy;
     shop->priceText = buy->buttonText;
     UIPerfectButton* videoSkin = FlatCta("Video Skin", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170},

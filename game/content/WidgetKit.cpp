@@ -57,6 +57,25 @@ UIPerfectButton* CtaButton(const std::string& name, Transform* parent, Vector2 a
     return cta;
 }
 
+UIRefusedPress* NotEnoughCoins(Button* b, std::function<bool()> refuses) {
+    GameObject* go = b->gameObject();
+    auto* refusal = go->AddComponent<UIRefusedPress>();
+    refusal->button = b;
+    refusal->refuses = std::move(refuses);
+    // Above the button's top edge, over whatever is there for the moment it shows.
+    GameObject* tag = Node("Not Enough Coins", go->transform(), {0.5f, 1}, {0, 46}, {470, 72});
+    auto* group = tag->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    AddImage(tag, UISprites::RoundedRect(32), Color(0.13f, 0.16f, 0.24f, 0.94f), true)->raycastTarget = false;
+    Text* text = AddText(Fill("Text", tag->transform()), UIRefusedPress::kNotEnoughCoins, 38, kGold);
+    text->raycastTarget = false;
+    refusal->message = text;
+    refusal->messageGroup = group;
+    tag->SetActive(false);
+    return refusal;
+}
+
 UIProgress* ProgressBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, float width,
                         int points) {
     GameObject* root = Node(name, parent, anchor, pos, {width, 150});

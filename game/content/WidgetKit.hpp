@@ -1,12 +1,14 @@
 #pragma once
 // Layouts of the shared widgets, in the screens' palette: the shining call-to-action button, the point
 // progress bar, a tab strip with badges and a swiped pager. Reward screens and the shop build on these.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/content/UiKit.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIProgress.hpp"
+#include "game/ui/UIRefusedPress.hpp"
 #include "game/ui/UIScrollSwipe.hpp"
 #include "game/ui/UIToggles.hpp"
 
@@ -20,6 +22,9 @@ inline const Color kMuted = Color(0.62f, 0.67f, 0.76f, 1);   // an unselected ta
 UIPerfectButton* CtaButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
                            Vector2 size, Color color, const std::string& caption,
                            std::shared_ptr<engine::ui::Sprite> icon = nullptr);
+
+// While `refuses` holds, a press on `b` shakes it and shows "Not enough coins" on a dark tag just above it.
+UIRefusedPress* NotEnoughCoins(engine::ui::Button* b, std::function<bool()> refuses);
 
 // `points` round points evenly spread over a `width` wide bar, a slider under them and the percentage
 // at its right. Call Initialize on the result to show progress.

@@ -187,6 +187,8 @@ public:
     void HidePageArrows();
     void ShowPageArrows();
     void UpdateButtons();
+    // The buy button shows a price on this page and the wallet holds less (not while a buy plays).
+    bool IsShortOfCoins();
     void HideButtons(bool hide);
     void SetInteractive(bool interactive);
     void SelectItem(const std::string& item);

@@ -271,6 +271,19 @@ void UIShop::UpdateButtons() {
     }
 }
 
+bool UIShop::IsShortOfCoins() {
+    if (isRunning || !ValidCategory(currentCategory) || GetActualCategory().pages.empty()) return false;
+    ShopPage& page = GetActualPage();
+    if (page.buttonsType == ShopPage::ButtonsType::Hidden) return false;
+    if (buttonGroup && buttonGroup->alpha < 0.5f) return false;
+    bool anyToBuy = false;
+    for (UIShopSlot* slot : GetPageSlots(currentCategory, currentPage))
+        anyToBuy = anyToBuy || slot->IsAvailableToBuy();
+    ICurrency* wallet = Currency();
+    const int coins = wallet ? wallet->GetMoneys(false, MoneyType::MainCurrency) : 0;
+    return anyToBuy && coins < page.GetActualPrice();
+}
+
 void UIShop::HideButtons(bool hide) {
     if (!buttonGroup) return;
     engine::ui::CanvasGroup* group = buttonGroup.get();

@@ -129,6 +129,12 @@ bool UpgradesUI::isUpgradeAvailable(int upgradeIndex) {
     return u.NextPrice() <= static_cast<float>(Coins());
 }
 
+bool UpgradesUI::IsShortOfCoins(int upgradeIndex) {
+    if (!upgrades || upgradeIndex < 0 || upgradeIndex >= static_cast<int>(upgrades->size())) return false;
+    const Upgrade& u = At(upgradeIndex);
+    return !IsVideoOffer(upgradeIndex) && !u.IsMax() && u.NextPrice() > static_cast<float>(Coins());
+}
+
 int UpgradesUI::GetAvailableUpgradesCount() {
     int n = 0;
     for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)

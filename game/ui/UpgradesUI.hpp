@@ -46,6 +46,8 @@ public:
     void UpdateUpgradesAvailability();
     void UpdateUpgradeAvailability(int i);
     bool isUpgradeAvailable(int upgradeIndex);
+    // Slot i asks coins now and more than the wallet holds (not on offer for a video, not at the top).
+    bool IsShortOfCoins(int upgradeIndex);
     int GetAvailableUpgradesCount();
     void AddRandomVideoUpgrade();
 

@@ -22,6 +22,7 @@
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIRefusedPress.hpp"
 #include "game/ui/UIShop.hpp"
 
 using namespace engine;
@@ -96,6 +97,19 @@ int main(int argc, char** argv) {
     shop->tabs[1]->button->Press();
     Frames(50);
     shot("shop-suits");
+    // The suits' buy pressed with too few coins: it shakes and says so.
+    {
+        const int have = UserData::instance->GetMoneys(false, MoneyType::MainCurrency);
+        UserData::instance->RemoveMoneys(have, MoneyType::MainCurrency, 0);
+        shop->UpdateButtons();
+        Frames(20);
+        if (auto* refusal = shop->buyButton->button->GetComponent<UIRefusedPress>()) refusal->Refuse();
+        Frames(9);
+        shot("shop-not-enough");
+        UserData::instance->AddMoneys(have, MoneyType::MainCurrency, 0);
+        shop->UpdateButtons();
+        Frames(90);
+    }
     shop->tabs[2]->button->Press();
     Frames(50);
     shot("shop-helmets");

@@ -25,6 +25,8 @@
 #include "game/ui/UIFortuneWheel.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIOfflineEarnings.hpp"
+#include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIRefusedPress.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UpgradesUI.hpp"
 
@@ -52,11 +54,25 @@ int main(int argc, char** argv) {
              if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Show();
          },
          1.5f},
+        // A tap on the top upgrade with too few coins: the button shakes and says so.
+        {"upgrades-not-enough.png",
+         [] {
+             auto* u = UIManager::GetModule<UpgradesUI>();
+             if (UserData* wallet = UserData::instance) wallet->RemoveMoneys(400, MoneyType::MainCurrency, 0);
+             if (!u) return;
+             u->randomVideoUpgrades.clear();
+             u->UpdateUpgradesAvailability();
+             if (u->slots[0] && u->slots[0]->perfectButton && u->slots[0]->perfectButton->button)
+                 if (auto* r = u->slots[0]->perfectButton->button->GetComponent<UIRefusedPress>())
+                     r->Refuse();
+         },
+         0.15f},
         {"",
          [] {
              if (auto* u = UIManager::GetModule<UpgradesUI>()) u->Hide();
+             if (UserData* wallet = UserData::instance) wallet->AddMoneys(400, MoneyType::MainCurrency, 0);
          },
-         0.5f},
+         1.5f},
         {"wheel-spin.png",
          [] {
              if (auto* w = UIFortuneWheel::instance.get()) w->OpenWheelNotInstant();
