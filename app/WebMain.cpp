@@ -248,7 +248,8 @@ void Publish() {
         o << ",\"boat\":{\"x\":" << p.x << ",\"z\":" << p.z;
         // The steering the finger gave (-1 left to 1 right) and the place across the slide.
         if (const auto* b = dynamic_cast<const Boat*>(boat))
-            o << ",\"steer\":" << b->horizontalValue << ",\"lateral\":" << b->courseLateral;
+            o << ",\"steer\":" << b->horizontalValue << ",\"lateral\":" << b->courseLateral
+              << ",\"alive\":" << (b->isDead() ? "false" : "true");
         o << "}";
     }
     const Graphics::FrameStats& drawn = Graphics::stats();
@@ -287,7 +288,7 @@ void Frame() {
     ++g_frames;
     const double wall = emscripten_get_now() / 1000.0;
     MeasureRace(wall);
-    if (g_frames % 6 == 0 || wall - g_lastWall > 0.25) {
+    if (g_frames % 6 == 0 || wall - g_lastWall > 0.1) {
         g_lastWall = wall;
         Publish();
     }
