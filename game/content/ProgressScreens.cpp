@@ -23,6 +23,7 @@
 #include "game/content/GameIcons.hpp"
 #include "game/content/RaceEffects.hpp"
 #include "game/content/RaceMaterials.hpp"
+#include "game/content/RewardScreens.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
 #include "game/core/SavedValues.hpp"
@@ -176,7 +177,8 @@ void progress::OpenSkinProgress(std::function<void()> done) {
             if (b->gameObject()->name == "Continue") next = b;
         for (Text* tx : bar->GetComponentsInChildren<Text>(true))
             if (tx->gameObject()->name == "Title") title = tx;
-        if (title) title->text = "NEW BOAT";
+        // Named by what it gives: the next boat (its picture is the bar's).
+        if (title) title->text = NewSkinTitle(slot->item.get());
         // A bar that already reached full for a boat that was then bought elsewhere starts afresh.
         std::optional<float> start;
         if (UISkinProgress::SavedProgress() >= 1) start = 0.0f;
@@ -193,10 +195,10 @@ void progress::OpenSkinProgress(std::function<void()> done) {
                 s->BuyInstant(skin->GetName(), true, "skin_progress");
             // The next boat's bar starts from empty.
             PlayerPrefs::SetFloat(UISkinProgress::kSavedKey, 0);
-            if (titleRef) {
-                titleRef->text = "UNLOCKED!";
+            // The title still says what it is; the full bar says it is yours.
+            if (ref->itemProgress) ref->itemProgress->text = "UNLOCKED!";
+            if (titleRef)
                 Tweens::PunchScale(titleRef->transform(), Vector3::one() * 0.25f, 0.5f).SetUpdate(true);
-            }
             if (ref->itemIcon) Tweens::PunchScale(ref->itemIcon->transform(), Vector3::one() * 0.2f, 0.5f);
         });
         if (!next) return done();

@@ -1,6 +1,8 @@
 #include "game/content/RewardScreens.hpp"
 
+#include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "game/content/MetaAssets.hpp"
 #include "game/content/UiKit.hpp"
 #include "game/content/WidgetKit.hpp"
+#include "game/core/Extensions.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/ui/UIButtonBadges.hpp"
@@ -132,8 +135,29 @@ bool HasLockedSkin(int category) {
     return false;
 }
 
-void GrantSkin(int category, const std::string& source) {
-    if (UIShop* shop = UIManager::GetModule<UIShop>()) shop->BuyInstantRandom(true, category, source);
+// The locked skin of `category` a random grant gives next (the smallest weight; ties at random).
+UIShopItem* NextSkin(int category) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    if (!shop) return nullptr;
+    std::vector<UIShopSlot*> locked;
+    for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
+        if (slot->item && !slot->item->unlocked) locked.push_back(slot);
+    HC::Core::Extensions::Shuffle(locked, false);
+    UIShopSlot* slot = UIShop::GetSlotByWeightPriority(locked);
+    return slot ? slot->item.get() : nullptr;
+}
+
+// Gives the skin named `chosen` when it is still locked, otherwise a random locked skin of `category`;
+// the skin given.
+UIShopItem* GrantSkin(int category, const std::string& source, const std::string& chosenName = "") {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    if (!shop) return nullptr;
+    UIShopSlot* named = chosenName.empty() ? nullptr : shop->GetItemSlot(chosenName);
+    UIShopItem* chosen = named && named->item && !named->item->unlocked ? named->item.get() : nullptr;
+    if (!chosen) chosen = NextSkin(category);
+    if (!chosen) return nullptr;
+    shop->BuyInstant(chosen->name, true, source);
+    return chosen->unlocked ? chosen : nullptr;
 }
 
 // A prize that cannot be given (everything in its category owned, or no shop) is left out of the draw.
@@ -326,22 +350,14 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
         else if (prize.treasureName.find("Ruby") != std::string::npos)
             GrantCoins(prize.count, MoneyType::SecondoryCurrency);
         else if (prize.treasureName == "Character" || prize.treasureName == "Board") {
-            const bool boat = prize.treasureName == "Board";
-            const int category = boat ? kBoardCategory : kCharacterCategory;
-            UIShop* shop = UIManager::GetModule<UIShop>();
-            std::vector<UIShopItem*> locked;
-            if (shop)
-                for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
-                    if (slot->item && !slot->item->unlocked) locked.push_back(slot->item.get());
-            GrantSkin(category, "fortune_wheel");
+            const int category = prize.treasureName == "Board" ? kBoardCategory : kCharacterCategory;
             // The card names what was won and shows its own picture.
             UIFortuneWheel* wheel = UIFortuneWheel::instance.get();
-            for (UIShopItem* item : locked)
-                if (item->unlocked && wheel) {
-                    if (wheel->treasureText) wheel->treasureText->text = boat ? "NEW BOAT" : "NEW SUIT";
-                    if (wheel->treasureIcon && item->unlockedIcon)
-                        wheel->treasureIcon->sprite = item->unlockedIcon;
-                }
+            if (UIShopItem* item = GrantSkin(category, "fortune_wheel"); item && wheel) {
+                if (wheel->treasureText) wheel->treasureText->text = NewSkinTitle(item);
+                if (wheel->treasureIcon && item->unlockedIcon)
+                    wheel->treasureIcon->sprite = item->unlockedIcon;
+            }
         }
     });
     return w;
@@ -434,10 +450,23 @@ UIRoulette* BuildRoulette(Transform* canvas) {
         r->Close();
     });
     r->onOpening.Add(r, [r] { r->bannedTreasures = BannedSkinPrizes({{"New Skin", kCharacterCategory}}); });
-    r->onDrop.Add(r, [r](const std::string& name) {
+    // A skin prize's card names the skin's kind and shows the very skin the claim then gives.
+    auto chosen = std::make_shared<std::string>();
+    r->onTreasureShown.Add(r, [r, chosen](const std::string& name) {
+        chosen->clear();
+        if (name != "New Skin") return;
+        UIShopItem* item = NextSkin(kCharacterCategory);
+        if (!item) return;
+        *chosen = item->name;
+        if (r->treasureElements.size() > 1 && r->treasureElements[1])
+            if (auto* title = r->treasureElements[1]->GetComponentInChildren<Text>(true))
+                title->text = NewSkinTitle(item);
+        if (r->treasureIcon && item->unlockedIcon) r->treasureIcon->sprite = item->unlockedIcon;
+    });
+    r->onDrop.Add(r, [r, chosen](const std::string& name) {
         if (name == "Gold Coins") GrantCoins(r->treasureValue, MoneyType::MainCurrency);
         if (name == "Gems") GrantCoins(r->treasureValue, MoneyType::SecondoryCurrency);
-        if (name == "New Skin") GrantSkin(kCharacterCategory, "roulette");
+        if (name == "New Skin") GrantSkin(kCharacterCategory, "roulette", *chosen);
     });
     UIRoulette::instance = r;
     return r;
@@ -593,4 +622,20 @@ void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startS
     AddText(Node("Caption", open->transform(), {0.5f, 0}, {0, -40}, {300, 60}), "UPGRADES", 40, kWhite);
     open->onClick.AddListener(upgrades, [upgrades] { upgrades->Show(); });
     AddStartBadges(startScreen, timers);
+}
+
+std::string NewSkinTitle(int category) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    if (!shop || category < 0 || category >= static_cast<int>(shop->categories.size())) return "NEW SKIN";
+    std::string kind = shop->categories[static_cast<size_t>(category)].categoryName;
+    if (kind.size() > 1 && (kind.back() == 's' || kind.back() == 'S')) kind.pop_back();
+    if (kind.empty()) return "NEW SKIN";
+    for (char& c : kind)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "NEW " + kind;
+}
+
+std::string NewSkinTitle(const UIShopItem* item) {
+    UIShop* shop = UIManager::GetModule<UIShop>();
+    return NewSkinTitle(shop && item ? shop->GetItemCategoryIndex(item) : -1);
 }

@@ -8,5 +8,15 @@
 
 class UIManager;
 
+#include <string>
+
+class UIShopItem;
+
+// The title of a prize screen that gives a skin of the shop's `category`: "NEW BOAT", "NEW SUIT",
+// "NEW HELMET" (the category's name made singular), "NEW SKIN" when there is no such category.
+std::string NewSkinTitle(int category);
+// The same for the category `item` belongs to.
+std::string NewSkinTitle(const UIShopItem* item);
+
 // Adds the three screens to the registry and their button to the start screen.
 void BuildRewardScreens(UIManager* manager, engine::Transform* canvas, engine::Transform* startScreen);

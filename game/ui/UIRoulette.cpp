@@ -214,6 +214,12 @@ void UIRoulette::ShowTreasure() {
     if (ui::Text* name = ChildText(1, 0)) name->text = w->name;
     ui::Text* description = ChildText(2, 0);
     if (description) description->text = w->description;
+    // A card shown before in this scene may have left its amount up, or its description down.
+    if (!w->description.empty()) {
+        if (description) description->gameObject()->SetActive(true);
+        if (treasureElements.size() > 2 && treasureElements[2] && treasureElements[2]->childCount() > 1)
+            treasureElements[2]->GetChild(1)->gameObject()->SetActive(false);
+    }
     if (w->description.empty()) {
         if (description) description->gameObject()->SetActive(false);
         if (treasureElements.size() > 2 && treasureElements[2] && treasureElements[2]->childCount() > 1) {
@@ -227,6 +233,7 @@ void UIRoulette::ShowTreasure() {
         }
     }
     if (treasureBackground && w->backgroundImage) treasureBackground->sprite = w->backgroundImage;
+    onTreasureShown.Invoke(w->name);
     if (treasureEffect) {
         Color c = w->raysColor;
         c.a = treasureEffect->color.a;

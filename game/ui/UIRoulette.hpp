@@ -61,6 +61,8 @@ public:
     engine::AnimationCurve spinCurve;
     std::string bannedTreasures;
     engine::Event<const std::string&> onDrop;
+    // Raised with the prize's name once its card shows (its texts and picture set), before the claim.
+    engine::Event<const std::string&> onTreasureShown;
     // Raised by Open before the draw: the place to ban prizes that cannot be given.
     engine::Event<> onOpening;
     // Raised once the roulette has closed after its prize was taken.

@@ -101,6 +101,21 @@ int main(int argc, char** argv) {
              if (auto* r = UIRoulette::instance.get()) r->Close();
          },
          0.5f},
+        // The lucky box's skin prize: the suit that the claim gives, by name of its kind.
+        {"roulette-skin-prize.png",
+         [] {
+             UIRoulette* r = UIRoulette::instance.get();
+             if (!r || !UIRoulette::Open()) return;
+             for (size_t i = 0; i < r->treasures.size(); ++i)
+                 if (r->treasures[i].name == "New Skin") r->treasureWin = static_cast<int>(i);
+             r->ShowTreasure();
+         },
+         1.5f},
+        {"",
+         [] {
+             if (auto* r = UIRoulette::instance.get()) r->Close();
+         },
+         0.5f},
         {"offline-earnings.png",
          [] {
              if (auto* o = UIManager::GetModule<UIOfflineEarnings>()) o->OfflineEarnings(360);
