@@ -179,8 +179,9 @@ void AddRaceReward(UIScreen* screen, CanvasGroup* doneGroup, bool offer) {
     gems->SetActive(false);
     reward->doneGroup = doneGroup;
     if (!offer) return;
-    UIPerfectButton* video = CtaButton("Triple", t, {0.5f, 0.55f}, {0, -270}, {600, 170}, kPlay, "x3",
-                                       UISprites::GetIcon(UISprites::Icon::Video));
+    // Flat: it sits on the card's CONTINUE, which is laid out before it.
+    UIPerfectButton* video = FlatCtaButton("Triple", t, {0.5f, 0.55f}, {0, -270}, {600, 170}, kPlay, "x3",
+                                           UISprites::GetIcon(UISprites::Icon::Video));
     video->playOnAwake = false;
     reward->videoCaption = video->buttonText;
     reward->videoCaption->fontSize = 64;

@@ -303,11 +303,12 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     w->arrow = Rt(arrow);
     w->pegReach = 70;
 
-    w->spinButton = CtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN",
-                              UISprites::GetIcon(UISprites::Icon::Video));
+    // Both flat: they share one place and are hidden while the wheel turns.
+    w->spinButton = FlatCtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN",
+                                  UISprites::GetIcon(UISprites::Icon::Video));
     w->spinButton->playOnAwake = false;
     w->spinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
-    w->freeSpinButton = CtaButton("Free Spin", o, {0.5f, 0.2f}, {0, 0}, {560, 170}, kPlay, "FREE SPIN");
+    w->freeSpinButton = FlatCtaButton("Free Spin", o, {0.5f, 0.2f}, {0, 0}, {560, 170}, kPlay, "FREE SPIN");
     w->freeSpinButton->playOnAwake = false;
     w->freeSpinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
     Text* noThanks = Label("No Thanks", o, {0.5f, 0.1f}, {0, 0}, {500, 90}, "No thanks", 54, kWhite);

@@ -57,6 +57,15 @@ UIPerfectButton* CtaButton(const std::string& name, Transform* parent, Vector2 a
     return cta;
 }
 
+UIPerfectButton* FlatCtaButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
+                               Vector2 size, Color color, const std::string& caption,
+                               std::shared_ptr<Sprite> icon) {
+    UIPerfectButton* b = CtaButton(name, parent, anchor, pos, size, color, caption, std::move(icon));
+    if (Transform* shadow = parent->Find(name + " Shadow"))
+        GameObject::DestroyImmediate(shadow->gameObject());
+    return b;
+}
+
 UIRefusedPress* NotEnoughCoins(Button* b, std::function<bool()> refuses) {
     GameObject* go = b->gameObject();
     auto* refusal = go->AddComponent<UIRefusedPress>();
@@ -128,6 +137,11 @@ UIToggles* Tabs(const std::string& name, Transform* parent, Vector2 anchor, Vect
                                 kMuted, captions[i]);
         Button* on = BigButton(captions[i] + " Tab Selected", root->transform(), {0.5f, 0.5f},
                                at + Vector2(0, 6), {w - 10, size.y + 12}, kWarm, captions[i]);
+        // Flat, as the shop's tabs: the picked tab's face is shown and hidden over the plain one, and the
+        // shadows of one tab lay over the next one's face and darkened it.
+        for (Button* b : {off, on})
+            if (Transform* shadow = root->transform()->Find(b->gameObject()->name + " Shadow"))
+                GameObject::DestroyImmediate(shadow->gameObject());
         off->onClick.AddListener(tabs, [tabs, i] { tabs->SwitchToggle(i); });
         tabs->notActiveToggle.emplace_back(off->gameObject());
         tabs->activeToggle.emplace_back(on->gameObject());

@@ -23,6 +23,13 @@ UIPerfectButton* CtaButton(const std::string& name, Transform* parent, Vector2 a
                            Vector2 size, Color color, const std::string& caption,
                            std::shared_ptr<engine::ui::Sprite> icon = nullptr);
 
+// A CtaButton without the drop shadow BigButton lays beside it, for a button that is shown and hidden
+// or shares its place with another one: a shadow left behind marks the empty place, and one laid after
+// the other button's face darkens that face as if it were disabled.
+UIPerfectButton* FlatCtaButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
+                               Vector2 size, Color color, const std::string& caption,
+                               std::shared_ptr<engine::ui::Sprite> icon = nullptr);
+
 // While `refuses` holds, a press on `b` shakes it and shows "Not enough coins" on a dark tag just above it.
 UIRefusedPress* NotEnoughCoins(engine::ui::Button* b, std::function<bool()> refuses);
 

@@ -335,3 +335,34 @@ TEST_F(ScreenHitsTest, NoIconSitsOnItsLabel) {
     }
     EXPECT_GT(pairs, 10) << "buttons with an icon and a label";
 }
+
+// A button's drop shadow is laid before its face; one laid after another button's face, over it, darkens
+// that face and its caption as if the button were disabled (the finish card's CONTINUE under the x3
+// offer's shadow, the wheel's SPIN AGAIN under the free spin's).
+TEST_F(ScreenHitsTest, NoDropShadowLiesOverAnotherButtonsFace) {
+    UIManager* m = UIManager::instance.get();
+    ASSERT_TRUE(m);
+    auto whole = [](const ui::RectTransform* rt, const Transform* root) {
+        const Rect r = rt->rect();
+        return BoxIn(rt, root, r.x, r.x + r.width);
+    };
+    int faces = 0;
+    for (ui::Button* b : m->GetComponentsInChildren<ui::Button>(true)) {
+        const Transform* face = b->transform();
+        const Transform* parent = face->parent();
+        auto* faceRt = dynamic_cast<const ui::RectTransform*>(face);
+        if (!parent || !faceRt) continue;
+        ++faces;
+        const Box fb = whole(faceRt, parent);
+        for (int i = face->GetSiblingIndex() + 1; i < parent->childCount(); ++i) {
+            const Transform* later = parent->GetChild(i);
+            const auto* shadow = later->gameObject()->GetComponent<ui::Image>();
+            if (!shadow || !shadow->sprite || shadow->sprite->name != "shadow") continue;
+            auto* rt = dynamic_cast<const ui::RectTransform*>(later);
+            if (rt && whole(rt, parent).Overlaps(fb))
+                ADD_FAILURE() << later->gameObject()->name << " lies over the face of "
+                              << b->gameObject()->name << " (" << parent->gameObject()->name << ")";
+        }
+    }
+    EXPECT_GT(faces, 20);
+}
