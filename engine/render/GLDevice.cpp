@@ -148,9 +148,15 @@ void SetDepth(Depth test, bool write) {
 
 void BindTexture(int unit, GLuint tex) {
     if (unit < 0 || unit >= 16) return;
+    // Uploads and sampler changes that follow act on the active unit, so the unit is made active even
+    // when it already holds `tex`: otherwise a texture sent again (the glyph atlas, twice in a frame)
+    // overwrote whichever texture the last draw had left on its unit.
+    if (g_state.activeUnit != unit) {
+        g_state.activeUnit = unit;
+        glActiveTexture(GL_TEXTURE0 + unit);
+    }
     if (g_state.textures[unit] == tex) return;
     g_state.textures[unit] = tex;
-    glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, tex);
 }
 

@@ -60,6 +60,7 @@ struct StateCache {
     int depthWrite = -1;
     int depthTest = -1;
     GLuint textures[16] = {};
+    int activeUnit = -1;
     void Reset();
 };
 StateCache& State();
@@ -69,6 +70,7 @@ void BindVertexArray(GLuint vao);
 void SetBlend(Blend b);
 void SetCull(Cull c);
 void SetDepth(Depth test, bool write);
+// Leaves `unit` active with `tex` on it, so an upload or a sampler change may follow.
 void BindTexture(int unit, GLuint tex);
 void InvalidateState();
 

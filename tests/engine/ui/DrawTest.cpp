@@ -9,6 +9,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UIRenderer.hpp"
 #include "engine/ui/UISprites.hpp"
 
@@ -72,6 +73,42 @@ TEST_F(DrawTest, TheSampleScreenShowsItsPanelButtonsAndSkyInAFewBatches) {
     EXPECT_LE(UIRenderer::lastDrawCalls(), 16);
     if (const char* dir = std::getenv("FLUME_TEST_PNG_DIR"))
         Graphics::SaveScreenshot(std::string(dir) + "/ui_sample.png");
+}
+
+// Captions that shrink to fit add glyphs of new sizes while a frame is drawn, so the glyph atlas is sent to
+// the GPU again after another canvas has drawn its shapes, with nothing else sent in between. That upload
+// must land in the glyph atlas: it once landed in whatever texture the last draw had left bound (the
+// shapes' atlas), and panels and button faces vanished while icons showed glyphs.
+TEST_F(DrawTest, TheShapesAtlasKeepsItsPicturesWhenGlyphsAreAddedBetweenCanvases) {
+    canvasGo->SetActive(false);
+    ui_sample::SampleScreen s = ui_sample::BuildSampleScreen();
+    // The sample canvas ends on a shape, so its last draw leaves the shapes' atlas bound.
+    Image* badge = MakeCentred("Badge", s.canvas->transform(), {300, 560}, {60, 60})
+                       ->gameObject()
+                       ->AddComponent<Image>();
+    badge->sprite = UISprites::Square();
+    badge->color = Color::FromHex("#FF9F1C");
+    auto* overGo = GameObject::Create<RectTransform>("Over");
+    auto* over = overGo->AddComponent<Canvas>();
+    over->sortingOrder = s.canvas->sortingOrder + 1;
+    overGo->AddComponent<CanvasScaler>();
+    Text* caption = MakeCentred("Caption", overGo->transform(), {0, -500}, {700, 120})
+                        ->gameObject()
+                        ->AddComponent<Text>();
+    caption->text = "SPIN AGAIN";
+    const Vector2 panelAt = Centre(s.panel) + Vector2(-250, 40);
+    const Vector2 claimAt = Centre(s.claim) + Vector2(-60, -25);
+    // Both canvases show a size not rasterised yet in every frame.
+    for (int size = 20; size <= 60; size += 4) {
+        s.title->fontSize = size;
+        caption->fontSize = size + 2;
+        Render();
+        EXPECT_TRUE(Near(At(panelAt), Color::white())) << "the panel is gone at caption size " << size;
+        EXPECT_TRUE(Near(At(claimAt), Color::FromHex("#3BC55A")))
+            << "the face is gone at caption size " << size;
+    }
+    if (const char* dir = std::getenv("FLUME_TEST_PNG_DIR"))
+        Graphics::SaveScreenshot(std::string(dir) + "/ui_sample_resized_captions.png");
 }
 
 TEST_F(DrawTest, AWorldCanvasFloatsOverItsPointAndTakesTheCameraRay) {
