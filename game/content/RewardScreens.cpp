@@ -233,6 +233,8 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
     }
     Button* back = BigButton("Back", t, {0.5f, 0.1f}, {0, 0}, {480, 150}, kDone, "BACK");
     back->onClick.AddListener(s, [s] { s->Hide(); });
+    // A confirm key leaves too, rather than pressing PLAY on the start screen under it.
+    s->callToAction = back;
     return s;
 }
 

@@ -214,6 +214,8 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
                              UISprites::GetIcon(UISprites::Icon::Close));
     exit->onClick.AddListener(shop, [shop] { shop->ExitShop(); });
     shop->exitButton = exit;
+    // A confirm key leaves too, rather than pressing PLAY on the start screen under it.
+    shop->callToAction = exit;
 
     GameObject* tabs = Node("Tabs", t, {0.5f, 1}, {0, -360}, {960, 120});
     shop->shopTabHolder = tabs->transform();

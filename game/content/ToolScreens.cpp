@@ -267,6 +267,8 @@ UITools* BuildToolsScreen(Transform* canvas) {
     Button* close = BigButton("Close", t, {0, 1}, {100, -110}, {120, 120}, kInk, "",
                               UISprites::GetIcon(UISprites::Icon::Close));
     close->onClick.AddListener(s, [s] { s->Hide(); });
+    // A confirm key leaves too, rather than pressing PLAY on the start screen under it.
+    s->callToAction = close;
     return s;
 }
 

@@ -121,3 +121,29 @@ TEST_F(KeyboardScreensTest, EnterOnTheStartScreensWheelSpinsItAndStartsNoRace) {
     EXPECT_FALSE(wheel->isOpen());
     EXPECT_FALSE(session->gameIsRunning);
 }
+
+// The screens opened from the start screen's buttons cover it: a confirm key there leaves them and never
+// presses PLAY underneath, which started a race behind them.
+TEST_F(KeyboardScreensTest, EnterOnAScreenOverTheStartScreenLeavesItAndStartsNoRace) {
+    for (const char* opener : {"Upgrades", "Shop", "Tools"}) {
+        SCOPED_TRACE(opener);
+        LoadRace();
+        User* session = User::instance.get();
+        auto* start = UIManager::GetModule<HC::Core::UIStart>();
+        ui::Button* open = nullptr;
+        for (ui::Button* b : start->GetComponentsInChildren<ui::Button>(true))
+            if (b->gameObject()->name == opener) open = b;
+        ASSERT_NE(open, nullptr);
+        open->Press();
+        driver.Run(60);
+        UIScreen* over = UIKeyboard::TopScreenWithButton();
+        ASSERT_NE(over, nullptr);
+        EXPECT_NE(over, start) << "the key would press PLAY";
+        Press(KeyCode::Return);
+        driver.Run(60);
+        EXPECT_FALSE(session->gameIsRunning) << "a race started under the screen";
+        EXPECT_FALSE(over->gameObject()->activeSelf()) << "the key did not leave the screen";
+        testing_support::ClearGameScenes();
+        testing_support::ResetGameScenes();
+    }
+}
