@@ -44,7 +44,8 @@ void BuildAdService() {
     auto* overlay = canvas->gameObject()->AddComponent<AdVideoOverlay>();
     GameObject* panel = Fill("Video", canvas->transform());
     auto* group = panel->AddComponent<CanvasGroup>();
-    AddImage(panel, UISprites::Square(), Color(0.04f, 0.06f, 0.12f, 0.96f));
+    // Opaque: a video stands in front of the whole game, nothing of the screen under it may read through.
+    AddImage(panel, UISprites::Square(), Color(0.04f, 0.06f, 0.12f, 1.0f));
     Label("Title", panel->transform(), {0.5f, 0.62f}, {0, 0}, {900, 140}, "Rewarded video", 84, kWhite);
     overlay->countdown =
         Label("Countdown", panel->transform(), {0.5f, 0.5f}, {0, 0}, {900, 120}, "", 64, kGold);
