@@ -138,7 +138,8 @@ UISkinProgress* BuildSkinProgress(Transform* canvas) {
     Transform* t = s->transform();
     AddImage(Fill("Shade", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.5f}, {0, 60}, {860, 1000}, kPanel);
-    Label("Title", t, {0.5f, 0.5f}, {0, 470}, {800, 110}, "NEW BOAT", 84, kWhite)->gameObject()->name =
+    // Dark on the white card, so it reads.
+    AddText(Node("Title", t, {0.5f, 0.5f}, {0, 470}, {800, 110}), "NEW BOAT", 84, kInk)->gameObject()->name =
         "Title";
     GameObject* halo = Node("Halo", t, {0.5f, 0.5f}, {0, 160}, {520, 520});
     AddImage(halo, UISprites::Circle(), Color(0.55f, 0.8f, 1, 0.45f));
