@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RawImage.hpp"
 #include "game/content/RaceEffects.hpp"
@@ -143,10 +144,23 @@ void BringToFront() {
 }
 
 void Confetti(ParticleSystem* fx) {
+    // Paper: solid squares that shrink away instead of fading. The stage's picture holds colours already
+    // multiplied by their coverage and the canvas lays it on with plain alpha, so anything half clear
+    // (a soft dot's rim, a fade-out) comes out darkened: grey-brown specks over the screens.
+    auto paper = Material::Create("Flume/ParticlesAlpha");
+    paper->name = "Confetti";
+    paper->SetTexture("_MainTex", Texture2D::whiteTexture());
+    paper->SetColor("_TintColor", Color(1, 1, 1, 1));
+    fx->set_sharedMaterial(paper);
+    fx->colorOverLifetime.enabled = false;
+    fx->sizeOverLifetime.enabled = true;
+    fx->sizeOverLifetime.end = 0;
     fx->main.startLifetime = {1.4f, 2.2f};
     fx->main.startSpeed = {4, 8};
-    fx->main.startSize = {0.2f, 0.36f};
-    fx->main.startColor = ParticleSystem::MinMaxGradient(Color(1, 0.7f, 0.8f, 1), Color(0.7f, 0.95f, 1, 1));
+    fx->main.startSize = {0.16f, 0.3f};
+    fx->main.startRotation = {0, 360};
+    // Bright paper from lemon through orange and pink to magenta: every mix of the two stays vivid.
+    fx->main.startColor = ParticleSystem::MinMaxGradient(Color(1, 0.9f, 0.1f, 1), Color(1, 0.15f, 0.75f, 1));
     fx->main.gravityModifier = 0.6f;
     fx->main.maxParticles = 400;
     fx->emission.SetBursts({{0, {140, 180}}});
