@@ -3,13 +3,18 @@
 // whole races played by the autopilot, each from a clean engine and an empty store, silent.
 // Tests that include this link game_content.
 #include "engine/audio/Audio.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/ScriptedInput.hpp"
+#include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
+#include "game/ui/UIKeyboard.hpp"
 #include "support/EngineFixture.hpp"
 
 namespace testing_support {
@@ -53,5 +58,32 @@ inline void ClearGameScenes() {
 inline void LoadGameScene() {
     engine::SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
 }
+
+// The race scene loaded as a player meets it, with scripted input: each test starts once a screen with a
+// button (the start screen) is up.
+class StartScreenTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetGameScenes();
+        script = &engine::ScriptedInput::Install();
+        LoadGameScene();
+        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
+    }
+    void TearDown() override {
+        ClearGameScenes();
+        EngineTest::TearDown();
+        engine::Input::SetBackend(nullptr);
+    }
+    // A tap where `c` stands on the screen, then `frames` frames for what it starts.
+    void TapOn(const engine::Component* c, int frames) {
+        const engine::Vector3 p = c->transform()->position();
+        script->Tap(script->frame() + 1, {p.x, p.y});
+        driver.Run(frames);
+    }
+
+    engine::HeadlessDriver driver;
+    engine::ScriptedInput* script = nullptr;
+};
 
 }  // namespace testing_support

@@ -25,20 +25,11 @@ using namespace engine;
 
 namespace {
 
-class LinkDialogTest : public testing_support::EngineTest {
+class LinkDialogTest : public testing_support::StartScreenTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-        script = &ScriptedInput::Install();
-        testing_support::LoadGameScene();
-        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
-    }
     void TearDown() override {
         SystemServices::SetUrlLauncher({});
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-        Input::SetBackend(nullptr);
+        StartScreenTest::TearDown();
     }
     // A launcher like this machine's: `opens` says whether a program took the page.
     void Launcher(bool opens) {
@@ -47,20 +38,13 @@ protected:
             return opens;
         });
     }
-    void Click(const Component* c) {
-        const Vector3 p = c->transform()->position();
-        script->Tap(script->frame() + 1, {p.x, p.y});
-        driver.Run(40);
-    }
+    void Click(const Component* c) { TapOn(c, 40); }
     static ui::Button* ButtonNamed(const Component* root, const std::string& name) {
         for (ui::Button* b : root->GetComponentsInChildren<ui::Button>(true))
             if (b->gameObject()->name == name) return b;
         return nullptr;
     }
     static bool Shown(const UIScreen* s) { return s && s->gameObject()->activeSelf(); }
-
-    HeadlessDriver driver;
-    ScriptedInput* script = nullptr;
     std::vector<std::string> launched;
 };
 

@@ -25,25 +25,9 @@ using namespace engine;
 
 namespace {
 
-class NotEnoughCoinsTest : public testing_support::EngineTest {
+class NotEnoughCoinsTest : public testing_support::StartScreenTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-        script = &ScriptedInput::Install();
-        testing_support::LoadGameScene();
-        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-        Input::SetBackend(nullptr);
-    }
-    void Tap(const Component* c) {
-        const Vector3 p = c->transform()->position();
-        script->Tap(script->frame() + 1, {p.x, p.y});
-        driver.Run(8);
-    }
+    void Tap(const Component* c) { TapOn(c, 8); }
     static void SetCoins(int coins) {
         UserData* wallet = UserData::instance;
         const int have = wallet->GetMoneys(false, MoneyType::MainCurrency);
@@ -51,9 +35,6 @@ protected:
         if (have < coins) wallet->AddMoneys(coins - have, MoneyType::MainCurrency, 0);
     }
     static int Coins() { return UserData::instance->GetMoneys(false, MoneyType::MainCurrency); }
-
-    HeadlessDriver driver;
-    ScriptedInput* script = nullptr;
 };
 
 struct Purchase {

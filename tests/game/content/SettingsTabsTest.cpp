@@ -20,25 +20,9 @@ using namespace engine;
 
 namespace {
 
-class SettingsTabsTest : public testing_support::EngineTest {
+class SettingsTabsTest : public testing_support::StartScreenTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-        script = &ScriptedInput::Install();
-        testing_support::LoadGameScene();
-        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-        Input::SetBackend(nullptr);
-    }
-    void Click(const Component* c) {
-        const Vector3 p = c->transform()->position();
-        script->Tap(script->frame() + 1, {p.x, p.y});
-        driver.Run(30);
-    }
+    void Click(const Component* c) { TapOn(c, 30); }
     // The row of that caption, when it is shown.
     static GameObject* Row(const UISettings* s, const std::string& caption) {
         for (ui::Toggle* t : s->GetComponentsInChildren<ui::Toggle>(true)) {
@@ -52,9 +36,6 @@ protected:
             if (b->gameObject()->name == name) return b;
         return nullptr;
     }
-
-    HeadlessDriver driver;
-    ScriptedInput* script = nullptr;
 };
 
 }  // namespace

@@ -19,26 +19,12 @@ using namespace engine;
 
 namespace {
 
-class TapPaintTest : public testing_support::EngineTest {
+class TapPaintTest : public testing_support::StartScreenTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-        script = &ScriptedInput::Install();
-        testing_support::LoadGameScene();
-        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-        Input::SetBackend(nullptr);
-    }
     void Tap(Vector2 at) {
         script->Tap(script->frame() + 1, at);
         driver.Run(5);
     }
-    HeadlessDriver driver;
-    ScriptedInput* script = nullptr;
 };
 
 }  // namespace
