@@ -1,7 +1,6 @@
 #include "game/content/Autopilot.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/ShippedAssetLinks.hpp"
 
 using namespace engine;
 
@@ -124,19 +124,11 @@ protected:
     std::filesystem::path dir;
     void SetUp() override {
         AutopilotTest::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path real = fs::absolute(Resources::Root());
-        dir = fs::temp_directory_path() / ("flume-assets-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "resources" / "Stages");
-        for (const auto& e : fs::directory_iterator(real))
-            if (e.path().filename() != "resources" && e.path().filename() != "settings.json")
-                fs::create_symlink(e.path(), dir / e.path().filename());
-        for (const auto& e : fs::directory_iterator(real / "resources"))
-            if (e.path().filename() != "Stages")
-                fs::create_symlink(e.path(), dir / "resources" / e.path().filename());
-        for (const auto& e : fs::directory_iterator(real / "resources" / "Stages"))
-            fs::create_symlink(e.path(), dir / "resources" / "Stages" / e.path().filename());
+        dir = testing_support::LinkShippedAssets("assets", "settings.json");
+        // The shipped levels too, for a test to replace or add to.
+        const std::filesystem::path real = std::filesystem::absolute(Resources::Root());
+        for (const auto& e : std::filesystem::directory_iterator(real / "resources" / "Stages"))
+            std::filesystem::create_symlink(e.path(), dir / "resources" / "Stages" / e.path().filename());
         Resources::SetRoot(dir.string());
     }
     void TearDown() override {

@@ -3,7 +3,6 @@
 #include "game/content/HumanDriver.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "game/content/Autopilot.hpp"
 #include "game/core/Settings.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/ShippedAssetLinks.hpp"
 
 using namespace engine;
 
@@ -27,17 +27,7 @@ protected:
     std::filesystem::path dir;
     void SetUp() override {
         EngineTest::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path real = fs::absolute(Resources::Root());
-        dir = fs::temp_directory_path() / ("flume-human-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "resources" / "Stages");
-        for (const auto& e : fs::directory_iterator(real))
-            if (e.path().filename() != "resources" && e.path().filename() != "stages.json")
-                fs::create_symlink(e.path(), dir / e.path().filename());
-        for (const auto& e : fs::directory_iterator(real / "resources"))
-            if (e.path().filename() != "Stages")
-                fs::create_symlink(e.path(), dir / "resources" / e.path().filename());
+        dir = testing_support::LinkShippedAssets("human", "stages.json");
         std::ofstream(dir / "resources" / "Stages" / "Gate.json") << R"({"kind": "Level",
             "track": {"width": 7, "pitch": 4, "pieces": [{"type": "straight", "length": 260}]},
             "start": {"at": 0}, "finish": {"at": 220},

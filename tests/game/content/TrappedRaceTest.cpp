@@ -2,7 +2,6 @@
 // ends in time, on every shipped level and on a level with a bouncer across the middle of every
 // straight, where a boat that keeps to the middle is thrown back again and again until it is freed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "game/content/Autopilot.hpp"
 #include "game/core/Settings.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/ShippedAssetLinks.hpp"
 
 using namespace engine;
 using Driver = AutopilotOptions::Driver;
@@ -24,20 +24,6 @@ namespace {
 // Game seconds after which a race counts as stuck (the longest shipped level takes under two minutes
 // with every rescue a resting finger needs).
 constexpr float kTimeLimit = 150;
-
-const char* NameOf(Driver d) {
-    switch (d) {
-        case Driver::Autopilot:
-            return "autopilot";
-        case Driver::None:
-            return "none";
-        case Driver::Center:
-            return "center";
-        case Driver::Human:
-            return "human";
-    }
-    return "?";
-}
 
 AutopilotReport Race(const std::string& level, Driver driver, uint32_t seed) {
     testing_support::ResetEngine();
@@ -77,7 +63,7 @@ std::string CaseName(const testing::TestParamInfo<DriverCase>& info) {
     std::string name = info.param.level.substr(info.param.level.find_last_of('/') + 1);
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name + "_" + NameOf(info.param.driver);
+    return name + "_" + AutopilotOptions::DriverName(info.param.driver);
 }
 
 }  // namespace
@@ -85,8 +71,8 @@ std::string CaseName(const testing::TestParamInfo<DriverCase>& info) {
 // The autopilot's races on the shipped levels are PackRaceTest's; these are the other drivers'.
 TEST_P(ShippedDriverRace, EndsInTime) {
     const AutopilotReport r = Race(GetParam().level, GetParam().driver, 3);
-    std::printf("%-16s %-9s %-7s place %d, %.1f s\n", GetParam().level.c_str(), NameOf(GetParam().driver),
-                r.result.c_str(), r.place, r.race_time);
+    std::printf("%-16s %-9s %-7s place %d, %.1f s\n", GetParam().level.c_str(),
+                AutopilotOptions::DriverName(GetParam().driver), r.result.c_str(), r.place, r.race_time);
     EXPECT_TRUE(r.ended()) << r.Summary() << " " << r.error;
 }
 
@@ -101,17 +87,7 @@ protected:
     std::filesystem::path dir;
     void SetUp() override {
         EngineTest::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path real = fs::absolute(Resources::Root());
-        dir = fs::temp_directory_path() / ("flume-trapped-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "resources" / "Stages");
-        for (const auto& e : fs::directory_iterator(real))
-            if (e.path().filename() != "resources" && e.path().filename() != "stages.json")
-                fs::create_symlink(e.path(), dir / e.path().filename());
-        for (const auto& e : fs::directory_iterator(real / "resources"))
-            if (e.path().filename() != "Stages")
-                fs::create_symlink(e.path(), dir / "resources" / e.path().filename());
+        dir = testing_support::LinkShippedAssets("trapped", "stages.json");
         std::ofstream(dir / "resources" / "Stages" / "Trapped.json") << kLevel;
         std::ofstream(dir / "stages.json") << R"({"stagesPacks": [{"name": "Main", "stageData": [
             {"stageNumber": 1, "path": "Assets/Resources/Stages/Trapped.json"}]}]})";
@@ -143,10 +119,10 @@ TEST_F(TrappedRace, EveryDriverFinishes) {
     for (Driver d : {Driver::Autopilot, Driver::None, Driver::Center})
         for (uint32_t seed : {2u, 9u}) {
             const AutopilotReport r = Race("Stages/Trapped", d, seed);
-            std::printf("%-9s seed %u: %s, place %d, %.1f s\n", NameOf(d), seed, r.result.c_str(), r.place,
-                        r.race_time);
+            std::printf("%-9s seed %u: %s, place %d, %.1f s\n", AutopilotOptions::DriverName(d), seed,
+                        r.result.c_str(), r.place, r.race_time);
             // Bouncers never kill: the race is won, however slowly.
-            EXPECT_EQ(r.result, "win")
-                << NameOf(d) << " seed " << seed << ": " << r.Summary() << " " << r.error;
+            EXPECT_EQ(r.result, "win") << AutopilotOptions::DriverName(d) << " seed " << seed << ": "
+                                       << r.Summary() << " " << r.error;
         }
 }
