@@ -247,15 +247,7 @@ private:
         for (const Obstacle& o : obstacles)
             blocked.push_back({o.x - o.halfWidth - kClearance, o.x + o.halfWidth + kClearance});
         std::sort(blocked.begin(), blocked.end());
-        std::vector<std::pair<float, float>> gaps;
-        float reach = -half;
-        for (const auto& [lo, hi] : blocked) {
-            if (lo > reach) gaps.push_back({reach, std::min(lo, half)});
-            reach = std::max(reach, hi);
-        }
-        if (reach < half) gaps.push_back({reach, half});
-        std::erase_if(gaps, [](const std::pair<float, float>& g) { return g.second - g.first < 0.05f; });
-        return gaps;
+        return HumanDriver::GapsBetween(blocked, half);
     }
     static float HalfWidthOf(const LevelObject& o) {
         if (o.size.x > 0) return o.size.x * 0.5f;

@@ -160,14 +160,8 @@ void HumanDriver::PlanFor(const Seen& seen) {
     plan_ = p;
 }
 
-float HumanDriver::AimThrough(const Plan& plan, float now, float half) const {
-    std::vector<std::pair<float, float>> blocked;
-    for (int i = plan.first; i <= plan.last; ++i) {
-        const Thing& t = things_[static_cast<size_t>(i)];
-        const float x = t.x + plan.shift;
-        blocked.push_back({x - t.halfWidth - kClearance, x + t.halfWidth + kClearance});
-    }
-    std::sort(blocked.begin(), blocked.end());
+std::vector<std::pair<float, float>> HumanDriver::GapsBetween(
+    const std::vector<std::pair<float, float>>& blocked, float half) {
     std::vector<std::pair<float, float>> gaps;
     float reach = -half;
     for (const auto& [lo, hi] : blocked) {
@@ -176,6 +170,18 @@ float HumanDriver::AimThrough(const Plan& plan, float now, float half) const {
     }
     if (reach < half) gaps.push_back({reach, half});
     std::erase_if(gaps, [](const std::pair<float, float>& g) { return g.second - g.first < 0.05f; });
+    return gaps;
+}
+
+float HumanDriver::AimThrough(const Plan& plan, float now, float half) const {
+    std::vector<std::pair<float, float>> blocked;
+    for (int i = plan.first; i <= plan.last; ++i) {
+        const Thing& t = things_[static_cast<size_t>(i)];
+        const float x = t.x + plan.shift;
+        blocked.push_back({x - t.halfWidth - kClearance, x + t.halfWidth + kClearance});
+    }
+    std::sort(blocked.begin(), blocked.end());
+    const std::vector<std::pair<float, float>> gaps = GapsBetween(blocked, half);
     // No way through that it can see: the side away from the middle of what blocks it.
     if (gaps.empty()) return blocked.front().first + blocked.back().second >= 0 ? -half : half;
     float best = 0, bestCost = 1e9f;

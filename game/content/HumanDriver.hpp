@@ -5,6 +5,7 @@
 // traits are drawn; it is a yardstick for how hard a level is, not an opponent.
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "game/levels/LevelData.hpp"
@@ -27,6 +28,11 @@ public:
         float fingerNoise = 0;  // spread of each finger movement (share of it, one sigma)
     };
     static Traits TraitsFor(float skill);
+    // The free stretches across the slide, within `half` of the middle, between spans that are taken
+    // (sorted by their left edge, clearance included); slivers too thin to steer into are left out.
+    // The autopilot finds its way through with the same look.
+    static std::vector<std::pair<float, float>> GapsBetween(
+        const std::vector<std::pair<float, float>>& blocked, float half);
 
     // `seed` is the race's: the driver draws from a generator of its own, so the race's other draws
     // (bots, bounces) are the same as with any other driver.
