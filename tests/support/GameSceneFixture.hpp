@@ -14,7 +14,9 @@
 #include "game/core/AudioHandler.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
+#include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIKeyboard.hpp"
+#include "game/ui/UIManager.hpp"
 #include "support/EngineFixture.hpp"
 
 namespace testing_support {
@@ -59,6 +61,15 @@ inline void LoadGameScene() {
     engine::SceneManager::LoadSceneImmediate(HC::Core::User::kGameSceneIndex);
 }
 
+// The start screen when it is up and the save has been read (where a player can press PLAY), or null.
+inline HC::Core::UIStart* ShownStartScreen() {
+    auto* start = UIManager::GetModule<HC::Core::UIStart>();
+    return start && start->gameObject()->activeSelf() && HC::Core::User::instance &&
+                   HC::Core::User::instance->dataLoaded
+               ? start
+               : nullptr;
+}
+
 // The race scene loaded as a player meets it, with scripted input: each test starts once a screen with a
 // button (the start screen) is up.
 class StartScreenTest : public EngineTest {
@@ -68,7 +79,9 @@ protected:
         ResetGameScenes();
         script = &engine::ScriptedInput::Install();
         LoadGameScene();
-        ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
+        // RunUntil counts frames, so the screen itself is what is asserted.
+        driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600);
+        ASSERT_NE(UIKeyboard::TopScreenWithButton(), nullptr) << "no screen with a button after 10 s";
     }
     void TearDown() override {
         ClearGameScenes();

@@ -50,14 +50,8 @@ protected:
     }
 
     UIStart* WaitForStart() {
-        UIStart* start = nullptr;
-        driver.RunUntil(
-            [&] {
-                start = UIManager::GetModule<UIStart>();
-                return start && start->gameObject()->activeSelf() && User::instance &&
-                       User::instance->dataLoaded;
-            },
-            60 * 60);
+        driver.RunUntil([] { return testing_support::ShownStartScreen() != nullptr; }, 60 * 60);
+        UIStart* start = testing_support::ShownStartScreen();
         driver.Run(30);
         return start;
     }

@@ -69,13 +69,8 @@ protected:
     }
 
     static bool WaitForStart(HeadlessDriver& driver) {
-        return driver.RunUntil(
-                   [] {
-                       UIStart* start = UIManager::GetModule<UIStart>();
-                       return start && start->gameObject()->activeSelf() && User::instance &&
-                              User::instance->dataLoaded;
-                   },
-                   60 * 60) < 60 * 60;
+        driver.RunUntil([] { return testing_support::ShownStartScreen() != nullptr; }, 60 * 60);
+        return testing_support::ShownStartScreen() != nullptr;
     }
 
     // The game process: a stored purse and level, a race won, the kill point's steps, then SIGKILL.

@@ -47,13 +47,8 @@ protected:
     }
 
     bool WaitForStart() {
-        return driver.RunUntil(
-            [] {
-                auto* start = UIManager::GetModule<UIStart>();
-                return start && start->gameObject()->activeSelf() && User::instance &&
-                       User::instance->dataLoaded;
-            },
-            60 * 60);
+        driver.RunUntil([] { return testing_support::ShownStartScreen() != nullptr; }, 60 * 60);
+        return testing_support::ShownStartScreen() != nullptr;
     }
 
     // One won race with a key picked up, every offer after it passed; the screens shown after the finish.

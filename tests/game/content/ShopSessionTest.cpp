@@ -109,14 +109,8 @@ protected:
     UIStart* BootToStart() {
         User::gameLoaded = false;
         SceneManager::LoadSceneImmediate(0);
-        UIStart* start = nullptr;
-        driver.RunUntil(
-            [&] {
-                start = UIManager::GetModule<UIStart>();
-                return start && start->gameObject()->activeSelf() && User::instance &&
-                       User::instance->dataLoaded;
-            },
-            60 * 60);
+        driver.RunUntil([] { return testing_support::ShownStartScreen() != nullptr; }, 60 * 60);
+        UIStart* start = testing_support::ShownStartScreen();
         driver.Run(30);
         return start;
     }
