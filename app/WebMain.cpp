@@ -21,6 +21,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/JsonText.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
@@ -178,20 +179,7 @@ double g_frameMs = 0, g_raceFrameMs = 0;
 double g_lastWall = 0;
 
 std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return "\"" + JsonEscaped(s) + "\"";
 }
 
 // The buttons a finger can press now: active, interactable, on a screen that is fully shown, as

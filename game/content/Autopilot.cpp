@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/JsonText.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
@@ -63,23 +64,6 @@ constexpr float kSteerGain = 0.3f;
 // Sideways speed asked for per metre off the wanted line (1/s), and its bound (m/s).
 constexpr float kLineGain = 1.8f;
 constexpr float kMaxSideways = 5.0f;
-
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string Number(double v) {
     char buf[32];
@@ -325,7 +309,7 @@ const char* AutopilotOptions::DriverName(Driver driver) {
 
 std::string AutopilotReport::ToJson(bool withWallTime) const {
     std::ostringstream s;
-    s << "{\"level\": \"" << Escape(level) << "\", \"level_number\": " << level_number
+    s << "{\"level\": \"" << JsonEscaped(level) << "\", \"level_number\": " << level_number
       << ", \"seed\": " << seed << ", \"result\": \"" << result << "\", \"place\": " << place
       << ", \"revives\": " << revives << ", \"race_time\": " << Number(race_time)
       << ", \"frames\": " << frames;
@@ -333,20 +317,20 @@ std::string AutopilotReport::ToJson(bool withWallTime) const {
     s << ", \"boats\": [";
     for (size_t i = 0; i < boats.size(); ++i) {
         const BoatEntry& b = boats[i];
-        s << (i ? ", " : "") << "{\"name\": \"" << Escape(b.name)
+        s << (i ? ", " : "") << "{\"name\": \"" << JsonEscaped(b.name)
           << "\", \"bot\": " << (b.bot ? "true" : "false") << ", \"z\": " << Number(b.z)
           << ", \"alive\": " << (b.alive ? "true" : "false")
           << ", \"died_at\": " << (b.died_at ? Number(*b.died_at) : std::string("null"))
-          << ", \"finished\": " << (b.finished ? "true" : "false") << ", \"cause\": \"" << Escape(b.cause)
-          << "\"}";
+          << ", \"finished\": " << (b.finished ? "true" : "false") << ", \"cause\": \""
+          << JsonEscaped(b.cause) << "\"}";
     }
     s << "], \"skins\": [";
     for (size_t i = 0; i < skins.size(); ++i)
-        s << (i ? ", " : "") << "\"" << Escape(skins[i]) << "\"";
+        s << (i ? ", " : "") << "\"" << JsonEscaped(skins[i]) << "\"";
     s << "], \"coins_before\": " << coins_before << ", \"coins_after\": " << coins_after
       << ", \"coins_earned\": " << coins_earned << ", \"screens_after\": [";
     for (size_t i = 0; i < screens_after.size(); ++i)
-        s << (i ? ", " : "") << "\"" << Escape(screens_after[i]) << "\"";
+        s << (i ? ", " : "") << "\"" << JsonEscaped(screens_after[i]) << "\"";
     s << "]"
       << ", \"analytics\": [";
     for (size_t i = 0; i < analytics.size(); ++i)
