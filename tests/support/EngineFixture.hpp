@@ -10,6 +10,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/AppLoop.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
 
 namespace testing_support {
 
@@ -28,6 +29,21 @@ protected:
     void Frames(int n, double dt = 1.0 / 60.0) {
         for (int i = 0; i < n; ++i)
             engine::AppLoop::Frame(dt);
+    }
+};
+
+// A clean process over an empty store: the store file closed and its values gone before each test, and
+// the values gone after it.
+class EmptyStoreTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PlayerPrefs::Close();
+        engine::PlayerPrefs::DeleteAll();
+    }
+    void TearDown() override {
+        engine::PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
     }
 };
 

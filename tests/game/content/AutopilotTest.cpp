@@ -19,17 +19,8 @@ using namespace engine;
 
 namespace {
 
-class AutopilotTest : public testing_support::EngineTest {
+class AutopilotTest : public testing_support::EmptyStoreTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
     AutopilotReport Run(uint32_t seed) {
         testing_support::ResetEngine();
         Tweens::Reset();

@@ -15,18 +15,8 @@ using namespace engine;
 namespace {
 
 // One case per level, so ctest spreads the pack over its workers and a failure names its level.
-class PackRaceTest : public testing_support::EngineTest, public testing::WithParamInterface<std::string> {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
-};
+class PackRaceTest : public testing_support::EmptyStoreTest,
+                     public testing::WithParamInterface<std::string> {};
 
 std::string CaseName(const testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;

@@ -42,18 +42,8 @@ struct Case {
     const char* logged;
 };
 
-class SavedValuesTest : public testing_support::EngineTest {
+class SavedValuesTest : public testing_support::EmptyStoreTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
-
     // Stores the case's value, reads it through `read` and checks the value and the log.
     void Check(const Case& c, const std::function<double()>& read) {
         PlayerPrefs::DeleteAll();
