@@ -7,6 +7,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/ScriptedInput.hpp"
+#include "engine/platform/AdMediation.hpp"
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -69,6 +70,25 @@ inline HC::Core::UIStart* ShownStartScreen() {
                ? start
                : nullptr;
 }
+
+// The game's scenes over a silent audio service and an empty store, with rewarded videos that play for
+// half a second: for tests that play race after race through the real flow, loading the scenes themselves.
+class GameSessionTest : public EngineTest {
+protected:
+    engine::HeadlessDriver driver;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetGameScenes();
+        engine::AdBehaviour quick;
+        quick.videoLength = 0.5f;
+        engine::AdMediation::SetBehaviour(quick);
+    }
+    void TearDown() override {
+        ClearGameScenes();
+        EngineTest::TearDown();
+    }
+};
 
 // The race scene loaded as a player meets it, with scripted input: each test starts once a screen with a
 // button (the start screen) is up.

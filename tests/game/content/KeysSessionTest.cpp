@@ -33,22 +33,8 @@ using namespace HC::Core;
 
 namespace {
 
-class KeysSessionTest : public testing_support::EngineTest {
+class KeysSessionTest : public testing_support::GameSessionTest {
 protected:
-    HeadlessDriver driver;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-        AdBehaviour quick;
-        quick.videoLength = 0.5f;
-        AdMediation::SetBehaviour(quick);
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-    }
-
     UIStart* WaitForStart() {
         driver.RunUntil([] { return testing_support::ShownStartScreen() != nullptr; }, 60 * 60);
         UIStart* start = testing_support::ShownStartScreen();

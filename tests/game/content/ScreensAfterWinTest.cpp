@@ -30,22 +30,8 @@ namespace {
 // lottery is due first on level 10, and what does not fit a race comes on the next one.
 constexpr int kWinsToMeetEveryScreen = 12;
 
-class ScreensAfterWinTest : public testing_support::EngineTest {
+class ScreensAfterWinTest : public testing_support::GameSessionTest {
 protected:
-    HeadlessDriver driver;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-        AdBehaviour quick;
-        quick.videoLength = 0.5f;
-        AdMediation::SetBehaviour(quick);
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-    }
-
     bool WaitForStart() {
         driver.RunUntil([] { return testing_support::ShownStartScreen() != nullptr; }, 60 * 60);
         return testing_support::ShownStartScreen() != nullptr;
