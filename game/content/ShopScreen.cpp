@@ -35,17 +35,6 @@ constexpr float kStripHeight = 620;
 constexpr int kMostPages = 3;
 constexpr int kPreviewPixels = 512;
 
-// A big button without the drop shadow BigButton lays beside it: the shop shows and hides these
-// buttons, and a shadow left behind would mark the empty place.
-UIPerfectButton* FlatCta(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
-                         Vector2 size, Color color, const std::string& caption,
-                         std::shared_ptr<Sprite> icon) {
-    UIPerfectButton* b = CtaButton(name, parent, anchor, pos, size, color, caption, std::move(icon));
-    if (Transform* shadow = parent->Find(name + " Shadow"))
-        GameObject::DestroyImmediate(shadow->gameObject());
-    return b;
-}
-
 Button* FlatButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                    Color color, const std::string& caption, std::shared_ptr<Sprite> icon = nullptr) {
     Button* b = BigButton(name, parent, anchor, pos, size, color, caption, std::move(icon));
@@ -255,19 +244,20 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
                              "Watch the videos or reach\nthe level to unlock these!", 52, kInk);
     GameObject* group = Node("Buttons", t, {0.5f, 0}, {0, 200}, {1000, 200});
     shop->buttonGroup = group->AddComponent<CanvasGroup>();
-    UIPerfectButton* buy = FlatCta("Buy", group->transform(), {0.5f, 0.5f}, {-240, 0}, {450, 170}, kPlay,
-                                   "100", GameIcons::Get(GameIcons::Icon::Coin));
+    UIPerfectButton* buy = FlatCtaButton("Buy", group->transform(), {0.5f, 0.5f}, {-240, 0}, {450, 170},
+                                         kPlay, "100", GameIcons::Get(GameIcons::Icon::Coin));
     buy->button->onClick.AddListener(shop, [shop] { shop->Buy(); });
     NotEnoughCoins(buy->button.get(), [shop] { return shop->IsShortOfCoins(); });
     shop->buyButton = buy;
     shop->priceText = buy->buttonText;
-    UIPerfectButton* videoSkin = FlatCta("Video Skin", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170},
-                                         kDone, "FREE", UISprites::GetIcon(UISprites::Icon::Video));
+    UIPerfectButton* videoSkin =
+        FlatCtaButton("Video Skin", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170}, kDone, "FREE",
+                      UISprites::GetIcon(UISprites::Icon::Video));
     videoSkin->button->onClick.AddListener(shop, [shop] { shop->GetSkinForADVideo(); });
     shop->videoSkinButton = videoSkin;
     UIPerfectButton* videoCoins =
-        FlatCta("Video Coins", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170}, kDone,
-                "+" + std::to_string(UIShop::kVideoCoins), UISprites::GetIcon(UISprites::Icon::Video));
+        FlatCtaButton("Video Coins", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170}, kDone,
+                      "+" + std::to_string(UIShop::kVideoCoins), UISprites::GetIcon(UISprites::Icon::Video));
     videoCoins->button->onClick.AddListener(shop, [shop] { shop->GetMoneysForADVideo(); });
     shop->watchADButton = videoCoins;
     for (UIPerfectButton* b : {buy, videoSkin, videoCoins}) {
@@ -275,8 +265,8 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
         // The shop says which of them calls for attention (UpdateButtons), not their first showing.
         b->playOnAwake = false;
     }
-    UIPerfectButton* custom = FlatCta("Watch Item Video", t, {0.5f, 0}, {0, 200}, {560, 170}, kWarm, "WATCH",
-                                      UISprites::GetIcon(UISprites::Icon::Video));
+    UIPerfectButton* custom = FlatCtaButton("Watch Item Video", t, {0.5f, 0}, {0, 200}, {560, 170}, kWarm,
+                                            "WATCH", UISprites::GetIcon(UISprites::Icon::Video));
     custom->gameObject()->AddComponent<CanvasGroup>();
     custom->playOnAwake = false;
     custom->gameObject()->SetActive(false);
