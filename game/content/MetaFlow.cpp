@@ -40,29 +40,30 @@ void RegisterWheel(UIMetaFlow* flow, GameObject* canvas) {
     UIFortuneWheel* w = canvas->GetComponentInChildren<UIFortuneWheel>(true);
     if (!w) return;
     // The free spin is the wheel's gift; a second one costs a video.
-    if (UIPerfectButton* again = w->spinButton.get()) {
+    if (UIPerfectButton* again = w->widgets().spinButton.get()) {
         again->button->onClick.RemoveAllListeners();
         Ref<UIFortuneWheel> wheel(w);
         again->button->onClick.AddListener(w, [wheel] {
-            if (!wheel || !wheel->spinButton) return;
-            wheel->spinButton->button->interactable = false;
+            if (!wheel || !wheel->widgets().spinButton) return;
+            wheel->widgets().spinButton->button->interactable = false;
             ADManager::ShowRewardedAd(
                 [wheel](bool success) {
                     if (!wheel) return;
                     if (success)
                         wheel->SpinWheel();
-                    else if (wheel->spinButton)
-                        wheel->spinButton->button->interactable = true;
+                    else if (wheel->widgets().spinButton)
+                        wheel->widgets().spinButton->button->interactable = true;
                 },
                 "fortune_wheel");
         });
     }
     // A free spin may be passed: its "No thanks" shows from the start.
     w->onOpening.Add(w, [w] {
-        if (!w->freeSpinButton || !w->freeSpinButton->gameObject()->activeSelf() || !w->noThanksButton)
+        if (!w->widgets().freeSpinButton || !w->widgets().freeSpinButton->gameObject()->activeSelf() ||
+            !w->widgets().noThanksButton)
             return;
-        w->noThanksButton->gameObject()->SetActive(true);
-        w->noThanksButton->color.a = 1;
+        w->widgets().noThanksButton->gameObject()->SetActive(true);
+        w->widgets().noThanksButton->color.a = 1;
     });
     UIMetaFlow::Step step;
     step.name = "wheel";
@@ -72,19 +73,22 @@ void RegisterWheel(UIMetaFlow* flow, GameObject* canvas) {
         w->OpenWheelNotInstant();
     };
     step.take = [w] {
-        if (w->freeSpinButton && PressIfReady(w->freeSpinButton->button.get())) return true;
-        return w->spinButton && PressIfReady(w->spinButton->button.get());
+        if (w->widgets().freeSpinButton && PressIfReady(w->widgets().freeSpinButton->button.get()))
+            return true;
+        return w->widgets().spinButton && PressIfReady(w->widgets().spinButton->button.get());
     };
     step.skip = [w] {
-        Text* link = w->noThanksButton.get();
+        Text* link = w->widgets().noThanksButton.get();
         if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.9f) return false;
         if (Button* b = link->GetComponent<Button>()) b->Press();
         return true;
     };
     // The free spin, then one go at the second spin's video, then "No thanks".
     step.confirm = [w, skip = step.skip](int pressed) {
-        if (w->freeSpinButton && PressIfReady(w->freeSpinButton->button.get())) return true;
-        if (pressed <= 1 && w->spinButton && PressIfReady(w->spinButton->button.get())) return true;
+        if (w->widgets().freeSpinButton && PressIfReady(w->widgets().freeSpinButton->button.get()))
+            return true;
+        if (pressed <= 1 && w->widgets().spinButton && PressIfReady(w->widgets().spinButton->button.get()))
+            return true;
         return pressed >= 1 && skip();
     };
     flow->Register(step);
@@ -94,7 +98,7 @@ void RegisterRoulette(UIMetaFlow* flow) {
     UIRoulette* r = UIRoulette::instance.get();
     if (!r) return;
     // The lucky box may be passed too.
-    if (GameObject* box = r->luckyBoxGroup.get()) {
+    if (GameObject* box = r->widgets().luckyBoxGroup.get()) {
         Text* pass =
             Label("No Thanks", box->transform(), {0.5f, 0.1f}, {0, 0}, {500, 90}, "No thanks", 54, kWhite);
         Button* b = pass->gameObject()->AddComponent<Button>();
@@ -108,14 +112,14 @@ void RegisterRoulette(UIMetaFlow* flow) {
         UIRoulette::Open();
     };
     step.take = [r] {
-        if (r->tapToOpen && PressIfReady(r->tapToOpen.get())) return true;
-        if (r->treasureElements.size() > 3 && r->treasureElements[3])
-            return PressIfReady(r->treasureElements[3]->GetComponent<Button>());
+        if (r->widgets().tapToOpen && PressIfReady(r->widgets().tapToOpen.get())) return true;
+        if (r->widgets().treasureElements.size() > 3 && r->widgets().treasureElements[3])
+            return PressIfReady(r->widgets().treasureElements[3]->GetComponent<Button>());
         return false;
     };
     step.skip = [r] {
-        if (!r->luckyBoxGroup || !r->luckyBoxGroup->activeInHierarchy()) return false;
-        for (Button* b : r->luckyBoxGroup->GetComponentsInChildren<Button>())
+        if (!r->widgets().luckyBoxGroup || !r->widgets().luckyBoxGroup->activeInHierarchy()) return false;
+        for (Button* b : r->widgets().luckyBoxGroup->GetComponentsInChildren<Button>())
             if (b->gameObject()->name == "No Thanks") return PressIfReady(b);
         return false;
     };

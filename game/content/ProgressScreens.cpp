@@ -399,11 +399,12 @@ GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_p
 UILottery* BuildLottery(Transform* canvas) {
     GameObject* overlay = Fill("UILottery", canvas);
     auto* lot = overlay->AddComponent<UILottery>();
+    UILottery::Widgets ui;
     // Published now: the overlay sleeps until the flow opens it.
     UILottery::instance = lot;
     auto* group = overlay->AddComponent<CanvasGroup>();
     group->alpha = 0;
-    lot->group = group;
+    ui.group = group;
     Transform* t = overlay->transform();
     AddImage(Fill("Backdrop", t), UISprites::Gradient(Color(0.36f, 0.62f, 1), Color(0.12f, 0.2f, 0.5f)),
              kWhite);
@@ -428,15 +429,15 @@ UILottery* BuildLottery(Transform* canvas) {
     GameObject* root = GameObject::Create("Lottery", stage->transform());
     // The machine is laid out in interface units, a hundredth of a world unit.
     root->transform()->set_localScale(Vector3::one() * 0.01f);
-    lot->lottery = root;
+    ui.lottery = root;
     GameObject* graphic = GameObject::Create("Machine", root->transform());
-    lot->lotteryGraphic = graphic;
+    ui.lotteryGraphic = graphic;
     GameObject* intact = GameObject::Create("Intact", graphic->transform());
-    lot->lotteryStatic = intact;
+    ui.lotteryStatic = intact;
     GameObject* partsGroup = GameObject::Create("Pieces", graphic->transform());
-    lot->lotteryPartsGroup = partsGroup;
+    ui.lotteryPartsGroup = partsGroup;
     GameObject* drum = GameObject::Create("Drum", root->transform());
-    lot->sphere = drum->transform();
+    ui.sphere = drum->transform();
     auto hoopMat = RaceMaterials::Colored("Lottery Hoop", Color(1, 0.84f, 0.3f), 0.8f);
     auto capMat = RaceMaterials::Colored("Lottery Cap", Color(0.95f, 0.3f, 0.35f), 0.6f);
     auto standMat = RaceMaterials::Colored("Lottery Stand", Color(0.95f, 0.95f, 1), 0.5f);
@@ -456,17 +457,17 @@ UILottery* BuildLottery(Transform* canvas) {
                 piece->transform()->set_localPosition(q * local);
                 piece->transform()->set_localRotation(q * Quaternion::Euler(a * 57.29578f, 0, 0));
                 piece->transform()->set_localScale(Vector3(7, 7, 2 * kRadius * 3.1416f / kBars + 4));
-                if (pieces) lot->lotteryParts.emplace_back(piece);
+                if (pieces) ui.lotteryParts.emplace_back(piece);
             }
         }
         GameObject* cap = MeshObject("Cap", parent, MeshBuilder::Cylinder(0.5f, 1, 24), capMat);
         cap->transform()->set_localPosition(Vector3(0, 118, 0));
         cap->transform()->set_localScale(Vector3(60, 14, 60));
-        if (pieces) lot->lotteryParts.emplace_back(cap);
+        if (pieces) ui.lotteryParts.emplace_back(cap);
         GameObject* stand = MeshObject("Stand", parent, MeshBuilder::Cylinder(0.5f, 1, 24), standMat);
         stand->transform()->set_localPosition(Vector3(0, -150, 0));
         stand->transform()->set_localScale(Vector3(150, 60, 150));
-        if (pieces) lot->lotteryParts.emplace_back(stand);
+        if (pieces) ui.lotteryParts.emplace_back(stand);
     };
     cage(intact->transform(), false);
     cage(partsGroup->transform(), true);
@@ -492,7 +493,7 @@ UILottery* BuildLottery(Transform* canvas) {
     sparkle->main.startSize = {0.08f, 0.16f};
     sparkle->emission.rateOverTime = 14;
     sparkle->shape.radius = 1.3f;
-    lot->fx = sparkle;
+    ui.fx = sparkle;
     ParticleSystem* puff = effect("Open Burst", Color(1, 1, 1, 0.9f), Color(1, 0.9f, 0.5f, 0.9f));
     puff->main.loop = false;
     puff->main.duration = 1;
@@ -504,7 +505,7 @@ UILottery* BuildLottery(Transform* canvas) {
     puff->shape.radius = 0.9f;
     puff->sizeOverLifetime.enabled = true;
     puff->sizeOverLifetime.end = 0.3f;
-    lot->openFx = puff;
+    ui.openFx = puff;
     ParticleSystem* boom = effect("Burst", Color(1, 0.45f, 0.6f, 1), Color(1, 0.95f, 0.35f, 1));
     boom->main.loop = false;
     boom->main.duration = 1;
@@ -516,7 +517,7 @@ UILottery* BuildLottery(Transform* canvas) {
     boom->emission.rateOverTime = 0;
     boom->emission.SetBursts({{0, {120, 160}}});
     boom->shape.radius = 0.5f;
-    lot->boomFX = boom;
+    ui.boomFX = boom;
     for (ParticleSystem* fx : {sparkle, puff, boom})
         RaceEffects::ForComfort(fx);
 
@@ -535,33 +536,36 @@ UILottery* BuildLottery(Transform* canvas) {
     target->name = "Lottery";
     cam->targetTexture = target;
     cam->set_enabled(false);
-    lot->lotteryCamera = cam;
+    ui.lotteryCamera = cam;
     SetLayer(stage, kLotteryLayer);
 
     auto* picture = Node("Machine Picture", t, {0.5f, 0.55f}, {0, 0}, {1080, 1080})->AddComponent<RawImage>();
     picture->texture = target;
     picture->raycastTarget = false;
-    lot->prizeText = Label("Prize", t, {0.5f, 0.55f}, {0, -470}, {900, 110}, "", 84, kWhite);
-    lot->prizeText->gameObject()->SetActive(false);
+    ui.prizeText = Label("Prize", t, {0.5f, 0.55f}, {0, -470}, {900, 110}, "", 84, kWhite);
+    ui.prizeText->gameObject()->SetActive(false);
 
     // The video button and the decline link.
     GameObject* buttons = Fill("Buttons", t);
-    lot->buttonCanvas = buttons->AddComponent<CanvasGroup>();
+    ui.buttonCanvas = buttons->AddComponent<CanvasGroup>();
     UIPerfectButton* video = CtaButton("Watch", buttons->transform(), {0.5f, 0.2f}, {0, 0}, {620, 180}, kPlay,
                                        "DRAW A BALL", UISprites::GetIcon(UISprites::Icon::Video));
     video->playOnAwake = false;
     video->buttonText->fontSize = 56;
-    lot->adButton = video;
+    ui.adButton = video;
     video->button->onClick.AddListener(lot, [lot] { lot->WatchAD(); });
     Text* pass =
         Label("No Thanks", buttons->transform(), {0.5f, 0.2f}, {0, -170}, {500, 90}, "No thanks", 52, kWhite);
     Button* passButton = pass->gameObject()->AddComponent<Button>();
     passButton->onClick.AddListener(lot, [lot] { lot->Close(); });
-    lot->noThanks = pass;
+    ui.noThanks = pass;
 
     GameObject* veil = Fill("Veil", t);
-    lot->foreground = AddImage(veil, UISprites::Square(), Color(1, 1, 1, 0));
-    lot->foreground->raycastTarget = false;
+    ui.foreground = AddImage(veil, UISprites::Square(), Color(1, 1, 1, 0));
+    ui.foreground->raycastTarget = false;
+
+    // A fast rise and a long hold near the slowest, easing back only a little.
+    lot->Bind(std::move(ui), {AnimationCurve({{0, 0}, {0.3f, 0.9f}, {1, 1}})});
 
     // The balls: a golden ball template, dressed as boats by FillBalls.
     auto ballMat = RaceMaterials::Colored("Lottery Coin Ball", Color(1, 0.8f, 0.2f), 0.9f);
@@ -569,10 +573,8 @@ UILottery* BuildLottery(Transform* canvas) {
     lot->LoadBalls(UILottery::kMaxBalls, [ballMesh, ballMat](Transform* parent) {
         return MeshObject("Ball", parent, ballMesh, ballMat);
     });
-    for (const auto& b : lot->balls)
+    for (const auto& b : lot->balls())
         SetLayer(b.get(), kLotteryLayer);
-    // A fast rise and a long hold near the slowest, easing back only a little.
-    lot->SlowmotionCurve = AnimationCurve({{0, 0}, {0.3f, 0.9f}, {1, 1}});
     root->SetActive(false);
     overlay->SetActive(false);
     return lot;
@@ -587,7 +589,7 @@ void FillLottery(UILottery* lot) {
     // Fresh golden balls each time, so a ball dressed last time can become a coin ball.
     auto ballMat = RaceMaterials::Colored("Lottery Coin Ball", Color(1, 0.8f, 0.2f), 0.9f);
     auto ballMesh = MeshBuilder::Sphere(0.5f, 20, 14);
-    for (const auto& b : lot->balls)
+    for (const auto& b : lot->balls())
         if (GameObject* ball = b.get()) {
             ball->GetComponent<MeshFilter>()->set_sharedMesh(ballMesh);
             ball->GetComponent<MeshRenderer>()->set_sharedMaterials({ballMat});
@@ -607,15 +609,16 @@ void RegisterLottery(UIMetaFlow* flow) {
     step.open = [](std::function<void()> done) { progress::OpenLottery(std::move(done)); };
     step.take = [] {
         UILottery* lot = UILottery::instance.get();
-        if (!lot || !lot->adButton || !lot->buttonCanvas ||
-            !lot->buttonCanvas->gameObject()->activeInHierarchy())
+        if (!lot) return false;
+        const UILottery::Widgets& ui = lot->widgets();
+        if (!ui.adButton || !ui.buttonCanvas || !ui.buttonCanvas->gameObject()->activeInHierarchy())
             return false;
-        if (lot->group && lot->group->alpha < 0.99f) return false;
-        return PressIfReady(lot->adButton->button.get());
+        if (ui.group && ui.group->alpha < 0.99f) return false;
+        return PressIfReady(ui.adButton->button.get());
     };
     step.skip = [] {
         UILottery* lot = UILottery::instance.get();
-        Text* link = lot ? lot->noThanks.get() : nullptr;
+        Text* link = lot ? lot->widgets().noThanks.get() : nullptr;
         if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.45f) return false;
         Button* b = link->GetComponent<Button>();
         if (!b || !b->IsInteractable()) return false;

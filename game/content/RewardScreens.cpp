@@ -243,22 +243,24 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
 UIFortuneWheel* BuildWheel(Transform* canvas) {
     GameObject* root = Fill("UIFortuneWheel", canvas);
     auto* w = root->AddComponent<UIFortuneWheel>();
+    UIFortuneWheel::Widgets ui;
+    UIFortuneWheel::Options options;
     GameObject* overlay = Fill("Overlay", root->transform());
-    w->fortuneWheelGroup = overlay->AddComponent<CanvasGroup>();
+    ui.fortuneWheelGroup = overlay->AddComponent<CanvasGroup>();
     Transform* o = overlay->transform();
     AddImage(Fill("Dim", o), UISprites::Square(), kModalDim);
-    w->rays = Rays(o, {0.5f, 0.55f}, {0, 0}, 1500, Color(1, 0.95f, 0.6f, 0.16f));
-    w->wheelText =
+    ui.rays = Rays(o, {0.5f, 0.55f}, {0, 0}, 1500, Color(1, 0.95f, 0.6f, 0.16f));
+    ui.wheelText =
         Rt(Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY WHEEL", 112, kWhite)->gameObject());
 
     GameObject* frame =
         Node("Frame", o, {0.5f, 0.55f}, {0, 0}, {kWheelRadius * 2 + 60, kWheelRadius * 2 + 60});
     AddImage(frame, UISprites::Circle(), kGold);
-    w->wheelRect = Rt(frame);
+    ui.wheelRect = Rt(frame);
     GameObject* disc =
         Node("Wheel", frame->transform(), {0.5f, 0.5f}, {0, 0}, {kWheelRadius * 2, kWheelRadius * 2});
-    w->wheel = Rt(disc);
-    w->treasures = WheelPrizes();
+    ui.wheel = Rt(disc);
+    options.treasures = WheelPrizes();
     const Color sectorColors[4] = {kRed, kDone, kPlay, kPurple};
     const float step = 360.0f / kSectors;
     for (int i = 0; i < kSectors; ++i) {
@@ -275,9 +277,9 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
         const Vector2 dir(-std::sin(centre), std::cos(centre));
         GameObject* icon =
             Node("Prize " + std::to_string(i), disc->transform(), {0.5f, 0.5f}, dir * 200, {100, 100});
-        AddImage(icon, w->treasures[i].icon, kWhite);
+        AddImage(icon, options.treasures[i].icon, kWhite);
         icon->transform()->set_localRotation(Quaternion::Euler(0, 0, (i + 0.5f) * step));
-        const UIFortuneWheel::WheelTreasure& prize = w->treasures[i];
+        const UIFortuneWheel::WheelTreasure& prize = options.treasures[i];
         std::string caption =
             prize.count > 0 ? std::to_string(prize.count) : (prize.treasureName == "Board" ? "BOAT" : "SKIN");
         Text* label = AddText(
@@ -289,7 +291,7 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
         GameObject* peg = Node("Peg " + std::to_string(i), disc->transform(), {0.5f, 0.5f},
                                Vector2(-std::sin(border), std::cos(border)) * kPegRadius, {30, 30});
         AddImage(peg, UISprites::Circle(), kWhite);
-        w->arrowTargets.emplace_back(peg->transform());
+        ui.arrowTargets.emplace_back(peg->transform());
     }
     GameObject* hub = Node("Hub", frame->transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
     AddImage(hub, UISprites::Circle(), kWhite);
@@ -302,37 +304,37 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
     AddImage(tip, UISprites::RoundedRect(16), kRed, true);
     tip->transform()->set_localRotation(Quaternion::Euler(0, 0, 45));
     AddImage(Node("Mount", arrow->transform(), {0.5f, 0.75f}, {0, 0}, {90, 90}), UISprites::Circle(), kRed);
-    w->arrow = Rt(arrow);
-    w->pegReach = 70;
+    ui.arrow = Rt(arrow);
+    options.pegReach = 70;
 
     // Both flat: they share one place and are hidden while the wheel turns.
-    w->spinButton = FlatCtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN",
+    ui.spinButton = FlatCtaButton("Spin", o, {0.5f, 0.2f}, {0, 0}, {640, 170}, kPlay, "SPIN AGAIN",
                                   UISprites::GetIcon(UISprites::Icon::Video));
-    w->spinButton->playOnAwake = false;
-    w->spinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
-    w->freeSpinButton = FlatCtaButton("Free Spin", o, {0.5f, 0.2f}, {0, 0}, {560, 170}, kPlay, "FREE SPIN");
-    w->freeSpinButton->playOnAwake = false;
-    w->freeSpinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
+    ui.spinButton->playOnAwake = false;
+    ui.spinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
+    ui.freeSpinButton = FlatCtaButton("Free Spin", o, {0.5f, 0.2f}, {0, 0}, {560, 170}, kPlay, "FREE SPIN");
+    ui.freeSpinButton->playOnAwake = false;
+    ui.freeSpinButton->button->onClick.AddListener(w, [w] { w->SpinWheel(); });
     Text* noThanks = Label("No Thanks", o, {0.5f, 0.1f}, {0, 0}, {500, 90}, "No thanks", 54, kWhite);
     noThanks->gameObject()->AddComponent<Button>()->onClick.AddListener(w, [w] { w->CloseWheel(); });
     noThanks->gameObject()->SetActive(false);
-    w->noThanksButton = noThanks;
-    w->spinsCount = 5;
-    w->spinDuration = 4.5f;
-    w->spinWheelCurve = AnimationCurve({{0, 0, 0, 2.6f}, {0.55f, 0.9f, 0.55f, 0.55f}, {1, 1, 0, 0}});
+    ui.noThanksButton = noThanks;
+    options.spinsCount = 5;
+    options.spinDuration = 4.5f;
+    options.spinWheelCurve = AnimationCurve({{0, 0, 0, 2.6f}, {0.55f, 0.9f, 0.55f, 0.55f}, {1, 1, 0, 0}});
 
     // The prize card.
     GameObject* card = Fill("Prize Card", o);
-    w->treasureGroup = card->AddComponent<CanvasGroup>();
+    ui.treasureGroup = card->AddComponent<CanvasGroup>();
     AddImage(Fill("Dim", card->transform()), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.85f));
-    w->treasureRays = Rays(card->transform(), {0.5f, 0.55f}, {0, 0}, 1100, Color(1, 0.9f, 0.4f, 0.3f));
+    ui.treasureRays = Rays(card->transform(), {0.5f, 0.55f}, {0, 0}, 1100, Color(1, 0.9f, 0.4f, 0.3f));
     GameObject* cardFrame = Node("Card", card->transform(), {0.5f, 0.55f}, {0, 0}, {380, 380});
-    w->treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
-    w->treasureRect = Rt(cardFrame);
-    w->treasureIcon =
+    ui.treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
+    ui.treasureRect = Rt(cardFrame);
+    ui.treasureIcon =
         AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 20}, {220, 220}), nullptr, kWhite);
     GameObject* info = Node("Info", card->transform(), {0.5f, 0.3f}, {0, 0}, {900, 160});
-    w->treasureInfo = Rt(info);
+    ui.treasureInfo = Rt(info);
     Text* caption = Label("Caption", info->transform(), {0.5f, 0.5f}, {0, 0}, {900, 140}, "", 90, kWhite);
     AddImage(Node("Gold", caption->transform(), {0.5f, 0.5f}, {150, 0}, {100, 100}),
              GameIcons::Get(GameIcons::Icon::Coin), kWhite);
@@ -340,12 +342,13 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
              GameIcons::Get(GameIcons::Icon::Gem), kWhite);
     for (int i = 0; i < 2; ++i)
         caption->transform()->GetChild(i)->gameObject()->SetActive(false);
-    w->treasureText = caption;
+    ui.treasureText = caption;
     card->SetActive(false);
     overlay->SetActive(false);
+    w->Bind(std::move(ui), std::move(options));
 
     w->onOpening.Add(w, [w] {
-        w->banned = BannedSkinPrizes({{"Character", kCharacterCategory}, {"Board", kBoardCategory}});
+        w->SetBanned(BannedSkinPrizes({{"Character", kCharacterCategory}, {"Board", kBoardCategory}}));
     });
     w->onTreasureGiven.Add(w, [](const UIFortuneWheel::WheelTreasure& prize) {
         if (prize.treasureName.find("Gold") != std::string::npos)
@@ -357,9 +360,9 @@ UIFortuneWheel* BuildWheel(Transform* canvas) {
             // The card names what was won and shows its own picture.
             UIFortuneWheel* wheel = UIFortuneWheel::instance.get();
             if (UIShopItem* item = GrantSkin(category, "fortune_wheel"); item && wheel) {
-                if (wheel->treasureText) wheel->treasureText->text = NewSkinTitle(item);
-                if (wheel->treasureIcon && item->unlockedIcon)
-                    wheel->treasureIcon->sprite = item->unlockedIcon;
+                const UIFortuneWheel::Widgets& card = wheel->widgets();
+                if (card.treasureText) card.treasureText->text = NewSkinTitle(item);
+                if (card.treasureIcon && item->unlockedIcon) card.treasureIcon->sprite = item->unlockedIcon;
             }
         }
     });
@@ -372,44 +375,46 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     GameObject* root = Fill("UIRoulette", canvas);
     root->SetActive(false);
     auto* r = root->AddComponent<UIRoulette>();
+    UIRoulette::Widgets ui;
+    UIRoulette::Options options;
     Transform* o = root->transform();
     AddImage(Fill("Dim", o), UISprites::Square(), kModalDim);
     Label("Title", o, {0.5f, 0.85f}, {0, 0}, {900, 160}, "LUCKY BOX", 112, kWhite);
-    r->treasures = RoulettePrizes();
+    options.treasures = RoulettePrizes();
 
     // The box stage: a gift box that shakes, and the flash that bursts out of it.
     GameObject* boxStage = Fill("Lucky Box", o);
-    r->luckyBoxGroup = boxStage;
+    ui.luckyBoxGroup = boxStage;
     GameObject* box = Node("Box", boxStage->transform(), {0.5f, 0.55f}, {0, 0}, {440, 440});
     AddImage(box, GameIcons::Get(GameIcons::Icon::Gift), kWhite);
-    r->luckyBox3D = box->transform();
+    ui.luckyBox3D = box->transform();
     GameObject* flash = Node("Flash", boxStage->transform(), {0.5f, 0.55f}, {0, 0}, {300, 300});
-    r->flash = AddImage(flash, UISprites::GetIcon(UISprites::Icon::Star), Color(1, 1, 1, 0.9f));
-    r->flash->raycastTarget = false;
+    ui.flash = AddImage(flash, UISprites::GetIcon(UISprites::Icon::Star), Color(1, 1, 1, 0.9f));
+    ui.flash->raycastTarget = false;
     flash->transform()->set_localScale(Vector3::one() * 0.2f);
     Button* tap = BigButton("Tap To Open", boxStage->transform(), {0.5f, 0.2f}, {0, 0}, {620, 170}, kWarm,
                             "TAP TO OPEN");
-    r->tapToOpen = tap;
+    ui.tapToOpen = tap;
 
     // The reel stage: a frame three slots tall over a strip that grows downwards.
     GameObject* reelStage = Fill("Reel", o);
     reelStage->SetActive(false);
-    r->rouleteGroup = reelStage;
+    ui.rouleteGroup = reelStage;
     GameObject* frame = Node("Reel Frame", reelStage->transform(), {0.5f, 0.55f}, {0, 0}, {340, 460});
     AddImage(frame, UISprites::RoundedRect(48), kPanel, true);
-    r->Wheel = frame->AddComponent<CanvasGroup>();
+    ui.Wheel = frame->AddComponent<CanvasGroup>();
     // The window shows the top three places of the strip; the strip runs on beneath it.
     GameObject* window = Node("Window", frame->transform(), {0.5f, 1}, {0, -230}, {300, 420});
     window->AddComponent<RectMask2D>();
     GameObject* strip = Node("Strip", window->transform(), {0.5f, 1}, {0, 0}, {240, 700});
     Rt(strip)->set_pivot({0.5f, 1});
-    r->Roulette = Rt(strip);
+    ui.Roulette = Rt(strip);
     for (int i = 0; i < 5; ++i) {
         GameObject* slot =
             Node("Slot", strip->transform(), {0.5f, 0}, {0, 630.0f - UIRoulette::kSlotPitch * i}, {220, 128});
         Image* face = AddImage(slot, UISprites::RoundedRect(32), Color(0.9f, 0.95f, 1, 1), true);
         AddImage(Node("Picture", slot->transform(), {0.5f, 0.5f}, {0, 0}, {104, 104}), nullptr, kWhite);
-        r->slots.emplace_back(face);
+        ui.slots.emplace_back(face);
     }
     // Marks on both sides of the middle place, where the prize stops.
     for (float side : {-1.0f, 1.0f}) {
@@ -420,16 +425,16 @@ UIRoulette* BuildRoulette(Transform* canvas) {
 
     // The prize card.
     GameObject* card = Fill("Treasure", o);
-    r->treasureFrame = card->AddComponent<CanvasGroup>();
-    r->treasureFrame->alpha = 0;
+    ui.treasureFrame = card->AddComponent<CanvasGroup>();
+    ui.treasureFrame->alpha = 0;
     // A soft glow in the prize's colour, with spokes turning in it.
     GameObject* glow = Node("Glow", card->transform(), {0.5f, 0.55f}, {0, 0}, {640, 640});
-    r->treasureEffect = AddImage(glow, UISprites::Circle(), Color(1, 0.9f, 0.4f, 0));
-    r->treasureEffect->raycastTarget = false;
+    ui.treasureEffect = AddImage(glow, UISprites::Circle(), Color(1, 0.9f, 0.4f, 0));
+    ui.treasureEffect->raycastTarget = false;
     Rays(glow->transform(), {0.5f, 0.5f}, {0, 0}, 1100, Color(1, 1, 1, 0.14f));
     GameObject* cardFrame = Node("Frame", card->transform(), {0.5f, 0.55f}, {0, 0}, {380, 380});
-    r->treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
-    r->treasureIcon =
+    ui.treasureBackground = AddImage(cardFrame, UISprites::RoundedRect(48), kPanel, true);
+    ui.treasureIcon =
         AddImage(Node("Icon", cardFrame->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
     GameObject* nameBlock = Node("Name Block", card->transform(), {0.5f, 0.76f}, {0, 0}, {900, 150});
     Label("Name", nameBlock->transform(), {0.5f, 0.5f}, {0, 0}, {900, 150}, "", 96, kWhite);
@@ -444,15 +449,16 @@ UIRoulette* BuildRoulette(Transform* canvas) {
     amount->gameObject()->SetActive(false);
     Button* claim = BigButton("Claim", card->transform(), {0.5f, 0.16f}, {0, 0}, {520, 160}, kPlay, "CLAIM",
                               UISprites::GetIcon(UISprites::Icon::Check));
-    r->treasureElements = {Rt(cardFrame), Rt(nameBlock), Rt(valueBlock), Rt(claim->gameObject())};
-    for (const Ref<RectTransform>& e : r->treasureElements)
+    ui.treasureElements = {Rt(cardFrame), Rt(nameBlock), Rt(valueBlock), Rt(claim->gameObject())};
+    for (const Ref<RectTransform>& e : ui.treasureElements)
         e->set_localScale(Vector3::zero());
     card->SetActive(false);
+    r->Bind(std::move(ui), std::move(options));
     claim->onClick.AddListener(r, [r] {
         r->GiveTreasure();
         r->Close();
     });
-    r->onOpening.Add(r, [r] { r->bannedTreasures = BannedSkinPrizes({{"New Skin", kCharacterCategory}}); });
+    r->onOpening.Add(r, [r] { r->SetBanned(BannedSkinPrizes({{"New Skin", kCharacterCategory}})); });
     // A skin prize's card names the skin's kind and shows the very skin the claim then gives.
     auto chosen = std::make_shared<std::string>();
     r->onTreasureShown.Add(r, [r, chosen](const std::string& name) {
@@ -461,14 +467,15 @@ UIRoulette* BuildRoulette(Transform* canvas) {
         UIShopItem* item = NextSkin(kCharacterCategory);
         if (!item) return;
         *chosen = item->name;
-        if (r->treasureElements.size() > 1 && r->treasureElements[1])
-            if (auto* title = r->treasureElements[1]->GetComponentInChildren<Text>(true))
+        const UIRoulette::Widgets& card = r->widgets();
+        if (card.treasureElements.size() > 1 && card.treasureElements[1])
+            if (auto* title = card.treasureElements[1]->GetComponentInChildren<Text>(true))
                 title->text = NewSkinTitle(item);
-        if (r->treasureIcon && item->unlockedIcon) r->treasureIcon->sprite = item->unlockedIcon;
+        if (card.treasureIcon && item->unlockedIcon) card.treasureIcon->sprite = item->unlockedIcon;
     });
     r->onDrop.Add(r, [r, chosen](const std::string& name) {
-        if (name == "Gold Coins") GrantCoins(r->treasureValue, MoneyType::MainCurrency);
-        if (name == "Gems") GrantCoins(r->treasureValue, MoneyType::SecondoryCurrency);
+        if (name == "Gold Coins") GrantCoins(r->treasureValue(), MoneyType::MainCurrency);
+        if (name == "Gems") GrantCoins(r->treasureValue(), MoneyType::SecondoryCurrency);
         if (name == "New Skin") GrantSkin(kCharacterCategory, "roulette", *chosen);
     });
     UIRoulette::instance = r;

@@ -35,58 +35,63 @@ void UIFortuneWheel::Awake() {
     instance = this;
 }
 
+void UIFortuneWheel::Bind(Widgets widgets, Options options) {
+    ui_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 bool UIFortuneWheel::isOpen() const {
-    return fortuneWheelGroup && fortuneWheelGroup->gameObject()->activeSelf();
+    return ui_.fortuneWheelGroup && ui_.fortuneWheelGroup->gameObject()->activeSelf();
 }
 
 void UIFortuneWheel::SetWheelAngle(float z) {
     wheelAngle_ = z;
-    if (wheel) wheel->set_localRotation(Quaternion::Euler(0, 0, z));
+    if (ui_.wheel) ui_.wheel->set_localRotation(Quaternion::Euler(0, 0, z));
 }
 
 void UIFortuneWheel::OpeningAnimation() {
     onOpening.Invoke();
-    if (rays) {
-        Tweens::Kill(rays.get());
-        Tweens::Rotate(rays.get(), Vector3(0, 0, 180), 12, RotateMode::FastBeyond360)
+    if (ui_.rays) {
+        Tweens::Kill(ui_.rays.get());
+        Tweens::Rotate(ui_.rays.get(), Vector3(0, 0, 180), 12, RotateMode::FastBeyond360)
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Incremental);
     }
-    if (ui::CanvasGroup* g = fortuneWheelGroup.get()) {
+    if (ui::CanvasGroup* g = ui_.fortuneWheelGroup.get()) {
         g->gameObject()->SetActive(true);
         g->alpha = 0;
         UITweens::Fade(g, 1, 0.3f);
     }
-    if (wheelText) {
-        wheelText->set_localScale(Vector3::zero());
-        Tweens::Scale(wheelText.get(), 1.0f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.1f);
+    if (ui_.wheelText) {
+        ui_.wheelText->set_localScale(Vector3::zero());
+        Tweens::Scale(ui_.wheelText.get(), 1.0f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.1f);
     }
-    if (wheelRect) {
-        wheelRect->set_localScale(Vector3::zero());
-        Tweens::Scale(wheelRect.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.35f);
+    if (ui_.wheelRect) {
+        ui_.wheelRect->set_localScale(Vector3::zero());
+        Tweens::Scale(ui_.wheelRect.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.35f);
     }
     Play("treasure_open");
 }
 
 void UIFortuneWheel::OpenWheelNotInstant() {
-    if (freeSpinButton) {
-        freeSpinButton->gameObject()->SetActive(true);
-        freeSpinButton->transform()->set_localScale(Vector3::one());
-        freeSpinButton->PlayAnimation(true);
+    if (ui_.freeSpinButton) {
+        ui_.freeSpinButton->gameObject()->SetActive(true);
+        ui_.freeSpinButton->transform()->set_localScale(Vector3::one());
+        ui_.freeSpinButton->PlayAnimation(true);
     }
-    if (spinButton) spinButton->gameObject()->SetActive(false);
+    if (ui_.spinButton) ui_.spinButton->gameObject()->SetActive(false);
     OpeningAnimation();
 }
 
 void UIFortuneWheel::OpenWheel() {
-    if (spinButton) spinButton->gameObject()->SetActive(true);
-    if (freeSpinButton) freeSpinButton->gameObject()->SetActive(false);
+    if (ui_.spinButton) ui_.spinButton->gameObject()->SetActive(true);
+    if (ui_.freeSpinButton) ui_.freeSpinButton->gameObject()->SetActive(false);
     if (isOpen()) {
         SpinWheel();
         return;
     }
     OpeningAnimation();
-    if (spinButton) spinButton->transform()->set_localScale(Vector3::zero());
+    if (ui_.spinButton) ui_.spinButton->transform()->set_localScale(Vector3::zero());
     Ref<UIFortuneWheel> self(this);
     Tweens::DelayedCall(
         0.7f,
@@ -110,17 +115,18 @@ void UIFortuneWheel::HideButton(UIPerfectButton* button) {
 std::vector<int> UIFortuneWheel::BuildLot() const {
     std::vector<std::string> names;
     std::vector<float> chances;
-    for (const WheelTreasure& t : treasures) {
+    for (const WheelTreasure& t : options_.treasures) {
         names.push_back(t.treasureName);
         chances.push_back(t.chance);
     }
-    return WeightedLot::Build(names, chances, banned);
+    return WeightedLot::Build(names, chances, banned_);
 }
 
 void UIFortuneWheel::SpinWheel() {
-    if (freeSpinButton && freeSpinButton->gameObject()->activeSelf()) HideButton(freeSpinButton.get());
-    HideButton(spinButton.get());
-    if (ui::Text* link = noThanksButton.get()) {
+    if (ui_.freeSpinButton && ui_.freeSpinButton->gameObject()->activeSelf())
+        HideButton(ui_.freeSpinButton.get());
+    HideButton(ui_.spinButton.get());
+    if (ui::Text* link = ui_.noThanksButton.get()) {
         Tweens::Kill(link);
         Ref<ui::Text> ref(link);
         UITweens::Fade(link, 0, 0.2f).OnComplete([ref] { ShowObject(ref.get(), false); });
@@ -135,26 +141,26 @@ void UIFortuneWheel::SpinWheel() {
     HC::Core::Extensions::Shuffle(lot, false);
     const int winner = lot.front();
     lastWinner_ = winner;
-    const WheelTreasure win = treasures[winner];
+    const WheelTreasure win = options_.treasures[winner];
     const float a = Random::Range(win.angle.x, win.angle.y);
-    spinsComplete += 1;
-    if (wheel) Tweens::Kill(wheel.get());
+    spinsComplete_ += 1;
+    if (ui_.wheel) Tweens::Kill(ui_.wheel.get());
     // The wheel always starts a spin from its rest angle inside one turn, so every spin turns forward.
     SetWheelAngle(Mathf::Repeat(wheelAngle_, 360.0f));
     const float from = wheelAngle_;
-    const float to = static_cast<float>(spinsCount) * 360.0f + a;
+    const float to = static_cast<float>(options_.spinsCount) * 360.0f + a;
     Ref<UIFortuneWheel> self(this);
-    Tween spin = Tweens::Value(from, to, spinDuration, [self](float z) {
+    Tween spin = Tweens::Value(from, to, options_.spinDuration, [self](float z) {
                      if (self) self->SetWheelAngle(z);
-                 }).SetTarget(wheel ? static_cast<const Object*>(wheel.get()) : this);
-    if (spinWheelCurve.length() > 0)
-        spin.SetEase(spinWheelCurve);
+                 }).SetTarget(ui_.wheel ? static_cast<const Object*>(ui_.wheel.get()) : this);
+    if (options_.spinWheelCurve.length() > 0)
+        spin.SetEase(options_.spinWheelCurve);
     else
         spin.SetEase(Ease::OutQuart);
     spin.OnComplete([self, win] {
         if (self) self->GiveTreasure(win);
     });
-    spinTimeLeft_ = spinDuration;
+    spinTimeLeft_ = options_.spinDuration;
     tickAngle_ = wheelAngle_;
     pointerTarget_ = 0;
     pointerCurrent_ = 0;
@@ -175,16 +181,17 @@ void UIFortuneWheel::TickAndPointer() {
         Play("UI_shop_select_slot");
         tickAngle_ = z;
     }
-    if (arrow) {
+    if (ui_.arrow) {
         // Measured in the frame's own units, so the reach does not change with the window size.
-        const Transform* frame = wheelRect ? static_cast<const Transform*>(wheelRect.get()) : arrow->parent();
+        const Transform* frame =
+            ui_.wheelRect ? static_cast<const Transform*>(ui_.wheelRect.get()) : ui_.arrow->parent();
         auto local = [frame](const Transform* t) {
             return frame ? frame->InverseTransformPoint(t->position()) : t->position();
         };
-        const Vector3 tip = local(arrow.get());
-        for (const Ref<Transform>& peg : arrowTargets) {
+        const Vector3 tip = local(ui_.arrow.get());
+        for (const Ref<Transform>& peg : ui_.arrowTargets) {
             if (!peg) continue;
-            if (Vector3::Distance(tip, local(peg.get())) >= pegReach) continue;
+            if (Vector3::Distance(tip, local(peg.get())) >= options_.pegReach) continue;
             if (z > previousWheelAngle_)
                 pointerTarget_ = std::clamp(pointerTarget_ - 20, -40.0f, 0.0f);
             else if (z < previousWheelAngle_)
@@ -192,8 +199,8 @@ void UIFortuneWheel::TickAndPointer() {
         }
     }
     previousWheelAngle_ = z;
-    pointerCurrent_ = HC::Core::Utilities::SmoothDamp(pointerCurrent_, pointerTarget_, rotationDamp, 0.1f);
-    if (arrow) arrow->set_localRotation(Quaternion::Euler(0, 0, pointerCurrent_));
+    pointerCurrent_ = HC::Core::Utilities::SmoothDamp(pointerCurrent_, pointerTarget_, rotationDamp_, 0.1f);
+    if (ui_.arrow) ui_.arrow->set_localRotation(Quaternion::Euler(0, 0, pointerCurrent_));
     const float step = 90 * Time::deltaTime();
     if (pointerTarget_ > 0) pointerTarget_ -= step;
     if (pointerTarget_ < 0) pointerTarget_ += step;
@@ -201,40 +208,40 @@ void UIFortuneWheel::TickAndPointer() {
 
 void UIFortuneWheel::GiveTreasure(const WheelTreasure& winner) {
     spinTimeLeft_ = 0;
-    if (treasureIcon) treasureIcon->transform()->set_localScale(Vector3::one());
-    if (ui::CanvasGroup* g = treasureGroup.get()) {
+    if (ui_.treasureIcon) ui_.treasureIcon->transform()->set_localScale(Vector3::one());
+    if (ui::CanvasGroup* g = ui_.treasureGroup.get()) {
         g->gameObject()->SetActive(true);
         g->alpha = 0;
         UITweens::Fade(g, 1, 0.2f);
     }
-    if (treasureIcon && winner.icon) treasureIcon->sprite = winner.icon;
-    if (treasureBackground && winner.treasureBackground)
-        treasureBackground->sprite = winner.treasureBackground;
+    if (ui_.treasureIcon && winner.icon) ui_.treasureIcon->sprite = winner.icon;
+    if (ui_.treasureBackground && winner.treasureBackground)
+        ui_.treasureBackground->sprite = winner.treasureBackground;
     Haptics::Medium();
-    if (treasureRect) {
-        treasureRect->set_localScale(Vector3::zero());
-        Tweens::Scale(treasureRect.get(), 1.6f, 0.5f).SetEase(Ease::OutBack);
+    if (ui_.treasureRect) {
+        ui_.treasureRect->set_localScale(Vector3::zero());
+        Tweens::Scale(ui_.treasureRect.get(), 1.6f, 0.5f).SetEase(Ease::OutBack);
     }
-    if (treasureInfo) {
-        treasureInfo->set_localScale(Vector3::zero());
-        Tweens::Scale(treasureInfo.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.2f);
+    if (ui_.treasureInfo) {
+        ui_.treasureInfo->set_localScale(Vector3::zero());
+        Tweens::Scale(ui_.treasureInfo.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.2f);
     }
-    if (treasureRays) {
-        Tweens::Kill(treasureRays.get());
-        Tweens::Rotate(treasureRays.get(), Vector3(0, 0, 180), 3, RotateMode::LocalAxisAdd)
+    if (ui_.treasureRays) {
+        Tweens::Kill(ui_.treasureRays.get());
+        Tweens::Rotate(ui_.treasureRays.get(), Vector3(0, 0, 180), 3, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Incremental);
     }
     const bool gold = winner.treasureName.find("Gold") != std::string::npos;
     const bool ruby = !gold && winner.treasureName.find("Ruby") != std::string::npos;
-    if (ui::Text* text = treasureText.get()) {
+    if (ui::Text* text = ui_.treasureText.get()) {
         Transform* t = text->transform();
         if (gold || ruby) {
             text->text = std::to_string(winner.count) + "     ";
             if (t->childCount() > 0) t->GetChild(0)->gameObject()->SetActive(gold);
             if (t->childCount() > 1) t->GetChild(1)->gameObject()->SetActive(ruby);
         } else if (winner.treasureName == "Character") {
-            if (treasureIcon) treasureIcon->transform()->set_localScale(Vector3::one() * 1.5f);
+            if (ui_.treasureIcon) ui_.treasureIcon->transform()->set_localScale(Vector3::one() * 1.5f);
             text->fontSize = 35;
             text->text = "NEW CHARACTER UNLOCKED";
         } else if (winner.treasureName == "Board") {
@@ -253,27 +260,27 @@ void UIFortuneWheel::GiveTreasure(const WheelTreasure& winner) {
 }
 
 void UIFortuneWheel::CloseTreasure() {
-    if (ui::CanvasGroup* g = treasureGroup.get()) {
+    if (ui::CanvasGroup* g = ui_.treasureGroup.get()) {
         Ref<ui::CanvasGroup> ref(g);
         UITweens::Fade(g, 0, 0.2f).OnComplete([ref] { ShowObject(ref.get(), false); });
     }
-    if (treasureRays) Tweens::Kill(treasureRays.get());
-    if (ui::Text* text = treasureText.get()) {
+    if (ui_.treasureRays) Tweens::Kill(ui_.treasureRays.get());
+    if (ui::Text* text = ui_.treasureText.get()) {
         Transform* t = text->transform();
         for (int i = 0; i < 2 && i < t->childCount(); ++i)
             t->GetChild(i)->gameObject()->SetActive(false);
     }
-    if (spinsComplete > 1) {
+    if (spinsComplete_ > 1) {
         CloseWheel();
         return;
     }
-    if (UIPerfectButton* b = spinButton.get()) {
+    if (UIPerfectButton* b = ui_.spinButton.get()) {
         b->gameObject()->SetActive(true);
         // Shrunk when the first spin started: grown back so the second spin can be seen and pressed.
         Tweens::Scale(b->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack);
         b->PlayAnimation(true);
     }
-    if (ui::Text* link = noThanksButton.get()) {
+    if (ui::Text* link = ui_.noThanksButton.get()) {
         link->gameObject()->SetActive(true);
         link->color.a = 0;
         UITweens::Fade(link, 1, 0.3f).SetDelay(2);
@@ -281,11 +288,11 @@ void UIFortuneWheel::CloseTreasure() {
 }
 
 void UIFortuneWheel::CloseWheel() {
-    if (rays) Tweens::Kill(rays.get());
-    ShowObject(spinButton.get(), false);
-    ShowObject(freeSpinButton.get(), false);
+    if (ui_.rays) Tweens::Kill(ui_.rays.get());
+    ShowObject(ui_.spinButton.get(), false);
+    ShowObject(ui_.freeSpinButton.get(), false);
     spinTimeLeft_ = 0;
-    if (ui::CanvasGroup* g = fortuneWheelGroup.get()) {
+    if (ui::CanvasGroup* g = ui_.fortuneWheelGroup.get()) {
         Ref<ui::CanvasGroup> ref(g);
         Ref<UIFortuneWheel> self(this);
         UITweens::Fade(g, 0, 0.5f).OnComplete([ref, self] {
@@ -295,7 +302,7 @@ void UIFortuneWheel::CloseWheel() {
     } else {
         onWheelClosed.Invoke();
     }
-    spinsComplete = 0;
+    spinsComplete_ = 0;
 }
 
 void UIFortuneWheel::OnDestroy() {

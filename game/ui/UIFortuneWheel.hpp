@@ -35,35 +35,47 @@ public:
     // The wheel of the live game scene.
     static inline engine::Ref<UIFortuneWheel> instance;
 
-    std::vector<WheelTreasure> treasures;
-    engine::Ref<engine::ui::CanvasGroup> fortuneWheelGroup;
-    engine::Ref<engine::ui::RectTransform> wheelRect;
-    engine::Ref<engine::ui::RectTransform> wheelText;
-    engine::Ref<engine::ui::RectTransform> wheel;
-    engine::Ref<engine::ui::RectTransform> rays;
-    engine::Ref<engine::ui::RectTransform> arrow;
-    std::vector<engine::Ref<engine::Transform>> arrowTargets;
-    engine::Ref<UIPerfectButton> spinButton;
-    engine::Ref<UIPerfectButton> freeSpinButton;
-    engine::AnimationCurve spinWheelCurve;
-    engine::Ref<engine::ui::Text> noThanksButton;
-    int spinsCount = 5;
-    float spinDuration = 4;
-    engine::Ref<engine::ui::CanvasGroup> treasureGroup;
-    engine::Ref<engine::ui::RectTransform> treasureRect;
-    engine::Ref<engine::ui::RectTransform> treasureRays;
-    engine::Ref<engine::ui::RectTransform> treasureInfo;
-    std::string banned;
-    engine::Ref<engine::ui::Image> treasureIcon;
-    engine::Ref<engine::ui::Image> treasureBackground;
-    // Children 0 and 1 are the gold and ruby icons shown after the amount.
-    engine::Ref<engine::ui::Text> treasureText;
-    int spinsComplete = 0;
-    float rotationDamp = 0;
+    // What the layout builds; the wheel takes it once, with Bind, before it first opens.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> fortuneWheelGroup;
+        engine::Ref<engine::ui::RectTransform> wheelRect;
+        engine::Ref<engine::ui::RectTransform> wheelText;
+        engine::Ref<engine::ui::RectTransform> wheel;
+        engine::Ref<engine::ui::RectTransform> rays;
+        engine::Ref<engine::ui::RectTransform> arrow;
+        std::vector<engine::Ref<engine::Transform>> arrowTargets;
+        engine::Ref<UIPerfectButton> spinButton;
+        engine::Ref<UIPerfectButton> freeSpinButton;
+        engine::Ref<engine::ui::Text> noThanksButton;
+        engine::Ref<engine::ui::CanvasGroup> treasureGroup;
+        engine::Ref<engine::ui::RectTransform> treasureRect;
+        engine::Ref<engine::ui::RectTransform> treasureRays;
+        engine::Ref<engine::ui::RectTransform> treasureInfo;
+        engine::Ref<engine::ui::Image> treasureIcon;
+        engine::Ref<engine::ui::Image> treasureBackground;
+        // Children 0 and 1 are the gold and ruby icons shown after the amount.
+        engine::Ref<engine::ui::Text> treasureText;
+    };
+    // The prizes and the feel of a spin, given with the widgets.
+    struct Options {
+        std::vector<WheelTreasure> treasures;
+        engine::AnimationCurve spinWheelCurve;
+        int spinsCount = 5;
+        float spinDuration = 4;
+        // How near (in canvas units) the pointer's tip must come to a peg for the peg to flick it. Our
+        // interface is laid out in 1080x1920 reference units, so this is a canvas distance.
+        float pegReach = 26;
+    };
 
-    // How near (in canvas units) the pointer's tip must come to a peg for the peg to flick it. Our
-    // interface is laid out in 1080x1920 reference units, so this is a canvas distance.
-    float pegReach = 26;
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return ui_; }
+    const Options& options() const { return options_; }
+
+    // Comma-separated prize names left out of the draw; onOpening is the place to set them.
+    void SetBanned(std::string names) { banned_ = std::move(names); }
+    const std::string& banned() const { return banned_; }
+    // Spins since the wheel opened.
+    int spinsComplete() const { return spinsComplete_; }
 
     // Raised by GiveTreasure with the prize shown; the meta flow grants it.
     engine::Event<const WheelTreasure&> onTreasureGiven;
@@ -98,6 +110,12 @@ private:
     void SetWheelAngle(float z);
     static void HideButton(UIPerfectButton* button);
 
+    Widgets ui_;
+    Options options_;
+    std::string banned_;
+    int spinsComplete_ = 0;
+    // The pointer's smoothing velocity.
+    float rotationDamp_ = 0;
     int lastWinner_ = -1;
     float wheelAngle_ = 0;
     float spinTimeLeft_ = 0;

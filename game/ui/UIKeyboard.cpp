@@ -43,8 +43,9 @@ bool PressIfShown(engine::ui::Button* b) {
 // start screen: its free spin, then its "No thanks", take the key, and nothing under it ever does
 // (Enter there used to start a race behind the wheel).
 bool ConfirmOnWheel(UIFortuneWheel* w) {
-    if (w->freeSpinButton && PressIfShown(w->freeSpinButton->button.get())) return true;
-    engine::ui::Text* link = w->noThanksButton.get();
+    const UIFortuneWheel::Widgets& ui = w->widgets();
+    if (ui.freeSpinButton && PressIfShown(ui.freeSpinButton->button.get())) return true;
+    engine::ui::Text* link = ui.noThanksButton.get();
     if (!link || !link->gameObject()->activeInHierarchy() || link->color.a < 0.9f) return false;
     return PressIfShown(link->GetComponent<engine::ui::Button>());
 }

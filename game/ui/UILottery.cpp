@@ -53,6 +53,11 @@ float SpinDegrees() {
 
 }  // namespace
 
+void UILottery::Bind(Widgets widgets, Options options) {
+    ui_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 void UILottery::Awake() {
     instance = this;
 }
@@ -76,29 +81,29 @@ UIShopSlot* UILottery::GetRandomLockedSlot(const UIShop* shop, int category,
 }
 
 void UILottery::LoadBalls(int count, const BallTemplate& refPrefab) {
-    if (!lottery || !refPrefab) return;
-    Transform* root = lottery->transform();
-    const Vector3 p0 = sphere ? root->InverseTransformPoint(sphere->position()) : Vector3::zero();
-    spawnPositions = {p0,
-                      p0 + Vector3(42, 0, 0),
-                      p0 - Vector3(42, 0, 0),
-                      p0 + Vector3(0, 42, 0),
-                      p0 - Vector3(0, 42, 0),
-                      p0 + Vector3(0, 0, 42)};
-    partsPositions.clear();
-    partsRotations.clear();
-    for (const auto& part : lotteryParts) {
-        partsPositions.push_back(part ? part->transform()->localPosition() : Vector3::zero());
-        partsRotations.push_back(part ? part->transform()->localEulerAngles() : Vector3::zero());
+    if (!ui_.lottery || !refPrefab) return;
+    Transform* root = ui_.lottery->transform();
+    const Vector3 p0 = ui_.sphere ? root->InverseTransformPoint(ui_.sphere->position()) : Vector3::zero();
+    spawnPositions_ = {p0,
+                       p0 + Vector3(42, 0, 0),
+                       p0 - Vector3(42, 0, 0),
+                       p0 + Vector3(0, 42, 0),
+                       p0 - Vector3(0, 42, 0),
+                       p0 + Vector3(0, 0, 42)};
+    partsPositions_.clear();
+    partsRotations_.clear();
+    for (const auto& part : ui_.lotteryParts) {
+        partsPositions_.push_back(part ? part->transform()->localPosition() : Vector3::zero());
+        partsRotations_.push_back(part ? part->transform()->localEulerAngles() : Vector3::zero());
     }
     count = std::min(count, kMaxBalls);
     for (int i = 0; i < count; ++i) {
         GameObject* ball = refPrefab(root);
         if (!ball) continue;
-        ball->transform()->set_localPosition(spawnPositions[static_cast<size_t>(i)]);
+        ball->transform()->set_localPosition(spawnPositions_[static_cast<size_t>(i)]);
         ball->transform()->set_localScale(Vector3::one() * 70);
-        SetLayerRecursive(ball, lottery->layer());
-        balls.emplace_back(ball);
+        SetLayerRecursive(ball, ui_.lottery->layer());
+        balls_.emplace_back(ball);
         // Spread by place, not drawn: building the machine must not move the shared random sequence.
         ballPhase_.push_back(0.3f + 0.7f * static_cast<float>(i) / kMaxBalls);
     }
@@ -118,19 +123,19 @@ void UILottery::Dress(GameObject* ball, HC::Core::ISkin* skin) {
 }
 
 void UILottery::FillBalls(int count, const std::vector<HC::Core::ISkin*>& skins) {
-    for (const auto& b : balls)
+    for (const auto& b : balls_)
         if (b) b->SetActive(true);
     std::vector<std::string> bans = {"Ball_0",  "Ball_1",  "Ball_2",  "Ball_3",  "Ball_4",  "Ball_6",
                                      "Ball_9",  "Ball_10", "Ball_11", "Ball_12", "Ball_13", "Ball_14",
                                      "Ball_15", "Ball_16", "Ball_17", "Ball_18", "Ball_19", "Ball_20"};
     UIShop* shop = UIManager::GetModule<UIShop>();
-    count = std::min(count, static_cast<int>(balls.size()));
+    count = std::min(count, static_cast<int>(balls_.size()));
     int dressed = 0;
     const bool nothingLocked = !GetRandomLockedSlot(shop, kCategory, {});
     for (int i = 0; i < count && shop; ++i) {
-        GameObject* ball = balls[static_cast<size_t>(i)].get();
+        GameObject* ball = balls_[static_cast<size_t>(i)].get();
         if (!ball) break;
-        ball->transform()->set_localPosition(spawnPositions[static_cast<size_t>(i)]);
+        ball->transform()->set_localPosition(spawnPositions_[static_cast<size_t>(i)]);
         ball->transform()->set_localScale(Vector3::one() * 80);
         if (nothingLocked) {
             // Every boat is owned: the balls stay as they are, coin balls.
@@ -151,18 +156,18 @@ void UILottery::FillBalls(int count, const std::vector<HC::Core::ISkin*>& skins)
         ++dressed;
     }
     for (int i = dressed; i < count; ++i)
-        if (GameObject* ball = balls[static_cast<size_t>(i)].get()) ball->SetActive(false);
+        if (GameObject* ball = balls_[static_cast<size_t>(i)].get()) ball->SetActive(false);
 }
 
 std::vector<GameObject*> UILottery::ActiveBalls() const {
     std::vector<GameObject*> out;
-    for (const auto& b : balls)
+    for (const auto& b : balls_)
         if (b && b->activeSelf()) out.push_back(b.get());
     return out;
 }
 
 void UILottery::Open() {
-    if (lottery) lottery->SetActive(true);
+    if (ui_.lottery) ui_.lottery->SetActive(true);
     gameObject()->SetActive(true);
     RunLottery();
 }
@@ -170,28 +175,28 @@ void UILottery::Open() {
 void UILottery::RunLottery() {
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop || !shop->GetRandomSlot(kCategory, {}) || ActiveBalls().empty()) {
-        if (lottery) lottery->SetActive(false);
+        if (ui_.lottery) ui_.lottery->SetActive(false);
         onLotteryClose.Invoke();
         return;
     }
     open_ = true;
-    lastPrize.clear();
-    treasureBall = nullptr;
-    rolledBall = nullptr;
-    if (lotteryCamera) lotteryCamera->set_enabled(true);
-    if (lotteryStatic) lotteryStatic->SetActive(true);
-    if (lotteryPartsGroup) lotteryPartsGroup->SetActive(false);
-    if (foreground) foreground->raycastTarget = true;
-    if (prizeText) prizeText->gameObject()->SetActive(false);
-    if (CanvasGroup* bc = buttonCanvas.get()) {
+    lastPrize_.clear();
+    treasureBall_ = nullptr;
+    rolledBall_ = nullptr;
+    if (ui_.lotteryCamera) ui_.lotteryCamera->set_enabled(true);
+    if (ui_.lotteryStatic) ui_.lotteryStatic->SetActive(true);
+    if (ui_.lotteryPartsGroup) ui_.lotteryPartsGroup->SetActive(false);
+    if (ui_.foreground) ui_.foreground->raycastTarget = true;
+    if (ui_.prizeText) ui_.prizeText->gameObject()->SetActive(false);
+    if (CanvasGroup* bc = ui_.buttonCanvas.get()) {
         bc->gameObject()->SetActive(true);
         bc->interactable = true;
         bc->alpha = 1;
     }
-    if (fx) fx->Play();
-    if (openFx) openFx->Play();
-    if (adButton) adButton->PlayAnimation(true);
-    if (Text* link = noThanks.get()) {
+    if (ui_.fx) ui_.fx->Play();
+    if (ui_.openFx) ui_.openFx->Play();
+    if (ui_.adButton) ui_.adButton->PlayAnimation(true);
+    if (Text* link = ui_.noThanks.get()) {
         Button* b = link->GetComponent<Button>();
         if (b) b->interactable = false;
         link->color = Color(1, 1, 1, 0);
@@ -206,7 +211,7 @@ void UILottery::RunLottery() {
             true)
             .SetTarget(this);
     }
-    if (group) UITweens::Fade(group.get(), 1, 0.25f).SetUpdate(true);
+    if (ui_.group) UITweens::Fade(ui_.group.get(), 1, 0.25f).SetUpdate(true);
     FadeLottery(true);
 }
 
@@ -214,8 +219,8 @@ void UILottery::FadeLottery(bool show) {
     std::vector<GameObject*> active = ActiveBalls();
     Ref<UILottery> self(this);
     if (show) {
-        if (lotteryGraphic) lotteryGraphic->SetActive(false);
-        if (foreground) foreground->color = Color(1, 1, 1, 1);
+        if (ui_.lotteryGraphic) ui_.lotteryGraphic->SetActive(false);
+        if (ui_.foreground) ui_.foreground->color = Color(1, 1, 1, 1);
         for (GameObject* b : active)
             b->SetActive(false);
         std::vector<Ref<GameObject>> shown(active.begin(), active.end());
@@ -225,14 +230,14 @@ void UILottery::FadeLottery(bool show) {
                 if (!self) return;
                 for (const auto& b : shown)
                     if (b) b->SetActive(true);
-                if (self->lotteryGraphic) self->lotteryGraphic->SetActive(true);
+                if (self->ui_.lotteryGraphic) self->ui_.lotteryGraphic->SetActive(true);
                 self->drumTurning_ = true;
             },
             true)
             .SetTarget(this);
-        if (Image* veil = foreground.get())
+        if (Image* veil = ui_.foreground.get())
             UITweens::Fade(veil, 0, 0.3f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {
-                if (self && self->foreground) self->foreground->raycastTarget = false;
+                if (self && self->ui_.foreground) self->ui_.foreground->raycastTarget = false;
             });
         return;
     }
@@ -241,9 +246,9 @@ void UILottery::FadeLottery(bool show) {
         if (!self) return;
         for (const auto& b : hidden)
             if (b) b->SetActive(false);
-        if (self->lotteryGraphic) self->lotteryGraphic->SetActive(false);
+        if (self->ui_.lotteryGraphic) self->ui_.lotteryGraphic->SetActive(false);
     };
-    if (Image* veil = foreground.get())
+    if (Image* veil = ui_.foreground.get())
         UITweens::Fade(veil, 1, 0.25f).SetUpdate(true).OnComplete(hide);
     else
         hide();
@@ -251,19 +256,19 @@ void UILottery::FadeLottery(bool show) {
 
 void UILottery::FixedUpdate() {
     // The drum turns a whole turn a second about its x axis.
-    if (drumTurning_ && sphere) sphere->Rotate(Vector3(360 * Time::fixedDeltaTime(), 0, 0));
+    if (drumTurning_ && ui_.sphere) ui_.sphere->Rotate(Vector3(360 * Time::fixedDeltaTime(), 0, 0));
 }
 
 void UILottery::Update() {
-    if (!drumTurning_ || !lottery) return;
+    if (!drumTurning_ || !ui_.lottery) return;
     // The balls tumble round the drum, each on a loop of its own, until the draw.
     tumble_ += Time::unscaledDeltaTime();
-    for (size_t i = 0; i < balls.size() && i < spawnPositions.size(); ++i) {
-        GameObject* b = balls[i].get();
-        if (!b || !b->activeSelf() || b == rolledBall.get()) continue;
+    for (size_t i = 0; i < balls_.size() && i < spawnPositions_.size(); ++i) {
+        GameObject* b = balls_[i].get();
+        if (!b || !b->activeSelf() || b == rolledBall_.get()) continue;
         const float k = ballPhase_[i];
         const float a = tumble_ * (2.5f + 2 * k) + static_cast<float>(i) * 1.7f;
-        const Vector3 centre = spawnPositions[0];
+        const Vector3 centre = spawnPositions_[0];
         b->transform()->set_localPosition(
             centre + Vector3(std::sin(a * 0.7f) * 45, std::cos(a) * 55 - 20, std::sin(a) * 45));
         b->transform()->set_localEulerAngles(Vector3(a * 90, a * 60 * k, 0));
@@ -272,7 +277,7 @@ void UILottery::Update() {
 
 void UILottery::WatchAD() {
     Ref<UILottery> self(this);
-    if (adButton && adButton->button) adButton->button->interactable = false;
+    if (ui_.adButton && ui_.adButton->button) ui_.adButton->button->interactable = false;
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (self) self->GiveBall(success);
@@ -285,7 +290,7 @@ void UILottery::GiveBall(bool success) {
         Close();
         return;
     }
-    if (CanvasGroup* bc = buttonCanvas.get()) {
+    if (CanvasGroup* bc = ui_.buttonCanvas.get()) {
         bc->interactable = false;
         bc->gameObject()->SetActive(false);
     }
@@ -294,18 +299,18 @@ void UILottery::GiveBall(bool success) {
         Close();
         return;
     }
-    rolledBall = active[static_cast<size_t>(Random::Range(0, static_cast<int>(active.size())))];
-    for (size_t i = 0; i < lotteryParts.size() && i < partsPositions.size(); ++i)
-        if (GameObject* part = lotteryParts[i].get()) {
-            part->transform()->set_localPosition(partsPositions[i]);
-            part->transform()->set_localEulerAngles(partsRotations[i]);
+    rolledBall_ = active[static_cast<size_t>(Random::Range(0, static_cast<int>(active.size())))];
+    for (size_t i = 0; i < ui_.lotteryParts.size() && i < partsPositions_.size(); ++i)
+        if (GameObject* part = ui_.lotteryParts[i].get()) {
+            part->transform()->set_localPosition(partsPositions_[i]);
+            part->transform()->set_localEulerAngles(partsRotations_[i]);
         }
     ShakeLottery();
 }
 
 void UILottery::ShakeLottery() {
-    if (lotteryGraphic)
-        Tweens::ShakePosition(lotteryGraphic->transform(), 1, 0.1f, 20, 90, true).SetUpdate(true);
+    if (ui_.lotteryGraphic)
+        Tweens::ShakePosition(ui_.lotteryGraphic->transform(), 1, 0.1f, 20, 90, true).SetUpdate(true);
     Ref<UILottery> self(this);
     Tweens::DelayedCall(
         1.0f,
@@ -317,11 +322,12 @@ void UILottery::ShakeLottery() {
 }
 
 void UILottery::GetTreasure() {
-    treasureBall = rolledBall;
-    rolledBall = nullptr;
+    treasureBall_ = rolledBall_;
+    rolledBall_ = nullptr;
     drumTurning_ = false;
-    GameObject* winner = treasureBall.get();
-    const Vector3 centre = lotteryPartsGroup ? lotteryPartsGroup->transform()->position() : Vector3::zero();
+    GameObject* winner = treasureBall_.get();
+    const Vector3 centre =
+        ui_.lotteryPartsGroup ? ui_.lotteryPartsGroup->transform()->position() : Vector3::zero();
     for (GameObject* b : ActiveBalls()) {
         if (b == winner) continue;
         Transform* t = b->transform();
@@ -344,9 +350,9 @@ void UILottery::GetTreasure() {
             .SetUpdate(true);
         Tweens::MoveLocal(t, Vector3(0, 10, -440.8f), 0.5f).SetUpdate(true);
     }
-    if (lotteryStatic) lotteryStatic->SetActive(false);
-    if (lotteryPartsGroup) lotteryPartsGroup->SetActive(true);
-    for (const auto& p : lotteryParts) {
+    if (ui_.lotteryStatic) ui_.lotteryStatic->SetActive(false);
+    if (ui_.lotteryPartsGroup) ui_.lotteryPartsGroup->SetActive(true);
+    for (const auto& p : ui_.lotteryParts) {
         GameObject* part = p.get();
         if (!part) continue;
         Transform* t = part->transform();
@@ -360,9 +366,9 @@ void UILottery::GetTreasure() {
             .SetEase(Ease::InSine)
             .SetUpdate(true);
     }
-    if (boomFX) boomFX->Play();
+    if (ui_.boomFX) ui_.boomFX->Play();
     slowMotion_ = true;
-    HC::Core::TimeManager::PlaySlowmotion(0.15f, 2, SlowmotionCurve, nullptr);
+    HC::Core::TimeManager::PlaySlowmotion(0.15f, 2, options_.SlowmotionCurve, nullptr);
     Haptics::Light();
     GivePrize(winner ? winner->name : std::string());
     Ref<UILottery> self(this);
@@ -377,12 +383,12 @@ void UILottery::GetTreasure() {
 
 void UILottery::GivePrize(const std::string& name) {
     UIShop* shop = UIManager::GetModule<UIShop>();
-    lastPrize.clear();
+    lastPrize_.clear();
     std::string caption;
     if (name == kCoinBallName) {
         if (ICurrency* wallet = shop ? shop->Currency() : nullptr) {
             wallet->AddMoneys(kCoinPrize, MoneyType::MainCurrency, 1.0f);
-            lastPrize = name;
+            lastPrize_ = name;
             caption = "+" + std::to_string(kCoinPrize);
         }
     } else if (shop) {
@@ -390,11 +396,11 @@ void UILottery::GivePrize(const std::string& name) {
         const bool locked = slot && slot->item && !slot->item->unlocked;
         shop->BuyInstant(name, true, "random_ads");
         if (locked && slot->item->unlocked) {
-            lastPrize = name;
+            lastPrize_ = name;
             caption = name;
         }
     }
-    if (Text* t = prizeText.get()) {
+    if (Text* t = ui_.prizeText.get()) {
         t->text = caption;
         t->gameObject()->SetActive(!caption.empty());
     }
@@ -410,17 +416,17 @@ void UILottery::Close() {
     }
     onLotteryClose.Invoke();
     FadeLottery(false);
-    if (buttonCanvas) buttonCanvas->interactable = false;
-    if (fx) fx->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+    if (ui_.buttonCanvas) ui_.buttonCanvas->interactable = false;
+    if (ui_.fx) ui_.fx->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
     Ref<UILottery> self(this);
-    if (CanvasGroup* g = group.get()) {
+    if (CanvasGroup* g = ui_.group.get()) {
         UITweens::Fade(g, 0, 0.55f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {
             if (!self) return;
-            if (self->lottery) self->lottery->SetActive(false);
+            if (self->ui_.lottery) self->ui_.lottery->SetActive(false);
             self->drumTurning_ = false;
-            if (self->sphere) Tweens::Kill(self->sphere.get());
-            if (self->lotteryCamera) self->lotteryCamera->set_enabled(false);
-            if (self->adButton) self->adButton->StopAnimation(true);
+            if (self->ui_.sphere) Tweens::Kill(self->ui_.sphere.get());
+            if (self->ui_.lotteryCamera) self->ui_.lotteryCamera->set_enabled(false);
+            if (self->ui_.adButton) self->ui_.adButton->StopAnimation(true);
             self->gameObject()->SetActive(false);
         });
     }

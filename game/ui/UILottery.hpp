@@ -36,41 +36,48 @@ public:
     static constexpr const char* kCoinBallName = "Coins";
     static constexpr const char* kPlacement = "lottery";
 
-    // The shape of the slow motion as the machine bursts.
-    engine::AnimationCurve SlowmotionCurve = engine::AnimationCurve({{0, 0}, {1, 1}});
-    engine::Ref<engine::ui::CanvasGroup> group;
-    // The drum the balls tumble in.
-    engine::Ref<engine::Transform> sphere;
-    // A full-screen white veil for the cross-fades.
-    engine::Ref<engine::ui::Image> foreground;
-    // The machine with drum and balls; lotteryGraphic is the model that shakes.
-    engine::Ref<engine::GameObject> lottery;
-    engine::Ref<engine::GameObject> lotteryGraphic;
-    // The pieces the machine bursts into, their parent, and the intact machine.
-    std::vector<engine::Ref<engine::GameObject>> lotteryParts;
-    engine::Ref<engine::GameObject> lotteryPartsGroup;
-    engine::Ref<engine::GameObject> lotteryStatic;
-    // The camera that draws the machine; it runs only while the lottery shows.
-    engine::Ref<engine::Behaviour> lotteryCamera;
-    // Idle sparkle round the drum, the burst as the machine opens, and the burst as it flies apart.
-    engine::Ref<engine::ParticleSystem> fx;
-    engine::Ref<engine::ParticleSystem> openFx;
-    engine::Ref<engine::ParticleSystem> boomFX;
-    engine::Ref<engine::ui::CanvasGroup> buttonCanvas;
-    engine::Ref<UIPerfectButton> adButton;
-    engine::Ref<engine::ui::Text> noThanks;
-    // What the draw gives, shown under the winning ball.
-    engine::Ref<engine::ui::Text> prizeText;
+    // What the layout builds; the lottery takes it once, with Bind, before LoadBalls.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> group;
+        // The drum the balls tumble in.
+        engine::Ref<engine::Transform> sphere;
+        // A full-screen white veil for the cross-fades.
+        engine::Ref<engine::ui::Image> foreground;
+        // The machine with drum and balls; lotteryGraphic is the model that shakes.
+        engine::Ref<engine::GameObject> lottery;
+        engine::Ref<engine::GameObject> lotteryGraphic;
+        // The pieces the machine bursts into, their parent, and the intact machine.
+        std::vector<engine::Ref<engine::GameObject>> lotteryParts;
+        engine::Ref<engine::GameObject> lotteryPartsGroup;
+        engine::Ref<engine::GameObject> lotteryStatic;
+        // The camera that draws the machine; it runs only while the lottery shows.
+        engine::Ref<engine::Behaviour> lotteryCamera;
+        // Idle sparkle round the drum, the burst as the machine opens, and the burst as it flies apart.
+        engine::Ref<engine::ParticleSystem> fx;
+        engine::Ref<engine::ParticleSystem> openFx;
+        engine::Ref<engine::ParticleSystem> boomFX;
+        engine::Ref<engine::ui::CanvasGroup> buttonCanvas;
+        engine::Ref<UIPerfectButton> adButton;
+        engine::Ref<engine::ui::Text> noThanks;
+        // What the draw gives, shown under the winning ball.
+        engine::Ref<engine::ui::Text> prizeText;
+    };
+    struct Options {
+        // The shape of the slow motion as the machine bursts.
+        engine::AnimationCurve SlowmotionCurve = engine::AnimationCurve({{0, 0}, {1, 1}});
+    };
 
-    // Run time.
-    std::vector<engine::Ref<engine::GameObject>> balls;
-    engine::Ref<engine::GameObject> rolledBall;
-    std::vector<engine::Vector3> partsPositions, partsRotations;
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return ui_; }
+
     engine::Event<> onLotteryClose;
-    engine::Ref<engine::GameObject> treasureBall;
-    std::vector<engine::Vector3> spawnPositions;
+
+    // The balls LoadBalls made, the one the draw rolled out and the one the prize shows on.
+    const std::vector<engine::Ref<engine::GameObject>>& balls() const { return balls_; }
+    engine::GameObject* rolledBall() const { return rolledBall_.get(); }
+    engine::GameObject* treasureBall() const { return treasureBall_.get(); }
     // The name of the prize last given ("" for nothing): a skin's name or kCoinBallName.
-    std::string lastPrize;
+    const std::string& lastPrize() const { return lastPrize_; }
 
     // Makes the ball template's copy under `parent` (a plain ball until FillBalls dresses it).
     using BallTemplate = std::function<engine::GameObject*(engine::Transform* parent)>;
@@ -105,6 +112,14 @@ private:
     // A dressed ball's look: the skin's model template for the ball's mesh.
     void Dress(engine::GameObject* ball, HC::Core::ISkin* skin);
 
+    Widgets ui_;
+    Options options_;
+    std::vector<engine::Ref<engine::GameObject>> balls_;
+    engine::Ref<engine::GameObject> rolledBall_;
+    std::vector<engine::Vector3> partsPositions_, partsRotations_;
+    engine::Ref<engine::GameObject> treasureBall_;
+    std::vector<engine::Vector3> spawnPositions_;
+    std::string lastPrize_;
     bool open_ = false;
     bool drumTurning_ = false;
     bool slowMotion_ = false;

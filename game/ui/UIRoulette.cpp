@@ -36,16 +36,25 @@ bool UIRoulette::Open() {
     UIRoulette* r = instance.get();
     if (!r || r->isOpen()) return false;
     r->onOpening.Invoke();
-    r->window = RouletteWindow::Ready;
+    r->window_ = RouletteWindow::Ready;
     r->ActivateWindow();
-    if (r->Wheel) {
-        r->Wheel->gameObject()->SetActive(true);
-        r->Wheel->alpha = 1;
+    if (r->ui_.Wheel) {
+        r->ui_.Wheel->gameObject()->SetActive(true);
+        r->ui_.Wheel->alpha = 1;
     }
-    if (r->rouleteGroup) r->rouleteGroup->SetActive(false);
-    if (r->luckyBoxGroup) r->luckyBoxGroup->SetActive(true);
+    if (r->ui_.rouleteGroup) r->ui_.rouleteGroup->SetActive(false);
+    if (r->ui_.luckyBoxGroup) r->ui_.luckyBoxGroup->SetActive(true);
     r->gameObject()->SetActive(true);
     return true;
+}
+
+void UIRoulette::Bind(Widgets widgets, Options options) {
+    ui_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
+void UIRoulette::SetWinner(int index) {
+    if (index >= 0 && index < static_cast<int>(options_.treasures.size())) treasureWin_ = index;
 }
 
 bool UIRoulette::isOpen() const {
@@ -59,8 +68,9 @@ void UIRoulette::Close() {
 }
 
 const Treasure* UIRoulette::winner() const {
-    return treasureWin >= 0 && treasureWin < static_cast<int>(treasures.size()) ? &treasures[treasureWin]
-                                                                                : nullptr;
+    return treasureWin_ >= 0 && treasureWin_ < static_cast<int>(options_.treasures.size())
+               ? &options_.treasures[treasureWin_]
+               : nullptr;
 }
 
 ui::Image* UIRoulette::Picture(ui::Image* slot) {
@@ -69,8 +79,9 @@ ui::Image* UIRoulette::Picture(ui::Image* slot) {
 }
 
 ui::Text* UIRoulette::ChildText(int element, int child) const {
-    if (element >= static_cast<int>(treasureElements.size()) || !treasureElements[element]) return nullptr;
-    Transform* t = treasureElements[element].get();
+    if (element >= static_cast<int>(ui_.treasureElements.size()) || !ui_.treasureElements[element])
+        return nullptr;
+    Transform* t = ui_.treasureElements[element].get();
     if (t->childCount() <= child) return nullptr;
     return t->GetChild(child)->gameObject()->GetComponent<ui::Text>();
 }
@@ -85,43 +96,43 @@ void UIRoulette::OnDestroy() {
 }
 
 void UIRoulette::Initialize() {
-    if (Roulette) lastSpin = Roulette->sizeDelta().y;
-    for (size_t i = 0; i < treasures.size() && i < slots.size(); ++i)
-        if (ui::Image* p = Picture(slots[i].get())) p->sprite = treasures[i].icon;
+    if (ui_.Roulette) lastSpin_ = ui_.Roulette->sizeDelta().y;
+    for (size_t i = 0; i < options_.treasures.size() && i < ui_.slots.size(); ++i)
+        if (ui::Image* p = Picture(ui_.slots[i].get())) p->sprite = options_.treasures[i].icon;
     SetRandom();
     if (const Treasure* w = winner())
-        if (treasureIcon) treasureIcon->sprite = w->icon;
+        if (ui_.treasureIcon) ui_.treasureIcon->sprite = w->icon;
 }
 
 void UIRoulette::SetRandom() {
     std::vector<std::string> names;
     std::vector<float> chances;
-    for (const Treasure& t : treasures) {
+    for (const Treasure& t : options_.treasures) {
         names.push_back(t.name);
         chances.push_back(t.chance);
     }
-    treasuresForLoot = WeightedLot::Build(names, chances, bannedTreasures);
-    if (treasuresForLoot.empty()) {
+    treasuresForLoot_ = WeightedLot::Build(names, chances, bannedTreasures_);
+    if (treasuresForLoot_.empty()) {
         // A lot with nothing in it cannot be drawn; the card then shows nothing rather than a stale prize.
         Log::Warning("roulette: every prize is banned or has no chance");
-        treasureWin = -1;
-        treasureValue = 0;
+        treasureWin_ = -1;
+        treasureValue_ = 0;
         return;
     }
-    HC::Core::Extensions::Shuffle(treasuresForLoot, false);
-    treasureWin = treasuresForLoot.front();
-    const Treasure& w = treasures[treasureWin];
+    HC::Core::Extensions::Shuffle(treasuresForLoot_, false);
+    treasureWin_ = treasuresForLoot_.front();
+    const Treasure& w = options_.treasures[treasureWin_];
     const int lo = static_cast<int>(std::trunc(w.count.x));
     const int hi = static_cast<int>(std::trunc(w.count.y));
-    treasureValue = hi > lo ? Random::Range(lo, hi) : lo;
-    if (slots.size() > 1 && slots[1]) {
-        if (ui::Image* p = Picture(slots[1].get())) p->sprite = w.icon;
-        slots[1]->gameObject()->name = "Win Slot";
+    treasureValue_ = hi > lo ? Random::Range(lo, hi) : lo;
+    if (ui_.slots.size() > 1 && ui_.slots[1]) {
+        if (ui::Image* p = Picture(ui_.slots[1].get())) p->sprite = w.icon;
+        ui_.slots[1]->gameObject()->name = "Win Slot";
     }
 }
 
 void UIRoulette::Spin(float spinTime, float spinElements) {
-    ui::Button* prompt = tapToOpen.get();
+    ui::Button* prompt = ui_.tapToOpen.get();
     if (!prompt) return;
     prompt->interactable = true;
     Tweens::Kill(prompt->transform());
@@ -142,7 +153,7 @@ void UIRoulette::Spin(float spinTime, float spinElements) {
 
 void UIRoulette::SpinRoulete(float spinTime, float spinElements) {
     Ref<UIRoulette> self(this);
-    if (ui::Image* f = flash.get()) {
+    if (ui::Image* f = ui_.flash.get()) {
         Tweens::Scale(f->transform(), 8.0f, 1.0f).SetEase(Ease::OutSine).SetDelay(1);
         Tweens::Rotate(f->transform(), Vector3(0, 0, 25), 0.5f, RotateMode::LocalAxisAdd).SetDelay(1);
     }
@@ -150,28 +161,28 @@ void UIRoulette::SpinRoulete(float spinTime, float spinElements) {
         1.2f,
         [self] {
             if (!self) return;
-            if (self->luckyBoxGroup) self->luckyBoxGroup->SetActive(false);
-            if (self->rouleteGroup) self->rouleteGroup->SetActive(true);
-            if (self->flash) UITweens::Fade(self->flash.get(), 0, 0.5f);
+            if (self->ui_.luckyBoxGroup) self->ui_.luckyBoxGroup->SetActive(false);
+            if (self->ui_.rouleteGroup) self->ui_.rouleteGroup->SetActive(true);
+            if (self->ui_.flash) UITweens::Fade(self->ui_.flash.get(), 0, 0.5f);
             Play("UI_shop_category");
         },
         true)
         .SetTarget(this);
-    if (luckyBox3D)
-        Tweens::ShakePosition(luckyBox3D.get(), 2, Vector3(10, 10, 0), 15, 70, false)
+    if (ui_.luckyBox3D)
+        Tweens::ShakePosition(ui_.luckyBox3D.get(), 2, Vector3(10, 10, 0), 15, 70, false)
             .SetEase(Ease::InOutSine);
     Play("giftJump");
-    if (ui::RectTransform* strip = Roulette.get()) {
+    if (ui::RectTransform* strip = ui_.Roulette.get()) {
         const float target = strip->sizeDelta().y + spinElements * kSlotPitch;
         Tween grow = UITweens::SizeDelta(strip, Vector2(240, target), spinTime).SetDelay(0.5f);
-        if (spinCurve.length() > 0)
-            grow.SetEase(spinCurve);
+        if (options_.spinCurve.length() > 0)
+            grow.SetEase(options_.spinCurve);
         else
             grow.SetEase(Ease::InOutQuart);
         grow.OnComplete([self] {
             if (self) self->ShowTreasure();
         });
-        lastSpin = strip->sizeDelta().y;
+        lastSpin_ = strip->sizeDelta().y;
     }
 }
 
@@ -180,35 +191,35 @@ void UIRoulette::FixedUpdate() {
 }
 
 void UIRoulette::ElementsMovement() {
-    if (!Roulette || slots.empty()) return;
-    if (Roulette->sizeDelta().y - lastSpin <= kSlotPitch) return;
-    Ref<ui::Image> last = slots.back();
-    slots.pop_back();
+    if (!ui_.Roulette || ui_.slots.empty()) return;
+    if (ui_.Roulette->sizeDelta().y - lastSpin_ <= kSlotPitch) return;
+    Ref<ui::Image> last = ui_.slots.back();
+    ui_.slots.pop_back();
     if (ui::RectTransform* r = RectOf(last.get())) {
-        const float firstY = slots.empty() || !slots.front()
+        const float firstY = ui_.slots.empty() || !ui_.slots.front()
                                  ? r->anchoredPosition().y
-                                 : RectOf(slots.front().get())->anchoredPosition().y;
+                                 : RectOf(ui_.slots.front().get())->anchoredPosition().y;
         r->set_anchoredPosition({r->anchoredPosition().x, firstY + kSlotPitch});
     }
-    slots.insert(slots.begin(), last);
-    if (last && last->gameObject()->name != "Win Slot" && !treasures.empty()) {
-        const int n = static_cast<int>(treasures.size());
-        if (lastItem == treasureWin) lastItem = (lastItem + 1) % n;
-        if (ui::Image* p = Picture(last.get())) p->sprite = treasures[lastItem].icon;
-        lastItem = (lastItem + 1) % n;
+    ui_.slots.insert(ui_.slots.begin(), last);
+    if (last && last->gameObject()->name != "Win Slot" && !options_.treasures.empty()) {
+        const int n = static_cast<int>(options_.treasures.size());
+        if (lastItem_ == treasureWin_) lastItem_ = (lastItem_ + 1) % n;
+        if (ui::Image* p = Picture(last.get())) p->sprite = options_.treasures[lastItem_].icon;
+        lastItem_ = (lastItem_ + 1) % n;
     }
-    lastSpin += kSlotPitch;
+    lastSpin_ += kSlotPitch;
     Haptics::Light();
     Play("UI_click");
 }
 
 void UIRoulette::ShowTreasure() {
-    SetActive(treasureFrame.get(), true);
-    if (ui::CanvasGroup* w = Wheel.get()) {
+    SetActive(ui_.treasureFrame.get(), true);
+    if (ui::CanvasGroup* w = ui_.Wheel.get()) {
         Ref<ui::CanvasGroup> ref(w);
         UITweens::Fade(w, 0, 0.6f).SetEase(Ease::InSine).OnComplete([ref] { SetActive(ref.get(), false); });
     }
-    if (treasureFrame) UITweens::Fade(treasureFrame.get(), 1, 0.4f).SetEase(Ease::OutSine);
+    if (ui_.treasureFrame) UITweens::Fade(ui_.treasureFrame.get(), 1, 0.4f).SetEase(Ease::OutSine);
     const Treasure* w = winner();
     if (!w) return;
     if (ui::Text* name = ChildText(1, 0)) name->text = w->name;
@@ -217,27 +228,29 @@ void UIRoulette::ShowTreasure() {
     // A card shown before in this scene may have left its amount up, or its description down.
     if (!w->description.empty()) {
         if (description) description->gameObject()->SetActive(true);
-        if (treasureElements.size() > 2 && treasureElements[2] && treasureElements[2]->childCount() > 1)
-            treasureElements[2]->GetChild(1)->gameObject()->SetActive(false);
+        if (ui_.treasureElements.size() > 2 && ui_.treasureElements[2] &&
+            ui_.treasureElements[2]->childCount() > 1)
+            ui_.treasureElements[2]->GetChild(1)->gameObject()->SetActive(false);
     }
     if (w->description.empty()) {
         if (description) description->gameObject()->SetActive(false);
-        if (treasureElements.size() > 2 && treasureElements[2] && treasureElements[2]->childCount() > 1) {
-            Transform* amount = treasureElements[2]->GetChild(1);
+        if (ui_.treasureElements.size() > 2 && ui_.treasureElements[2] &&
+            ui_.treasureElements[2]->childCount() > 1) {
+            Transform* amount = ui_.treasureElements[2]->GetChild(1);
             amount->gameObject()->SetActive(true);
             if (auto* text = amount->gameObject()->GetComponent<ui::Text>())
-                text->text = std::to_string(treasureValue);
+                text->text = std::to_string(treasureValue_);
             if (amount->childCount() > 0)
                 amount->GetChild(0)->gameObject()->SetActive(w->name == "Gold Coins");
             if (amount->childCount() > 1) amount->GetChild(1)->gameObject()->SetActive(w->name == "Gems");
         }
     }
-    if (treasureBackground && w->backgroundImage) treasureBackground->sprite = w->backgroundImage;
+    if (ui_.treasureBackground && w->backgroundImage) ui_.treasureBackground->sprite = w->backgroundImage;
     onTreasureShown.Invoke(w->name);
-    if (treasureEffect) {
+    if (ui_.treasureEffect) {
         Color c = w->raysColor;
-        c.a = treasureEffect->color.a;
-        treasureEffect->color = c;
+        c.a = ui_.treasureEffect->color.a;
+        ui_.treasureEffect->color = c;
     }
     Haptics::Medium();
     Play("treasure_open");
@@ -247,12 +260,13 @@ void UIRoulette::ShowTreasure() {
     };
     for (Step s :
          {Step{0, 1.3f, 0.45f, 0.3f}, Step{1, 1, 0.4f, 0.4f}, Step{2, 1, 0.4f, 0.5f}, Step{3, 1, 0.4f, 2}}) {
-        if (s.element >= static_cast<int>(treasureElements.size()) || !treasureElements[s.element]) continue;
-        Tweens::Scale(treasureElements[s.element].get(), s.scale, s.duration)
+        if (s.element >= static_cast<int>(ui_.treasureElements.size()) || !ui_.treasureElements[s.element])
+            continue;
+        Tweens::Scale(ui_.treasureElements[s.element].get(), s.scale, s.duration)
             .SetEase(Ease::OutBack)
             .SetDelay(s.delay);
     }
-    if (ui::Image* rays = treasureEffect.get()) {
+    if (ui::Image* rays = ui_.treasureEffect.get()) {
         UITweens::Fade(rays, 1, 0.25f);
         Tweens::Rotate(rays->transform(), Vector3(0, 0, 180), 3, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
@@ -265,23 +279,24 @@ void UIRoulette::GiveTreasure() {
 }
 
 void UIRoulette::ActivateWindow() {
-    const bool ready = window == RouletteWindow::Ready;
-    const bool reel = window == RouletteWindow::Roulette || window == RouletteWindow::Treasure;
-    if (rouleteGroup) rouleteGroup->SetActive(reel);
-    if (luckyBoxGroup) luckyBoxGroup->SetActive(!reel);
-    if (Wheel) {
-        if (window != RouletteWindow::LuckyBox) SetActive(Wheel.get(), window != RouletteWindow::Treasure);
+    const bool ready = window_ == RouletteWindow::Ready;
+    const bool reel = window_ == RouletteWindow::Roulette || window_ == RouletteWindow::Treasure;
+    if (ui_.rouleteGroup) ui_.rouleteGroup->SetActive(reel);
+    if (ui_.luckyBoxGroup) ui_.luckyBoxGroup->SetActive(!reel);
+    if (ui_.Wheel) {
+        if (window_ != RouletteWindow::LuckyBox)
+            SetActive(ui_.Wheel.get(), window_ != RouletteWindow::Treasure);
     }
-    if (treasureFrame) {
-        if (ready || window == RouletteWindow::Roulette) {
-            SetActive(treasureFrame.get(), false);
-            if (ready) treasureFrame->alpha = 0;
-        } else if (window == RouletteWindow::Treasure) {
-            SetActive(treasureFrame.get(), true);
-            treasureFrame->alpha = 1;
+    if (ui_.treasureFrame) {
+        if (ready || window_ == RouletteWindow::Roulette) {
+            SetActive(ui_.treasureFrame.get(), false);
+            if (ready) ui_.treasureFrame->alpha = 0;
+        } else if (window_ == RouletteWindow::Treasure) {
+            SetActive(ui_.treasureFrame.get(), true);
+            ui_.treasureFrame->alpha = 1;
         }
     }
-    const float blocks = window == RouletteWindow::Treasure ? 1.0f : 0.0f;
-    for (int i = 1; i <= 2 && i < static_cast<int>(treasureElements.size()); ++i)
-        if (treasureElements[i]) treasureElements[i]->set_localScale(Vector3::one() * blocks);
+    const float blocks = window_ == RouletteWindow::Treasure ? 1.0f : 0.0f;
+    for (int i = 1; i <= 2 && i < static_cast<int>(ui_.treasureElements.size()); ++i)
+        if (ui_.treasureElements[i]) ui_.treasureElements[i]->set_localScale(Vector3::one() * blocks);
 }

@@ -39,27 +39,36 @@ public:
     // The roulette of the live game scene; its object stays inactive until Open.
     static inline engine::Ref<UIRoulette> instance;
 
-    RouletteWindow window = RouletteWindow::Ready;
-    std::vector<Treasure> treasures;
-    // Top to bottom; child 0 of each slot is the prize picture.
-    std::vector<engine::Ref<engine::ui::Image>> slots;
-    // 0 frame, 1 name block (child 0: name text), 2 value block (child 0: description text; child 1:
-    // the amount group, whose children 0 and 1 are the coin and gem icons), 3 closing control.
-    std::vector<engine::Ref<engine::ui::RectTransform>> treasureElements;
-    engine::Ref<engine::ui::RectTransform> Roulette;
-    engine::Ref<engine::ui::CanvasGroup> Wheel;
-    engine::Ref<engine::ui::Image> treasureIcon;
-    engine::Ref<engine::ui::Image> treasureBackground;
-    engine::Ref<engine::ui::CanvasGroup> treasureFrame;
-    engine::Ref<engine::ui::Image> treasureEffect;
-    engine::Ref<engine::GameObject> rouleteGroup;
-    engine::Ref<engine::GameObject> luckyBoxGroup;
-    engine::Ref<engine::Transform> luckyBox3D;
-    engine::Ref<engine::ui::Image> flash;
-    engine::Ref<engine::ui::Button> tapToOpen;
-    engine::AnimationCurve flashCurve;
-    engine::AnimationCurve spinCurve;
-    std::string bannedTreasures;
+    // What the layout builds; the roulette takes it once, with Bind, before it first opens.
+    struct Widgets {
+        // Top to bottom; child 0 of each slot is the prize picture.
+        std::vector<engine::Ref<engine::ui::Image>> slots;
+        // 0 frame, 1 name block (child 0: name text), 2 value block (child 0: description text; child 1:
+        // the amount group, whose children 0 and 1 are the coin and gem icons), 3 closing control.
+        std::vector<engine::Ref<engine::ui::RectTransform>> treasureElements;
+        engine::Ref<engine::ui::RectTransform> Roulette;
+        engine::Ref<engine::ui::CanvasGroup> Wheel;
+        engine::Ref<engine::ui::Image> treasureIcon;
+        engine::Ref<engine::ui::Image> treasureBackground;
+        engine::Ref<engine::ui::CanvasGroup> treasureFrame;
+        engine::Ref<engine::ui::Image> treasureEffect;
+        engine::Ref<engine::GameObject> rouleteGroup;
+        engine::Ref<engine::GameObject> luckyBoxGroup;
+        engine::Ref<engine::Transform> luckyBox3D;
+        engine::Ref<engine::ui::Image> flash;
+        engine::Ref<engine::ui::Button> tapToOpen;
+    };
+    // The prizes and the feel of the box and the reel, given with the widgets.
+    struct Options {
+        std::vector<Treasure> treasures;
+        engine::AnimationCurve flashCurve;
+        engine::AnimationCurve spinCurve;
+    };
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return ui_; }
+    const Options& options() const { return options_; }
+
     engine::Event<const std::string&> onDrop;
     // Raised with the prize's name once its card shows (its texts and picture set), before the claim.
     engine::Event<const std::string&> onTreasureShown;
@@ -68,12 +77,16 @@ public:
     // Raised once the roulette has closed after its prize was taken.
     engine::Event<> onClosed;
 
-    float lastSpin = 0;
-    int lastItem = 0;
-    // Index into treasures of the prize drawn; -1 before the draw.
-    int treasureWin = -1;
-    int treasureValue = 0;
-    std::vector<int> treasuresForLoot;
+    // Comma-separated prize names left out of the draw; onOpening is the place to set them.
+    void SetBanned(std::string names) { bannedTreasures_ = std::move(names); }
+    RouletteWindow window() const { return window_; }
+    // Where the reel's strip was last set to run to.
+    float lastSpin() const { return lastSpin_; }
+    // Index into the prizes of the prize drawn; -1 before the draw.
+    int treasureWin() const { return treasureWin_; }
+    // Makes the prize at `index` the one drawn (tests and pictures show a chosen prize this way).
+    void SetWinner(int index);
+    int treasureValue() const { return treasureValue_; }
 
     // Shows the lucky box of the live roulette (a fresh draw each time); false when there is none.
     static bool Open();
@@ -97,6 +110,16 @@ public:
 
 private:
     void SetRandom();
+
+    Widgets ui_;
+    Options options_;
+    RouletteWindow window_ = RouletteWindow::Ready;
+    std::string bannedTreasures_;
+    float lastSpin_ = 0;
+    int lastItem_ = 0;
+    int treasureWin_ = -1;
+    int treasureValue_ = 0;
+    std::vector<int> treasuresForLoot_;
     static engine::ui::Image* Picture(engine::ui::Image* slot);
     engine::ui::Text* ChildText(int element, int child) const;
 };

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     failures += !tools::SaveShot("progressshots", dir, "lottery-burst.png");
     tools::RunFor(1.05);
     failures += !tools::SaveShot("progressshots", dir, "lottery-drawn-ball.png");
-    std::printf("progressshots: the lottery gave \"%s\"\n", lot->lastPrize.c_str());
+    std::printf("progressshots: the lottery gave \"%s\"\n", lot->lastPrize().c_str());
     tools::RunFor(3);
     return failures == 0 ? 0 : 1;
 }

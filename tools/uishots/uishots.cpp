@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
          [] {
              UIRoulette* r = UIRoulette::instance.get();
              if (!r || !UIRoulette::Open()) return;
-             for (size_t i = 0; i < r->treasures.size(); ++i)
-                 if (r->treasures[i].name == "New Skin") r->treasureWin = static_cast<int>(i);
+             const std::vector<Treasure>& prizes = r->options().treasures;
+             for (size_t i = 0; i < prizes.size(); ++i)
+                 if (prizes[i].name == "New Skin") r->SetWinner(static_cast<int>(i));
              r->ShowTreasure();
          },
          1.5f},

@@ -112,9 +112,9 @@ TEST_F(KeyboardScreensTest, EnterOnTheStartScreensWheelSpinsItAndStartsNoRace) {
     driver.Run(60);
     Press(KeyCode::Return);
     EXPECT_FALSE(session->gameIsRunning) << "the key went to PLAY under the wheel";
-    EXPECT_EQ(wheel->spinsComplete, 1);
+    EXPECT_EQ(wheel->spinsComplete(), 1);
     // Spun, paid and back to the choice: the key takes the wheel's own way out, not the race.
-    ASSERT_TRUE(driver.RunUntil([wheel] { return wheel->noThanksButton->color.a >= 0.9f; }, 900));
+    ASSERT_TRUE(driver.RunUntil([wheel] { return wheel->widgets().noThanksButton->color.a >= 0.9f; }, 900));
     driver.Run(10);
     Press(KeyCode::Space);
     driver.Run(60);

@@ -43,22 +43,23 @@ protected:
 TEST_F(LotteryEffectsTest, SparkleAndPuffOnOpeningConfettiOnTheBurstAndClearedOnClosing) {
     UILottery* lot = UILottery::instance.get();
     ASSERT_TRUE(lot);
-    ASSERT_TRUE(lot->fx && lot->openFx && lot->boomFX) << "the effects are assigned";
+    const UILottery::Widgets& ui = lot->widgets();
+    ASSERT_TRUE(ui.fx && ui.openFx && ui.boomFX) << "the effects are assigned";
     bool closed = false;
     progress::OpenLottery([&] { closed = true; });
     driver.Run(40);
     ASSERT_FALSE(closed) << "the lottery opened";
-    EXPECT_TRUE(lot->fx->isPlaying());
-    EXPECT_GT(lot->fx->particleCount(), 0);
-    EXPECT_GT(lot->openFx->particleCount(), 10) << "the opening puff";
-    EXPECT_EQ(lot->boomFX->particleCount(), 0) << "no confetti before the draw";
+    EXPECT_TRUE(ui.fx->isPlaying());
+    EXPECT_GT(ui.fx->particleCount(), 0);
+    EXPECT_GT(ui.openFx->particleCount(), 10) << "the opening puff";
+    EXPECT_EQ(ui.boomFX->particleCount(), 0) << "no confetti before the draw";
     lot->GiveBall(true);
     driver.Run(80);  // the machine shakes for a second, then bursts
-    EXPECT_GT(lot->boomFX->particleCount(), 100) << "confetti as the machine flies apart";
+    EXPECT_GT(ui.boomFX->particleCount(), 100) << "confetti as the machine flies apart";
     ASSERT_TRUE(driver.RunUntil([&] { return closed; }, 600));
     driver.Run(60);
-    EXPECT_FALSE(lot->fx->isPlaying());
-    EXPECT_EQ(lot->fx->particleCount(), 0);
+    EXPECT_FALSE(ui.fx->isPlaying());
+    EXPECT_EQ(ui.fx->particleCount(), 0);
 }
 
 // The interface's own bursts (drawn over the screens by their stage's picture): confetti on a win, a

@@ -81,8 +81,9 @@ TEST_F(PrizeTitlesTest, EachSkinPrizeNamesItsKindAndShowsTheSkinWon) {
             prize.treasureName = name;
             w->GiveTreasure(prize);
             t.driver.Run(10);
-            Won won{w->treasureText ? w->treasureText->text : "",
-                    w->treasureIcon ? w->treasureIcon->sprite : nullptr};
+            const UIFortuneWheel::Widgets& card = w->widgets();
+            Won won{card.treasureText ? card.treasureText->text : "",
+                    card.treasureIcon ? card.treasureIcon->sprite : nullptr};
             w->CloseTreasure();
             w->CloseWheel();
             t.driver.Run(60);
@@ -97,14 +98,16 @@ TEST_F(PrizeTitlesTest, EachSkinPrizeNamesItsKindAndShowsTheSkinWon) {
              UIRoulette* r = UIRoulette::instance.get();
              EXPECT_TRUE(UIRoulette::Open());
              t.driver.Run(10);
-             for (size_t i = 0; i < r->treasures.size(); ++i)
-                 if (r->treasures[i].name == "New Skin") r->treasureWin = static_cast<int>(i);
+             const std::vector<Treasure>& prizes = r->options().treasures;
+             for (size_t i = 0; i < prizes.size(); ++i)
+                 if (prizes[i].name == "New Skin") r->SetWinner(static_cast<int>(i));
              r->ShowTreasure();
              t.driver.Run(30);
              Won won;
-             if (auto* title = r->treasureElements[1]->GetComponentInChildren<ui::Text>(true))
+             const UIRoulette::Widgets& card = r->widgets();
+             if (auto* title = card.treasureElements[1]->GetComponentInChildren<ui::Text>(true))
                  won.title = title->text;
-             won.picture = r->treasureIcon ? r->treasureIcon->sprite : nullptr;
+             won.picture = card.treasureIcon ? card.treasureIcon->sprite : nullptr;
              r->GiveTreasure();
              r->Close();
              t.driver.Run(60);

@@ -33,24 +33,41 @@ protected:
     }
     void TearDown() override { EngineTest::TearDown(); }
 
-    UIFortuneWheel* MakeWheel(std::vector<UIFortuneWheel::WheelTreasure> prizes) {
+    // `spinButtons` adds the spin and free-spin buttons, the free one made last so it is drawn over.
+    UIFortuneWheel* MakeWheel(std::vector<UIFortuneWheel::WheelTreasure> prizes, bool spinButtons = false) {
         GameObject* go = UiNode("Wheel", canvas);
         auto* w = go->AddComponent<UIFortuneWheel>();
+        UIFortuneWheel::Widgets ui;
         GameObject* group = UiNode("Overlay", go->transform());
-        w->fortuneWheelGroup = group->AddComponent<ui::CanvasGroup>();
+        ui.fortuneWheelGroup = group->AddComponent<ui::CanvasGroup>();
         group->SetActive(false);
-        w->wheel = UiNode("Disc", group->transform())->transformAs<RectTransform>();
+        ui.wheel = UiNode("Disc", group->transform())->transformAs<RectTransform>();
         GameObject* card = UiNode("Card", group->transform());
-        w->treasureGroup = card->AddComponent<ui::CanvasGroup>();
+        ui.treasureGroup = card->AddComponent<ui::CanvasGroup>();
         card->SetActive(false);
         GameObject* text = UiNode("Caption", card->transform());
-        w->treasureText = text->AddComponent<ui::Text>();
+        ui.treasureText = text->AddComponent<ui::Text>();
         UiNode("Gold", text->transform())->SetActive(false);
         UiNode("Ruby", text->transform())->SetActive(false);
-        w->treasures = std::move(prizes);
-        w->spinsCount = 5;
-        w->spinDuration = 2;
+        if (spinButtons) {
+            ui.spinButton = SpinButton("Spin", group->transform());
+            ui.freeSpinButton = SpinButton("Free Spin", group->transform());
+        }
+        UIFortuneWheel::Options options;
+        options.treasures = std::move(prizes);
+        options.spinsCount = 5;
+        options.spinDuration = 2;
+        w->Bind(std::move(ui), std::move(options));
         return w;
+    }
+
+    static UIPerfectButton* SpinButton(const char* name, Transform* parent) {
+        GameObject* go = UiNode(name, parent);
+        go->AddComponent<ui::Image>();
+        go->AddComponent<ui::Button>();
+        auto* pb = go->AddComponent<UIPerfectButton>();
+        pb->playOnAwake = false;
+        return pb;
     }
 };
 
@@ -102,15 +119,16 @@ TEST_F(PrizeWheelsTest, SpinEndsInsideTheWinnersSectorAndShowsTheCard) {
         EXPECT_EQ(t.treasureName, "Gold500");
         ++given;
     });
+    const UIFortuneWheel::Widgets& ui = w->widgets();
     w->OpenWheel();
     Frames(60 * 3);  // 0.7 s wait, 2 s spin
     EXPECT_EQ(given, 1);
     EXPECT_GE(w->wheelAngle(), 5 * 360 + 30 - 0.01f);
     EXPECT_LE(w->wheelAngle(), 5 * 360 + 60 + 0.01f);
-    EXPECT_TRUE(w->treasureGroup->gameObject()->activeSelf());
-    EXPECT_EQ(w->treasureText->text, "500     ");
-    EXPECT_TRUE(w->treasureText->transform()->GetChild(0)->gameObject()->activeSelf());
-    EXPECT_FALSE(w->treasureText->transform()->GetChild(1)->gameObject()->activeSelf());
+    EXPECT_TRUE(ui.treasureGroup->gameObject()->activeSelf());
+    EXPECT_EQ(ui.treasureText->text, "500     ");
+    EXPECT_TRUE(ui.treasureText->transform()->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_FALSE(ui.treasureText->transform()->GetChild(1)->gameObject()->activeSelf());
 }
 
 TEST_F(PrizeWheelsTest, CardsCloseAfterTheirTimesAndTheSecondSpinClosesTheWheel) {
@@ -120,34 +138,35 @@ TEST_F(PrizeWheelsTest, CardsCloseAfterTheirTimesAndTheSecondSpinClosesTheWheel)
     };
     for (Case c : {Case{"Gold500", 4.5f}, Case{"Board", 3.5f}}) {
         UIFortuneWheel* w = MakeWheel({Prize(c.name, 1, {0, 10}, 500)});
+        const UIFortuneWheel::Widgets& ui = w->widgets();
         w->SpinWheel();
-        w->fortuneWheelGroup->gameObject()->SetActive(true);
-        Frames(static_cast<int>(w->spinDuration * 60) + 2);
-        ASSERT_TRUE(w->treasureGroup->gameObject()->activeSelf()) << c.name;
+        ui.fortuneWheelGroup->gameObject()->SetActive(true);
+        Frames(static_cast<int>(w->options().spinDuration * 60) + 2);
+        ASSERT_TRUE(ui.treasureGroup->gameObject()->activeSelf()) << c.name;
         Frames(static_cast<int>((c.closeAfter - 0.1f) * 60));
-        EXPECT_EQ(w->treasureGroup->alpha, 1) << c.name << " still showing just before its time";
+        EXPECT_EQ(ui.treasureGroup->alpha, 1) << c.name << " still showing just before its time";
         Frames(30);
-        EXPECT_FALSE(w->treasureGroup->gameObject()->activeSelf()) << c.name;
-        EXPECT_EQ(w->spinsComplete, 1);
-        EXPECT_TRUE(w->fortuneWheelGroup->gameObject()->activeSelf()) << "the second spin is offered";
+        EXPECT_FALSE(ui.treasureGroup->gameObject()->activeSelf()) << c.name;
+        EXPECT_EQ(w->spinsComplete(), 1);
+        EXPECT_TRUE(ui.fortuneWheelGroup->gameObject()->activeSelf()) << "the second spin is offered";
         w->SpinWheel();
-        Frames(static_cast<int>((w->spinDuration + c.closeAfter) * 60) + 60);
-        EXPECT_FALSE(w->fortuneWheelGroup->gameObject()->activeSelf()) << c.name;
-        EXPECT_EQ(w->spinsComplete, 0);
+        Frames(static_cast<int>((w->options().spinDuration + c.closeAfter) * 60) + 60);
+        EXPECT_FALSE(ui.fortuneWheelGroup->gameObject()->activeSelf()) << c.name;
+        EXPECT_EQ(w->spinsComplete(), 0);
         w->gameObject()->SetActive(false);
     }
 }
 
 TEST_F(PrizeWheelsTest, BoardCaption) {
     UIFortuneWheel* w = MakeWheel({Prize("Board", 1)});
-    w->GiveTreasure(w->treasures[0]);
-    EXPECT_EQ(w->treasureText->text, "NEW BOARD UNLOCKED");
-    EXPECT_EQ(w->treasureText->fontSize, 35);
+    w->GiveTreasure(w->options().treasures[0]);
+    EXPECT_EQ(w->widgets().treasureText->text, "NEW BOARD UNLOCKED");
+    EXPECT_EQ(w->widgets().treasureText->fontSize, 35);
 }
 
 TEST_F(PrizeWheelsTest, AWheelWithNothingToWinClosesInsteadOfSpinning) {
     UIFortuneWheel* w = MakeWheel({Prize("Gold", 1)});
-    w->banned = "Gold";
+    w->SetBanned("Gold");
     bool closed = false;
     w->onWheelClosed.Add([&] { closed = true; });
     w->OpenWheel();
@@ -168,6 +187,7 @@ Reel MakeRoulette(Transform* canvas, std::vector<float> chances, int slotCount =
     go->SetActive(false);
     auto* r = go->AddComponent<UIRoulette>();
     Reel reel{r, {}};
+    UIRoulette::Options options;
     for (size_t i = 0; i < chances.size(); ++i) {
         Treasure t;
         t.name = "Prize " + std::to_string(i);
@@ -175,18 +195,20 @@ Reel MakeRoulette(Transform* canvas, std::vector<float> chances, int slotCount =
         t.count = {10, 20};
         t.icon = std::make_shared<ui::Sprite>();
         reel.icons.push_back(t.icon);
-        r->treasures.push_back(t);
+        options.treasures.push_back(t);
     }
+    UIRoulette::Widgets ui;
     GameObject* strip = UiNode("Strip", go->transform());
-    r->Roulette = strip->transformAs<RectTransform>();
-    r->Roulette->set_sizeDelta({240, 700});
+    ui.Roulette = strip->transformAs<RectTransform>();
+    ui.Roulette->set_sizeDelta({240, 700});
     for (int i = 0; i < slotCount; ++i) {
         GameObject* slot = UiNode("Slot", strip->transform());
         slot->transformAs<RectTransform>()->set_anchoredPosition({0, 630.0f - 140.0f * i});
         auto* image = slot->AddComponent<ui::Image>();
         UiNode("Picture", slot->transform())->AddComponent<ui::Image>();
-        r->slots.emplace_back(image);
+        ui.slots.emplace_back(image);
     }
+    r->Bind(std::move(ui), std::move(options));
     return reel;
 }
 
@@ -198,9 +220,9 @@ TEST_F(PrizeWheelsTest, RouletteDrawsByTicketsAndAmountsExcludeTheTop) {
     for (int i = 0; i < 600; ++i) {
         Reel reel = MakeRoulette(canvas, {1, 2, 0});
         reel.roulette->Initialize();
-        ++wins[reel.roulette->treasureWin];
-        EXPECT_GE(reel.roulette->treasureValue, 10);
-        EXPECT_LE(reel.roulette->treasureValue, 19);
+        ++wins[reel.roulette->treasureWin()];
+        EXPECT_GE(reel.roulette->treasureValue(), 10);
+        EXPECT_LE(reel.roulette->treasureValue(), 19);
         reel.roulette->gameObject()->SetActive(false);
         GameObject::DestroyImmediate(reel.roulette->gameObject());
     }
@@ -213,43 +235,35 @@ TEST_F(PrizeWheelsTest, WinSlotKeepsTheWinnerThroughTheReelAndOthersNeverGetIt) 
     Reel reel = MakeRoulette(canvas, {1, 1, 1, 1, 1, 1, 1});
     UIRoulette* r = reel.roulette;
     r->Initialize();
-    ASSERT_GE(r->treasureWin, 0);
-    auto winIcon = r->treasures[r->treasureWin].icon;
+    ASSERT_GE(r->treasureWin(), 0);
+    auto winIcon = r->options().treasures[r->treasureWin()].icon;
+    const UIRoulette::Widgets& ui = r->widgets();
     auto pictureOf = [](ui::Image* slot) {
         return slot->transform()->GetChild(0)->gameObject()->GetComponent<ui::Image>()->sprite;
     };
     for (int step = 0; step < 50; ++step) {
-        r->Roulette->set_sizeDelta({240, r->Roulette->sizeDelta().y + 141});
+        ui.Roulette->set_sizeDelta({240, ui.Roulette->sizeDelta().y + 141});
         r->ElementsMovement();
-        for (const Ref<ui::Image>& slot : r->slots) {
+        for (const Ref<ui::Image>& slot : ui.slots) {
             if (slot->gameObject()->name == "Win Slot") {
                 EXPECT_EQ(pictureOf(slot.get()), winIcon);
-            } else if (slot.get() == r->slots.front().get()) {
+            } else if (slot.get() == ui.slots.front().get()) {
                 EXPECT_NE(pictureOf(slot.get()), winIcon) << "a recycled slot got the winner's picture";
             }
         }
     }
-    EXPECT_FLOAT_EQ(r->lastSpin, 700 + 50 * 140.0f);
+    EXPECT_FLOAT_EQ(r->lastSpin(), 700 + 50 * 140.0f);
 }
 
 TEST_F(PrizeWheelsTest, ASpunButtonLeavesSoTheSecondSpinCatchesTheTouch) {
-    UIFortuneWheel* w = MakeWheel({Prize("Gold100", 1, {0, 10}, 100)});
-    auto button = [&](const char* name) {
-        GameObject* go = UiNode(name, w->fortuneWheelGroup->transform());
-        go->AddComponent<ui::Image>();
-        go->AddComponent<ui::Button>();
-        auto* pb = go->AddComponent<UIPerfectButton>();
-        pb->playOnAwake = false;
-        return pb;
-    };
-    w->spinButton = button("Spin");
-    w->freeSpinButton = button("Free Spin");  // made last: drawn over the spin button
+    UIFortuneWheel* w = MakeWheel({Prize("Gold100", 1, {0, 10}, 100)}, true);
+    const UIFortuneWheel::Widgets& ui = w->widgets();
     w->OpenWheelNotInstant();
     Frames(30);
     w->SpinWheel();
-    Frames(static_cast<int>((w->spinDuration + 4.5f) * 60) + 30);
-    EXPECT_FALSE(w->freeSpinButton->gameObject()->activeSelf())
+    Frames(static_cast<int>((w->options().spinDuration + 4.5f) * 60) + 30);
+    EXPECT_FALSE(ui.freeSpinButton->gameObject()->activeSelf())
         << "the shrunk free spin still covers the second";
-    ASSERT_TRUE(w->spinButton->gameObject()->activeSelf());
-    EXPECT_TRUE(w->spinButton->button->IsInteractable());
+    ASSERT_TRUE(ui.spinButton->gameObject()->activeSelf());
+    EXPECT_TRUE(ui.spinButton->button->IsInteractable());
 }

@@ -23,9 +23,11 @@ protected:
         MakeShop(1, 0);
         GameObject* go = GameObject::Create<RectTransform>("Lottery Overlay", canvasGo->transform());
         lot = go->AddComponent<UILottery>();
-        lot->group = go->AddComponent<engine::ui::CanvasGroup>();
-        lot->lottery = GameObject::Create("Machine Root");
-        lot->sphere = GameObject::Create("Drum", lot->lottery->transform())->transform();
+        UILottery::Widgets ui;
+        ui.group = go->AddComponent<engine::ui::CanvasGroup>();
+        ui.lottery = GameObject::Create("Machine Root");
+        ui.sphere = GameObject::Create("Drum", ui.lottery->transform())->transform();
+        lot->Bind(std::move(ui), {});
         lot->LoadBalls(6, [](Transform* parent) {
             GameObject* b = GameObject::Create("Ball", parent);
             b->AddComponent<MeshFilter>();
@@ -36,7 +38,7 @@ protected:
     void TearDown() override { ShopTest::TearDown(); }
     std::vector<std::string> BallNames() const {
         std::vector<std::string> out;
-        for (const auto& b : lot->balls)
+        for (const auto& b : lot->balls())
             if (b && b->activeSelf()) out.push_back(b->name);
         return out;
     }
@@ -44,11 +46,11 @@ protected:
 };
 
 TEST_F(LotteryTest, BallsSitAtTheDrumAndItsFiveNeighbours) {
-    ASSERT_EQ(lot->balls.size(), 6u);
-    EXPECT_EQ(lot->balls[0]->transform()->localPosition(), Vector3(0, 0, 0));
-    EXPECT_EQ(lot->balls[1]->transform()->localPosition(), Vector3(42, 0, 0));
-    EXPECT_EQ(lot->balls[2]->transform()->localPosition(), Vector3(-42, 0, 0));
-    EXPECT_FLOAT_EQ(lot->balls[0]->transform()->localScale().x, 70);
+    ASSERT_EQ(lot->balls().size(), 6u);
+    EXPECT_EQ(lot->balls()[0]->transform()->localPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(lot->balls()[1]->transform()->localPosition(), Vector3(42, 0, 0));
+    EXPECT_EQ(lot->balls()[2]->transform()->localPosition(), Vector3(-42, 0, 0));
+    EXPECT_FLOAT_EQ(lot->balls()[0]->transform()->localScale().x, 70);
 }
 
 TEST_F(LotteryTest, BallsOnlyCarryBoatsNotOwnedYet) {
@@ -76,12 +78,12 @@ TEST_F(LotteryTest, ADrawUnlocksAndSelectsItsBoatAndTheGameRunsAtNormalSpeedAfte
     ASSERT_TRUE(lot->isOpen());
     Seconds(0.5);  // the balls show once the veil has come down
     lot->GiveBall(true);
-    ASSERT_TRUE(lot->rolledBall);
+    ASSERT_TRUE(lot->rolledBall());
     Seconds(1.5);
-    ASSERT_TRUE(lot->treasureBall);
-    ASSERT_FALSE(lot->lastPrize.empty());
-    EXPECT_TRUE(Owned(lot->lastPrize));
-    EXPECT_EQ(shop->SelectedItem(0)->name, lot->lastPrize);
+    ASSERT_TRUE(lot->treasureBall());
+    ASSERT_FALSE(lot->lastPrize().empty());
+    EXPECT_TRUE(Owned(lot->lastPrize()));
+    EXPECT_EQ(shop->SelectedItem(0)->name, lot->lastPrize());
     EXPECT_LT(Time::timeScale(), 0.9f);  // the burst's slow motion
     int closed = 0;
     lot->onLotteryClose.Add(lot, [&] { ++closed; });
@@ -96,7 +98,7 @@ TEST_F(LotteryTest, AFailedVideoClosesWithNothingGiven) {
     lot->Open();
     lot->GiveBall(false);
     EXPECT_FALSE(lot->isOpen());
-    EXPECT_TRUE(lot->lastPrize.empty());
+    EXPECT_TRUE(lot->lastPrize().empty());
     EXPECT_TRUE(SkinEvents().empty());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
@@ -113,7 +115,7 @@ TEST_F(LotteryTest, WithEveryBoatOwnedTheBallsPayCoins) {
     Seconds(0.5);
     lot->GiveBall(true);
     Seconds(6);
-    EXPECT_EQ(lot->lastPrize, UILottery::kCoinBallName);
+    EXPECT_EQ(lot->lastPrize(), UILottery::kCoinBallName);
     EXPECT_EQ(Coins(), UILottery::kCoinPrize);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
