@@ -1,7 +1,7 @@
 #include "game/content/RaceScreens.hpp"
+#include "game/builders/RaceLook.hpp"
 #include "game/content/BootScene.hpp"
 #include "game/content/ProgressScreens.hpp"
-#include "game/content/RaceLook.hpp"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
 #include "game/ai/AIManager.hpp"
-#include "game/content/BoatBuilder.hpp"
-#include "game/content/BoatMarks.hpp"
+#include "game/builders/BoatBuilder.hpp"
+#include "game/builders/BoatMarks.hpp"
 #include "game/content/GameIcons.hpp"
 #include "game/content/MetaFlow.hpp"
 #include "game/content/OfferScreens.hpp"
@@ -444,6 +444,15 @@ GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
 }
 
 }  // namespace
+
+LevelBuilder::Dressing PlayerDressing() {
+    LevelBuilder::Dressing dressing;
+    dressing.player = [](Boat* boat) {
+        ShopScreen::DressPlayer(boat);
+        ToolScreens::DressPlayer(boat);
+    };
+    return dressing;
+}
 
 void RegisterBotsPreset() {
     Resources::RegisterBuilder("BotsPreset", BuildBotsPreset);

@@ -4,6 +4,8 @@
 // the money counter, the effect layer and the black fade on top. Also the race's conductors: the
 // difficulty manager (which places the bots) and the race manager. Call after the session, the
 // stage manager and the camera rig exist.
+#include "game/builders/LevelBuilder.hpp"
+
 class UIManager;
 
 // The game's canvas (scaled from 1080x1920, drawn over the cameras) with its screen registry and the
@@ -11,5 +13,7 @@ class UIManager;
 UIManager* BuildCanvas(bool active = true);
 UIManager* BuildRaceScreens();
 void BuildRaceConductors();
+// What the levels put on the player's boat: the skins worn in the shop and the tool screens.
+LevelBuilder::Dressing PlayerDressing();
 // The "BotsPreset" resource kind (the difficulty's bot groups); harmless to repeat.
 void RegisterBotsPreset();

@@ -7,20 +7,14 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioClip.hpp"
-#include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Statics.hpp"
-#include "engine/math/Color.hpp"
 #include "engine/platform/Resources.hpp"
-#include "engine/render/Camera.hpp"
-#include "game/camera/CameraManager.hpp"
-#include "game/camera/TransformFollower.hpp"
+#include "game/builders/RaceScene.hpp"
 #include "game/content/BootScene.hpp"
-#include "game/content/RaceLayers.hpp"
-#include "game/content/RaceScene.hpp"
 #include "game/content/RaceScreens.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/Database.hpp"
@@ -37,8 +31,6 @@ namespace {
 
 // The whole mix's level (see BuildAudio).
 constexpr float kMasterVolume = 0.42f;
-// Layer 5 is the interface: only the interface camera draws it.
-constexpr int kUILayer = 5;
 // The music track among the sounds; every other file there is an effect named after the file.
 constexpr const char* kMusicFile = "music_main";
 constexpr const char* kMusicKey = "main";
@@ -100,44 +92,6 @@ User* BuildSession() {
     return user;
 }
 
-void BuildCameras() {
-    auto* rig = GameObject::Create("CameraManager");
-    rig->SetActive(false);
-
-    // The game camera rides behind and above the player's boat in the boat's frame, looking slightly
-    // down the slide; the boat retunes the follower when the race starts and when it dies.
-    auto* main = GameObject::Create("Main Camera", rig->transform());
-    main->tag = "MainCamera";
-    auto* camera = main->AddComponent<Camera>();
-    camera->fieldOfView = 90.0f;
-    camera->nearClipPlane = 0.1f;
-    camera->farClipPlane = 1500.0f;
-    camera->clearFlags = Camera::ClearFlags::SolidColor;
-    camera->backgroundColor = Color(0.25f, 0.71f, 0.95f, 1.0f);
-    camera->cullingMask = ~(1u << kUILayer);
-    camera->depth = 0;
-    main->AddComponent<AudioListener>();
-    auto* follower = main->AddComponent<TransformFollower>(TransformFollower::PositionMode::localMode,
-                                                           TransformFollower::RotationMode::inheritMode);
-    follower->positionOffset = Vector3(0.0f, 3.0f, -6.0f);
-    follower->eulerOffset = Vector3(12.0f, 0.0f, 0.0f);
-    // Never inside the slide's shell: the camera stops short of the wall between it and the boat.
-    follower->obstacleMask = (1 << RaceLayers::Wall()) | (1 << RaceLayers::Floor());
-
-    auto* ui = GameObject::Create("UI Camera", rig->transform());
-    ui->set_layer(kUILayer);
-    auto* uiCamera = ui->AddComponent<Camera>();
-    uiCamera->clearFlags = Camera::ClearFlags::Depth;
-    uiCamera->cullingMask = 1u << kUILayer;
-    uiCamera->depth = 1;
-
-    auto* manager = rig->AddComponent<CameraManager>();
-    manager->userCamera = follower;
-    manager->mainCamera = camera;
-    manager->uiCamera = uiCamera;
-    rig->SetActive(true);
-}
-
 AudioHandler* BuildAudio() {
     // Headroom: the mixer saturates, so music, the water's rush and a few effects at once must add
     // up to less than full scale (measured on a whole race recorded with SDL's disk driver).
@@ -180,7 +134,7 @@ void BuildGameScene() {
     BuildAudio();
     // The race: stage manager, input and names first (the difficulty reads the level number),
     // then the bots and the race manager, then the screens.
-    BuildRaceServices();
+    BuildRaceServices(PlayerDressing());
     BuildRaceConductors();
     BuildRaceScreens();
     // Level start and finish go to analytics from the session's events.

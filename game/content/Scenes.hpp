@@ -13,7 +13,7 @@ void BuildLoadingScene();
 void BuildGameScene();
 
 // The parts of the game scene, in the order it builds them: the session (with the shipped settings and
-// database, and the time manager), the camera rig, the audio service with the shipped sounds.
+// database, and the time manager), the camera rig (BuildCameras, game/builders/RaceScene.hpp), the audio
+// service with the shipped sounds.
 HC::Core::User* BuildSession();
-void BuildCameras();
 HC::Core::AudioHandler* BuildAudio();

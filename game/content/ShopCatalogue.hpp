@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/platform/DataReader.hpp"
-#include "game/content/SkinModels.hpp"
+#include "game/builders/SkinModels.hpp"
 #include "game/ui/UIShop.hpp"
 
 struct ShopCatalogue {

@@ -9,8 +9,8 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RawImage.hpp"
-#include "game/content/RaceEffects.hpp"
-#include "game/content/RaceMaterials.hpp"
+#include "game/builders/RaceEffects.hpp"
+#include "game/builders/RaceMaterials.hpp"
 #include "game/content/UiKit.hpp"
 
 using namespace engine;

@@ -13,8 +13,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Renderer.hpp"
+#include "game/builders/RaceScene.hpp"
 #include "game/camera/CameraManager.hpp"
-#include "game/content/Scenes.hpp"
 #include "game/race/SafePoints.hpp"
 
 using engine::Vector3;

@@ -7,7 +7,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/ui/CanvasGroup.hpp"
-#include "game/content/BoatBuilder.hpp"
+#include "game/builders/BoatBuilder.hpp"
 #include "game/race/Ragdoll.hpp"
 
 using engine::GameObject;

@@ -9,7 +9,7 @@
 #include "BoatRaceFixture.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/content/BoatBuilder.hpp"
+#include "game/builders/BoatBuilder.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
 
 using engine::Vector3;

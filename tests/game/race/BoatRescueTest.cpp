@@ -11,7 +11,7 @@
 #include "engine/render/Renderer.hpp"
 #include "game/ai/AIBoat.hpp"
 #include "game/ai/AIManager.hpp"
-#include "game/content/BoatBuilder.hpp"
+#include "game/builders/BoatBuilder.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
 #include "game/race/Finish.hpp"
 #include "game/race/SafePoints.hpp"

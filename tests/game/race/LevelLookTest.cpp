@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoatRaceFixture.hpp"
-#include "game/content/RaceMaterials.hpp"
+#include "game/builders/RaceMaterials.hpp"
 #include "game/race/WaterPropertyBlockSetter.hpp"
 
 namespace race_test {

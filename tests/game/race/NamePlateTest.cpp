@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoatRaceFixture.hpp"
-#include "game/content/BoatBuilder.hpp"
+#include "game/builders/BoatBuilder.hpp"
 #include "game/race/NamePlate.hpp"
 
 using engine::Vector3;

@@ -1,4 +1,4 @@
-#include "game/content/RaceLayers.hpp"
+#include "game/builders/RaceLayers.hpp"
 
 #include "engine/physics/Physics.hpp"
 

@@ -1,12 +1,12 @@
-#include "game/content/BoatMarks.hpp"
+#include "game/builders/BoatMarks.hpp"
 
 #include <memory>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/builders/RaceLayers.hpp"
 #include "game/camera/CameraManager.hpp"
-#include "game/content/RaceLayers.hpp"
 #include "game/core/User.hpp"
 #include "game/graphics/DecalShooter.hpp"
 #include "game/graphics/DecalsManager.hpp"

@@ -1,13 +1,13 @@
-#include "game/content/RaceLook.hpp"
+#include "game/builders/RaceLook.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Shader.hpp"
+#include "game/builders/RaceEffects.hpp"
+#include "game/builders/RaceMaterials.hpp"
 #include "game/camera/CameraManager.hpp"
-#include "game/content/RaceEffects.hpp"
-#include "game/content/RaceMaterials.hpp"
 
 using engine::Color;
 using engine::GameObject;

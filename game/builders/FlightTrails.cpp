@@ -1,4 +1,4 @@
-#include "game/content/FlightTrails.hpp"
+#include "game/builders/FlightTrails.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "game/graphics/FlightTrail.hpp"

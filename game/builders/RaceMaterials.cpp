@@ -1,4 +1,4 @@
-#include "game/content/RaceMaterials.hpp"
+#include "game/builders/RaceMaterials.hpp"
 
 #include <utility>
 

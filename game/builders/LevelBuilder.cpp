@@ -1,4 +1,4 @@
-#include "game/content/LevelBuilder.hpp"
+#include "game/builders/LevelBuilder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +13,13 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
+#include "game/builders/BoatBuilder.hpp"
+#include "game/builders/MeshAssembler.hpp"
+#include "game/builders/RaceLayers.hpp"
+#include "game/builders/RaceMaterials.hpp"
+#include "game/builders/WaterChannel.hpp"
+#include "game/builders/WaterLook.hpp"
 #include "game/camera/CameraManager.hpp"
-#include "game/content/BoatBuilder.hpp"
-#include "game/content/MeshAssembler.hpp"
-#include "game/content/RaceLayers.hpp"
-#include "game/content/RaceMaterials.hpp"
-#include "game/content/ShopScreen.hpp"
-#include "game/content/ToolScreens.hpp"
-#include "game/content/WaterChannel.hpp"
-#include "game/content/WaterLook.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/levels/DynamicObjectsEditor.hpp"
 #include "game/levels/LevelData.hpp"
@@ -230,7 +228,7 @@ public:
         finish->AddComponent<Finish>();
     }
 
-    void BuildRacers() {
+    void BuildRacers(const LevelBuilder::Dressing& dressing) {
         auto* start = root_->gameObject()->AddComponent<StartLine>();
         start->playerPosition = OnWater(level_.start);
         for (const LevelPlacement& b : level_.bots)
@@ -241,8 +239,7 @@ public:
         player.parent = root_;
         Boat* boat = BoatBuilder::Build(player);
         // The player wears the skins chosen in the shop; the bots keep their own looks.
-        ShopScreen::DressPlayer(boat);
-        ToolScreens::DressPlayer(boat);
+        if (dressing.player) dressing.player(boat);
         // The game camera waits behind the player's boat at the line until the race swings it on board.
         if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
             if (cameras->userCamera)
@@ -599,7 +596,7 @@ private:
 
 }  // namespace
 
-engine::GameObject* LevelBuilder::Build(const LevelData& level) {
+engine::GameObject* LevelBuilder::Build(const LevelData& level, const Dressing& dressing) {
     RaceLayers::Setup();
     RaceMaterials::Register();
     size_t slash = level.name.find_last_of('/');
@@ -625,20 +622,23 @@ engine::GameObject* LevelBuilder::Build(const LevelData& level) {
     course.BuildSupports();
     course.BuildObjects();
     course.BuildFinish();
-    course.BuildRacers();
+    course.BuildRacers(dressing);
     WaterLook::Attach(root, level.water);
     root->AddComponent<RaceSounds>();
     root->SetActive(true);
     return root;
 }
 
-engine::GameObject* LevelBuilder::Build(const engine::DataReader& data, const std::string& name) {
+engine::GameObject* LevelBuilder::Build(const engine::DataReader& data, const std::string& name,
+                                        const Dressing& dressing) {
     std::optional<LevelData> level = LevelData::Read(data, name);
-    return level ? Build(*level) : nullptr;
+    return level ? Build(*level, dressing) : nullptr;
 }
 
-void LevelBuilder::Register() {
+void LevelBuilder::Register(Dressing dressing) {
     BoatBuilder::Register();
     engine::Resources::RegisterBuilder(
-        "Level", [](const engine::DataReader& data, const std::string& name) { return Build(data, name); });
+        "Level", [dressing = std::move(dressing)](const engine::DataReader& data, const std::string& name) {
+            return Build(data, name, dressing);
+        });
 }

@@ -1,4 +1,4 @@
-#include "game/content/RiderVoxels.hpp"
+#include "game/builders/RiderVoxels.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"

@@ -1,4 +1,4 @@
-#include "game/content/RiderBuilder.hpp"
+#include "game/builders/RiderBuilder.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
-#include "game/content/MeshAssembler.hpp"
-#include "game/content/RaceMaterials.hpp"
+#include "game/builders/MeshAssembler.hpp"
+#include "game/builders/RaceMaterials.hpp"
 
 using engine::Animator;
 using engine::GameObject;

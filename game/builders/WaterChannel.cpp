@@ -1,4 +1,4 @@
-#include "game/content/WaterChannel.hpp"
+#include "game/builders/WaterChannel.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "game/content/RaceEffects.hpp"
+#include "game/builders/RaceEffects.hpp"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/render/ParticleSystem.hpp"
-#include "game/content/RaceMaterials.hpp"
+#include "game/builders/RaceMaterials.hpp"
 #include "game/core/ComfortSettings.hpp"
 
 using engine::Color;

@@ -1,7 +1,7 @@
-#include "game/content/WaterLook.hpp"
+#include "game/builders/WaterLook.hpp"
 
 #include "engine/core/GameObject.hpp"
-#include "game/content/RaceMaterials.hpp"
+#include "game/builders/RaceMaterials.hpp"
 #include "game/race/WaterPropertyBlockSetter.hpp"
 
 WaterPropertyBlockSetter* WaterLook::Attach(engine::GameObject* levelRoot, const LevelWater& w) {

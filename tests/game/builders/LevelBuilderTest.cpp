@@ -1,4 +1,4 @@
-#include "game/content/LevelBuilder.hpp"
+#include "game/builders/LevelBuilder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "engine/platform/DataReader.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/render/MeshBuilder.hpp"
-#include "game/content/RaceScene.hpp"
-#include "game/content/WaterChannel.hpp"
+#include "game/builders/RaceScene.hpp"
+#include "game/builders/WaterChannel.hpp"
 #include "game/levels/LevelData.hpp"
 #include "support/EngineFixture.hpp"
 

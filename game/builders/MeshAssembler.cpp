@@ -1,4 +1,4 @@
-#include "game/content/MeshAssembler.hpp"
+#include "game/builders/MeshAssembler.hpp"
 
 using engine::Matrix4x4;
 using engine::Vector3;

@@ -1,4 +1,4 @@
-#include "game/content/SkinModels.hpp"
+#include "game/builders/SkinModels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SkinnedMeshRenderer.hpp"
-#include "game/content/MeshAssembler.hpp"
-#include "game/content/RaceMaterials.hpp"
-#include "game/content/RiderBuilder.hpp"
+#include "game/builders/MeshAssembler.hpp"
+#include "game/builders/RaceMaterials.hpp"
+#include "game/builders/RiderBuilder.hpp"
 #include "game/race/Boat.hpp"
 #include "game/race/Ragdoll.hpp"
 

@@ -4,6 +4,7 @@
 // water surface on "Water" (WaterChannel) and the side walls on "Wall", listed as the track's walls) and the
 // background islands left and right; the sea and the slide's supports; the placed objects; the finish
 // line; and the player's boat at the start.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -11,6 +12,7 @@ class DataReader;
 class GameObject;
 }  // namespace engine
 
+class Boat;
 struct LevelData;
 
 class LevelBuilder {
@@ -23,9 +25,17 @@ public:
     // The sea lies this far under the lowest point of the slide.
     static constexpr float kSeaDepth = 18;
 
+    // What the scene that composes the race puts on the boats a level builds (the player's chosen
+    // skins): the builders know no screens, so the looks come from above. Empty: the boats as built.
+    struct Dressing {
+        std::function<void(Boat*)> player;
+    };
+
     // Null (logged with the file and field) when the data is malformed.
-    static engine::GameObject* Build(const engine::DataReader& data, const std::string& name);
-    static engine::GameObject* Build(const LevelData& level);
-    // Registers the "Level" resource kind (and the boat's); harmless to repeat.
-    static void Register();
+    static engine::GameObject* Build(const engine::DataReader& data, const std::string& name,
+                                     const Dressing& dressing = {});
+    static engine::GameObject* Build(const LevelData& level, const Dressing& dressing = {});
+    // Registers the "Level" resource kind (and the boat's), building with `dressing`; repeating it
+    // replaces the dressing.
+    static void Register(Dressing dressing = {});
 };
