@@ -360,338 +360,477 @@ double AutopilotOptions::RaceTimeLimit() const {
     return std::min<double>(timeLimit, recorded + kReplayMargin);
 }
 
-AutopilotReport RunAutopilot(const AutopilotOptions& options) {
-    AutopilotReport report;
-    const auto wallStart = std::chrono::steady_clock::now();
-    const RunRecording* replay = options.replay.get();
-    std::optional<uint32_t> seed = options.seed;
-    std::string levelName = options.level;
-    if (replay) {
-        levelName = replay->level;
+namespace {
+
+// The race a run is asked for: the options', or the recorded race's when replaying one.
+struct AskedRace {
+    const RunRecording* replay = nullptr;
+    // Pinned for the whole run; none when the race seeds itself as its scene loads (a played race's
+    // replay), or when nobody asked for one.
+    std::optional<uint32_t> seed;
+    // A level's resource name; empty for the level the store holds.
+    std::string level;
+    // False when the replay presses play itself, at its recorded start.
+    bool pressPlay = true;
+};
+
+AskedRace AskedRaceOf(const AutopilotOptions& options) {
+    AskedRace asked;
+    asked.replay = options.replay.get();
+    asked.seed = options.seed;
+    asked.level = options.level;
+    if (const RunRecording* replay = asked.replay) {
+        asked.level = replay->level;
         // A played race seeded itself when its scene loaded; the recorder does the same again.
-        seed = replay->seedMode == RunRecording::SeedMode::Process ? std::optional<uint32_t>(replay->seed)
-                                                                   : std::nullopt;
-        if (!seed) Random::PinSeeds(std::nullopt);
+        asked.seed = replay->seedMode == RunRecording::SeedMode::Process
+                         ? std::optional<uint32_t>(replay->seed)
+                         : std::nullopt;
+        asked.pressPlay = replay->seedMode == RunRecording::SeedMode::Process;
     }
-    RunRecorder::SetReplay(options.replay);
-    struct ClearReplay {
-        ~ClearReplay() { RunRecorder::SetReplay(nullptr); }
-    } clearReplay;
-    const bool pressPlay = !replay || replay->seedMode == RunRecording::SeedMode::Process;
-    report.seed = replay ? replay->seed : seed.value_or(0);
+    return asked;
+}
+
+// The recorder plays the recorded race back (or records a new one) while this lives.
+class ReplayInstalled {
+public:
+    explicit ReplayInstalled(std::shared_ptr<const RunRecording> replay) {
+        RunRecorder::SetReplay(std::move(replay));
+    }
+    ~ReplayInstalled() { RunRecorder::SetReplay(nullptr); }
+    ReplayInstalled(const ReplayInstalled&) = delete;
+    ReplayInstalled& operator=(const ReplayInstalled&) = delete;
+};
+
+// Puts the process back as it starts, pins the seeds and stores the asked level as the one to play.
+// Returns the count of analytics events already reported (the run's own come after them), or none
+// when the level cannot be raced as asked (the report then says why).
+std::optional<size_t> PrepareProcess(const AskedRace& asked, AutopilotReport& report) {
+    if (asked.replay && !asked.seed) Random::PinSeeds(std::nullopt);
+    report.seed = asked.replay ? asked.replay->seed : asked.seed.value_or(0);
     // Each run is a fresh process as far as the game can tell: no objects left from an earlier run (the
     // ones that outlive a scene included), every process-wide value as a process starts with it, the
     // clocks at zero (the fixed steps' phase against the frames), and then the seed.
     Statics::ResetAll();
     const size_t firstEvent = engine::Analytics::sessionEvents().size();
-    if (seed) {
-        Random::PinSeeds(*seed);
-        Random::InitState(*seed);
+    if (asked.seed) {
+        Random::PinSeeds(*asked.seed);
+        Random::InitState(*asked.seed);
     }
-    if (!levelName.empty()) {
-        std::string error;
-        std::optional<int> number = StageNumberOf(levelName, error);
-        // A level the reader refuses would be skipped by the game: racing another one is no answer.
-        std::vector<std::string> problems;
-        if (number) {
-            std::optional<DataReader> data = Resources::Load(levelName);
-            if (!data)
-                error = "level '" + levelName + "' has no readable file";
-            else if (!LevelData::Read(*data, levelName, &problems))
-                error = "level '" + levelName + "' cannot be raced: " +
-                        (problems.empty() ? std::string("rejected") : problems.front());
-        }
-        if (!error.empty()) {
-            report.result = "error";
-            report.error = error;
-            return report;
-        }
-        PlayerPrefs::SetInt("Stage", *number);
+    if (asked.level.empty()) return firstEvent;
+    std::string error;
+    std::optional<int> number = StageNumberOf(asked.level, error);
+    // A level the reader refuses would be skipped by the game: racing another one is no answer.
+    std::vector<std::string> problems;
+    if (number) {
+        std::optional<DataReader> data = Resources::Load(asked.level);
+        if (!data)
+            error = "level '" + asked.level + "' has no readable file";
+        else if (!LevelData::Read(*data, asked.level, &problems))
+            error = "level '" + asked.level +
+                    "' cannot be raced: " + (problems.empty() ? std::string("rejected") : problems.front());
     }
-    report.coins_before = PlayerPrefs::GetInt("moneys", 0);
-    ScriptedInput& input = ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
-    RegisterGameScenes();
-    SceneManager::LoadSceneImmediate(0);
+    if (!error.empty()) {
+        report.result = "error";
+        report.error = error;
+        return std::nullopt;
+    }
+    PlayerPrefs::SetInt("Stage", *number);
+    return firstEvent;
+}
 
-    enum class Phase { WaitStart, Racing, WaitDone, WaitReload, Over } phase = Phase::WaitStart;
-    Pilot pilot(options.driver);
+// One run of the game from its boot to the next level's start screen, frame by frame, with a finger on
+// the glass. Each step plays frames until its part of the run is over and fills in its part of the
+// report.
+class AutopilotRun {
+public:
+    AutopilotRun(const AutopilotOptions& options, const AskedRace& asked, AutopilotReport& report);
+
+    // Notes the coins held and loads the boot scene, with a scripted touch screen in place of the player's.
+    void Boot();
+    // Claims the coins earned while away, presses play on the start screen and takes in the race once
+    // it runs: its level, field, skins and driver. False when the frames ran out first or the game
+    // played another level than the one asked for.
+    bool StartRace();
+    // Steers until the race ends. False when it never did within the time limit or the frames.
+    bool Race();
+    // After the race: answers the revive offer, the reward and the offers after a win, watches the
+    // field race on, presses done, and waits for the next level's scene to load.
+    enum class AfterRace { Revived, BackAtStart, OutOfFrames };
+    AfterRace AnswerScreensAfterRace();
+    // What the run left behind: the coins, the screens shown, the level stored, the events reported.
+    void WriteReport(size_t firstEvent, std::chrono::steady_clock::time_point wallStart);
+
+private:
+    // One frame of the game; false once the run has used all its frames.
+    bool NextFrame();
+    // Every frame: who is alive, when each died and why, who crossed the finish line alive.
+    void WatchField();
+    bool FieldDone() const;
+    void BeginRace();
+    void EndRace(bool stuck);
+    // Each answers one screen when it is up; true when it was (nothing else is pressed that frame).
+    bool ClaimOfflineCoins();
+    bool AnswerRevive();
+    bool AnswerReward(UIScreen* screen);
+    bool AnswerOffer();
+    void PressDone(UIScreen* screen);
+    // A tap at the centre of a control, with half a second at least since the last one.
+    bool ReadyToTap() const { return frame_ - lastTap_ > 30; }
+    void Tap(const Component* control);
+    void Snap(const char* name);
+
+    const AutopilotOptions& options_;
+    const AskedRace& asked_;
+    AutopilotReport& report_;
+    ScriptedInput* input_ = nullptr;
+    const double raceLimit_;
+    // A replay runs its recorded frames at their own times, then the fixed ones.
+    const int maxFrames_;
+    int framesRun_ = 0;
+    int frame_ = 0;            // the frame being played, from 0
+    User* session_ = nullptr;  // this frame's
+    Pilot pilot_;
     // Made at the start, when the race's seed is known (a race that seeds itself draws it then).
-    std::optional<HumanDriver> human;
+    std::optional<HumanDriver> human_;
     // The field as last seen: dead bots are removed from the scene a while after they crash.
-    std::vector<Ref<Boat>> field;
-    TrackPath course;
-    float finishAt = 0;
+    std::vector<Ref<Boat>> field_;
+    TrackPath course_;
+    float finishAt_ = 0;
     // A weak handle, not an address: the next level's session may be built where this one was, and
     // must not pass for it (it would read as a revive that put the race back into play).
-    Ref<User> raceSession;
-    double playTime = 0;
-    // Every frame: who is alive, when each died and why, who crossed the finish line alive.
-    auto watchField = [&](bool) {
-        const double now = Time::timeAsDouble() - playTime;
-        for (size_t i = 0; i < field.size(); ++i) {
-            AutopilotReport::BoatEntry& entry = report.boats[i];
-            Boat* b = field[i].get();
-            if (!b) {
-                if (entry.alive && !entry.died_at) entry.died_at = now;
-                entry.alive = false;
-                if (entry.cause.empty()) entry.cause = "other";
-                continue;
-            }
-            const Vector3 p = b->transform()->position();
-            entry.name = b->gameObject()->name;
-            entry.bot = b->isBot;
-            entry.z = p.z;
-            entry.alive = !b->isDead() && b->gameObject()->activeInHierarchy();
-            if (!entry.alive && !entry.died_at && !entry.finished) entry.died_at = now;
-            if (b->isDead() && entry.cause.empty())
-                entry.cause = b->deathCause.empty() ? "other" : b->deathCause;
-            const float along =
-                b->onCourse() || course.frames().empty() ? b->courseDistance : course.NearestDistance(p);
-            if (entry.alive && finishAt > 0 && along >= finishAt) entry.finished = true;
-        }
-    };
-    auto fieldDone = [&] {
-        for (const AutopilotReport::BoatEntry& b : report.boats)
-            if (b.alive && !b.finished) return false;
-        return true;
-    };
-    double endTime = 0;
-    bool crashed = false;
-    int lastTap = -1000;
-    const UIMetaFlow::Step* lastStep = nullptr;
-    bool rewardVideoTried = false;
-    int takes = 0;
-    int stepSince = 0;
-    int offlineTries = 0;
-    std::vector<std::string> shot;
-    auto snap = [&](const char* name) {
-        if (options.screenshotDir.empty() || std::find(shot.begin(), shot.end(), name) != shot.end()) return;
-        shot.push_back(name);
-        const std::string path = options.screenshotDir + "/" + name + ".png";
-        if (!Graphics::SaveScreenshot(path)) Log::Warning("Autopilot: cannot write ", path);
-    };
-    const double raceLimit = options.RaceTimeLimit();
-    // A replay runs its recorded frames at their own times, then the fixed ones.
-    const int maxFrames = static_cast<int>((raceLimit + options.watchAfterWin + 60) / kFrameTime) +
-                          (replay ? static_cast<int>(replay->frameTimes.size()) : 0);
-    int frame = 0;
-    for (; frame < maxFrames && phase != Phase::Over; ++frame) {
-        const RunRecorder* recorder = RunRecorder::instance.get();
-        AppLoop::Frame(replay && recorder ? recorder->NextFrameTime(kFrameTime) : kFrameTime);
-        if (options.onFrame) options.onFrame(frame);
-        User* session = User::instance.get();
-        switch (phase) {
-            case Phase::WaitStart: {
-                auto* start = UIManager::GetModule<HC::Core::UIStart>();
-                if (session && session->gameIsRunning) {
-                    phase = Phase::Racing;
-                    raceSession = session;
-                    playTime = Time::timeAsDouble();
-                    if (auto* stages = HC::Core::StageManager::instance.get()) {
-                        report.level_number = stages->currentStageID;
-                        if (stages->currentStageData)
-                            report.level =
-                                HC::Core::StageManager::ResourceName(stages->currentStageData->path);
-                    }
-                    if (!levelName.empty() && report.level != levelName) {
-                        report.result = "error";
-                        report.error =
-                            "asked to race '" + levelName + "', the game played '" + report.level + "'";
-                        phase = Phase::Over;
-                        break;
-                    }
-                    if (GameManager* race = GameManager::instance) field = race->allBoats;
-                    // A race that seeded itself reports the seed it drew, which its replay needs.
-                    if (const RunRecorder* recorder = RunRecorder::instance.get(); recorder && !seed)
-                        report.seed = recorder->recording().seed;
-                    report.skins = ShopScreen::WornSkins();
-                    report.boats.resize(field.size());
-                    watchField(false);
-                    if (options.driver == AutopilotOptions::Driver::Human)
-                        human.emplace(options.skill, report.seed);
-                    if (auto data = Resources::Load(report.level))
-                        if (auto level = LevelData::Read(*data, report.level)) {
-                            pilot.Begin(*level);
-                            if (human) human->Begin(*level);
-                            course = level->path;
-                            finishAt = level->finish.at;
-                        }
-                    break;
-                }
-                // Coins earned while away come first: the boosted claim for a video when taking offers
-                // (a few tries; when no video comes, the plain claim), else the plain claim.
-                if (auto* away = UIManager::GetModule<UIOfflineEarnings>(); FullyShown(away)) {
-                    if (frame - lastTap > 30) {
-                        const bool take = options.takeOffers && offlineTries < 3;
-                        ui::Button* pick = take && away->videoButton && away->videoButton->button
-                                               ? away->videoButton->button.get()
-                                               : ButtonOf(away, "Claim");
-                        if (pick && pick->IsInteractable() && pick->gameObject()->activeInHierarchy()) {
-                            if (take) ++offlineTries;
-                            snap("offline");
-                            input.Tap(input.frame(), ScreenPointOf(pick));
-                            lastTap = frame;
-                        }
-                    }
-                    break;
-                }
-                const UIManager* ui = UIManager::instance;
-                const bool clear = ui && ui->cameraBlackFade && ui->FadeClear();
-                if (pressPlay && FullyShown(start) && clear && frame - lastTap > 30) {
-                    snap("start");
-                    for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())
-                        if (b->gameObject()->name == "Play") input.Tap(input.frame(), ScreenPointOf(b));
-                    lastTap = frame;
-                }
-                break;
-            }
-            case Phase::Racing: {
-                Boat* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
-                const bool ended = session && (session->gameWinned || session->gameFailed);
-                const bool stuck = Time::timeAsDouble() - playTime > raceLimit;
-                if (ended || stuck || !session) {
-                    report.race_time = Time::timeAsDouble() - playTime;
-                    report.result = !session || stuck ? "timeout" : session->gameWinned ? "win" : "fail";
-                    if (GameManager* race = GameManager::instance) report.place = race->userPlace;
-                    watchField(true);
-                    if (report.result == "win")
-                        for (AutopilotReport::BoatEntry& b : report.boats)
-                            if (!b.bot) b.finished = true;
-                    endTime = Time::timeAsDouble();
-                    pilot.Lift(input, input.frame());
-                    if (human) human->Lift(input, input.frame());
-                    phase = report.result == "timeout" ? Phase::Over : Phase::WaitDone;
-                    break;
-                }
-                watchField(false);
-                if (options.crashAfter && !crashed && boat &&
-                    Time::timeAsDouble() - playTime > *options.crashAfter) {
-                    crashed = true;
-                    boat->Dead();
-                }
-                if (Time::timeAsDouble() - playTime > 6.0) snap("race");
-                if (replay) break;
-                if (human)
-                    human->Steer(input, boat);
-                else
-                    pilot.Steer(input, boat, field);
-                break;
-            }
-            case Phase::WaitDone: {
-                // A bought revive puts the race back into play.
-                if (session && raceSession.get() == session && !session->gameWinned && !session->gameFailed) {
-                    ++report.revives;
-                    report.result.clear();
-                    phase = Phase::Racing;
-                    break;
-                }
-                if (auto* offer = UIManager::GetModule<UIReviveScreen>();
-                    offer && options.revive != AutopilotOptions::Revive::Wait && FullyShown(offer) &&
-                    frame - lastTap > 30) {
-                    const bool buy = options.revive == AutopilotOptions::Revive::Buy;
-                    ui::Button* choice = ButtonOf(offer, buy ? "Revive" : "No Thanks");
-                    if (choice && choice->IsInteractable() && choice->transform()->localScale().x > 0.99f) {
-                        snap("revive");
-                        input.Tap(input.frame(), ScreenPointOf(choice));
-                        lastTap = frame;
-                    }
-                    break;
-                }
-                // The next level's scene is loading: nothing of the last race is left to press.
-                if (session != raceSession.get()) {
-                    phase = Phase::WaitReload;
-                    break;
-                }
-                UIScreen* screen = report.result == "win"
-                                       ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
-                                       : UIManager::GetModule<HC::Core::UIFailed>();
-                // The race's reward: the x3 video when taking offers, else "No thanks" once it wakes.
-                if (auto* reward = screen ? screen->GetComponent<UIRaceReward>() : nullptr;
-                    reward && !reward->taken) {
-                    if (FullyShown(screen) && frame - lastTap > 30) {
-                        ui::Button* pick = nullptr;
-                        if (options.takeOffers && !rewardVideoTried && reward->videoButton &&
-                            reward->videoButton->button && reward->videoButton->button->IsInteractable() &&
-                            reward->videoButton->gameObject()->activeInHierarchy())
-                            pick = reward->videoButton->button.get();
-                        else if (reward->noThanksButton &&
-                                 reward->noThanksButton->gameObject()->activeInHierarchy())
-                            pick = reward->noThanksButton.get();
-                        if (pick) {
-                            // One go at the video: when none comes, the plain choice.
-                            if (reward->videoButton && pick == reward->videoButton->button.get())
-                                rewardVideoTried = true;
-                            snap(report.result == "win" ? "finish" : "failed");
-                            input.Tap(input.frame(), ScreenPointOf(pick));
-                            lastTap = frame;
-                        }
-                    }
-                    break;
-                }
-                // The steps after a win: take or pass each; an offer that cannot be had (no video) is
-                // passed after a while.
-                if (UIMetaFlow* flow = UIMetaFlow::instance.get(); flow && flow->running()) {
-                    const UIMetaFlow::Step* step = flow->current();
-                    if (step != lastStep) {
-                        lastStep = step;
-                        stepSince = frame;
-                        takes = 0;
-                    }
-                    if (step && frame - lastTap > 30) {
-                        // A few presses take any offer; more mean it cannot be had (no video): pass it.
-                        const bool take = options.takeOffers && takes < 3 && frame - stepSince < 60 * 20;
-                        if (take && step->take && step->take()) {
-                            ++takes;
-                            lastTap = frame;
-                        } else if (!take && step->skip && step->skip()) {
-                            lastTap = frame;
-                        }
-                    }
-                    break;
-                }
-                ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
-                if (session && session == raceSession.get()) watchField(false);
-                const bool watched = report.result != "win" || fieldDone() ||
-                                     Time::timeAsDouble() - endTime >= options.watchAfterWin;
-                if (done && !done->gameObject()->activeInHierarchy()) done = nullptr;
-                if (FullyShown(screen) && done && watched && frame - lastTap > 30) {
-                    snap(report.result == "win" ? "finish" : "failed");
-                    input.Tap(input.frame(), ScreenPointOf(done));
-                    lastTap = frame;
-                }
-                if (session != raceSession.get()) phase = Phase::WaitReload;
-                break;
-            }
-            case Phase::WaitReload:
-                // The new scene has loaded its wallet and stage manager from the saved store.
-                if (session && session != raceSession.get() && session->dataLoaded) phase = Phase::Over;
-                break;
-            case Phase::Over:
-                break;
+    Ref<User> raceSession_;
+    double playTime_ = 0;
+    double endTime_ = 0;
+    bool crashed_ = false;
+    bool backAtStart_ = false;
+    int lastTap_ = -1000;
+    const UIMetaFlow::Step* lastStep_ = nullptr;
+    bool rewardVideoTried_ = false;
+    int takes_ = 0;
+    int stepSince_ = 0;
+    int offlineTries_ = 0;
+    std::vector<std::string> shot_;
+};
+
+}  // namespace
+
+AutopilotReport RunAutopilot(const AutopilotOptions& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const AskedRace asked = AskedRaceOf(options);
+    const ReplayInstalled replay(options.replay);
+    AutopilotReport report;
+    const std::optional<size_t> firstEvent = PrepareProcess(asked, report);
+    if (!firstEvent) return report;
+    AutopilotRun run(options, asked, report);
+    run.Boot();
+    if (run.StartRace()) {
+        // A bought revive puts the race back into play.
+        while (run.Race() && run.AnswerScreensAfterRace() == AutopilotRun::AfterRace::Revived) {
         }
     }
-    // A race that ended but whose screens never led back to the start is not a finished run: say
-    // where it stopped, and show it.
-    if (phase == Phase::WaitDone || phase == Phase::WaitReload) {
-        snap("stuck");
-        if (report.error.empty()) {
-            report.error = "the screens after the race never led back to the start";
-            if (lastStep) report.error += " (stopped on '" + lastStep->name + "')";
-        }
-    }
-    report.frames = frame;
-    report.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
-    report.coins_earned = UIRaceReward::lastCoinsPaid;
-    if (report.ended()) {
-        report.screens_after.push_back("reward");
-        for (const std::string& shown : UIMetaFlow::lastShown)
-            report.screens_after.push_back(shown);
-    }
-    report.stored_level = PlayerPrefs::GetInt("Stage", 0);
-    const auto& events = engine::Analytics::sessionEvents();
-    report.analytics.assign(events.begin() + static_cast<long>(std::min(firstEvent, events.size())),
-                            events.end());
-    if (phase != Phase::Over && report.result.empty()) report.result = "timeout";
-    report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    run.WriteReport(*firstEvent, wallStart);
     return report;
 }
+
+namespace {
+
+AutopilotRun::AutopilotRun(const AutopilotOptions& options, const AskedRace& asked, AutopilotReport& report)
+    : options_(options),
+      asked_(asked),
+      report_(report),
+      raceLimit_(options.RaceTimeLimit()),
+      maxFrames_(static_cast<int>((raceLimit_ + options.watchAfterWin + 60) / kFrameTime) +
+                 (asked.replay ? static_cast<int>(asked.replay->frameTimes.size()) : 0)),
+      pilot_(options.driver) {}
+
+void AutopilotRun::Boot() {
+    report_.coins_before = PlayerPrefs::GetInt("moneys", 0);
+    input_ = &ScriptedInput::Install(ScriptedInput::Device::TouchScreen);
+    RegisterGameScenes();
+    SceneManager::LoadSceneImmediate(0);
+}
+
+bool AutopilotRun::NextFrame() {
+    if (framesRun_ >= maxFrames_) return false;
+    frame_ = framesRun_++;
+    const RunRecorder* recorder = RunRecorder::instance.get();
+    AppLoop::Frame(asked_.replay && recorder ? recorder->NextFrameTime(kFrameTime) : kFrameTime);
+    if (options_.onFrame) options_.onFrame(frame_);
+    session_ = User::instance.get();
+    return true;
+}
+
+bool AutopilotRun::StartRace() {
+    while (NextFrame()) {
+        if (session_ && session_->gameIsRunning) {
+            BeginRace();
+            return report_.error.empty();
+        }
+        if (ClaimOfflineCoins()) continue;
+        auto* start = UIManager::GetModule<HC::Core::UIStart>();
+        const UIManager* ui = UIManager::instance;
+        const bool clear = ui && ui->cameraBlackFade && ui->FadeClear();
+        if (asked_.pressPlay && FullyShown(start) && clear && ReadyToTap()) {
+            Snap("start");
+            for (ui::Button* b : start->GetComponentsInChildren<ui::Button>())
+                if (b->gameObject()->name == "Play") input_->Tap(input_->frame(), ScreenPointOf(b));
+            lastTap_ = frame_;
+        }
+    }
+    return false;
+}
+
+// Coins earned while away come first: the boosted claim for a video when taking offers (a few tries;
+// when no video comes, the plain claim), else the plain claim.
+bool AutopilotRun::ClaimOfflineCoins() {
+    auto* away = UIManager::GetModule<UIOfflineEarnings>();
+    if (!FullyShown(away)) return false;
+    if (!ReadyToTap()) return true;
+    const bool take = options_.takeOffers && offlineTries_ < 3;
+    ui::Button* pick = take && away->videoButton && away->videoButton->button
+                           ? away->videoButton->button.get()
+                           : ButtonOf(away, "Claim");
+    if (pick && pick->IsInteractable() && pick->gameObject()->activeInHierarchy()) {
+        if (take) ++offlineTries_;
+        Snap("offline");
+        Tap(pick);
+    }
+    return true;
+}
+
+void AutopilotRun::BeginRace() {
+    raceSession_ = session_;
+    playTime_ = Time::timeAsDouble();
+    if (auto* stages = HC::Core::StageManager::instance.get()) {
+        report_.level_number = stages->currentStageID;
+        if (stages->currentStageData)
+            report_.level = HC::Core::StageManager::ResourceName(stages->currentStageData->path);
+    }
+    if (!asked_.level.empty() && report_.level != asked_.level) {
+        report_.result = "error";
+        report_.error = "asked to race '" + asked_.level + "', the game played '" + report_.level + "'";
+        return;
+    }
+    if (GameManager* race = GameManager::instance) field_ = race->allBoats;
+    // A race that seeded itself reports the seed it drew, which its replay needs.
+    if (const RunRecorder* recorder = RunRecorder::instance.get(); recorder && !asked_.seed)
+        report_.seed = recorder->recording().seed;
+    report_.skins = ShopScreen::WornSkins();
+    report_.boats.resize(field_.size());
+    WatchField();
+    if (options_.driver == AutopilotOptions::Driver::Human) human_.emplace(options_.skill, report_.seed);
+    if (auto data = Resources::Load(report_.level))
+        if (auto level = LevelData::Read(*data, report_.level)) {
+            pilot_.Begin(*level);
+            if (human_) human_->Begin(*level);
+            course_ = level->path;
+            finishAt_ = level->finish.at;
+        }
+}
+
+bool AutopilotRun::Race() {
+    while (NextFrame()) {
+        const bool ended = session_ && (session_->gameWinned || session_->gameFailed);
+        const bool stuck = Time::timeAsDouble() - playTime_ > raceLimit_;
+        if (ended || stuck || !session_) {
+            EndRace(stuck);
+            return report_.result != "timeout";
+        }
+        WatchField();
+        Boat* boat = dynamic_cast<Boat*>(HC::Core::Player::user.get());
+        if (options_.crashAfter && !crashed_ && boat &&
+            Time::timeAsDouble() - playTime_ > *options_.crashAfter) {
+            crashed_ = true;
+            boat->Dead();
+        }
+        if (Time::timeAsDouble() - playTime_ > 6.0) Snap("race");
+        if (asked_.replay) continue;
+        if (human_)
+            human_->Steer(*input_, boat);
+        else
+            pilot_.Steer(*input_, boat, field_);
+    }
+    return false;
+}
+
+void AutopilotRun::EndRace(bool stuck) {
+    report_.race_time = Time::timeAsDouble() - playTime_;
+    report_.result = !session_ || stuck ? "timeout" : session_->gameWinned ? "win" : "fail";
+    if (GameManager* race = GameManager::instance) report_.place = race->userPlace;
+    WatchField();
+    if (report_.result == "win")
+        for (AutopilotReport::BoatEntry& b : report_.boats)
+            if (!b.bot) b.finished = true;
+    endTime_ = Time::timeAsDouble();
+    pilot_.Lift(*input_, input_->frame());
+    if (human_) human_->Lift(*input_, input_->frame());
+}
+
+AutopilotRun::AfterRace AutopilotRun::AnswerScreensAfterRace() {
+    while (NextFrame()) {
+        if (session_ && raceSession_.get() == session_ && !session_->gameWinned && !session_->gameFailed) {
+            ++report_.revives;
+            report_.result.clear();
+            return AfterRace::Revived;
+        }
+        if (AnswerRevive()) continue;
+        // The next level's scene is loading: nothing of the last race is left to press.
+        if (session_ != raceSession_.get()) break;
+        UIScreen* screen = report_.result == "win"
+                               ? static_cast<UIScreen*>(UIManager::GetModule<HC::Core::UIFinish>())
+                               : UIManager::GetModule<HC::Core::UIFailed>();
+        if (AnswerReward(screen) || AnswerOffer()) continue;
+        PressDone(screen);
+    }
+    while (NextFrame()) {
+        // The new scene has loaded its wallet and stage manager from the saved store.
+        if (session_ && session_ != raceSession_.get() && session_->dataLoaded) {
+            backAtStart_ = true;
+            return AfterRace::BackAtStart;
+        }
+    }
+    return AfterRace::OutOfFrames;
+}
+
+bool AutopilotRun::AnswerRevive() {
+    auto* offer = UIManager::GetModule<UIReviveScreen>();
+    if (!offer || options_.revive == AutopilotOptions::Revive::Wait || !FullyShown(offer) || !ReadyToTap())
+        return false;
+    const bool buy = options_.revive == AutopilotOptions::Revive::Buy;
+    ui::Button* choice = ButtonOf(offer, buy ? "Revive" : "No Thanks");
+    if (choice && choice->IsInteractable() && choice->transform()->localScale().x > 0.99f) {
+        Snap("revive");
+        Tap(choice);
+    }
+    return true;
+}
+
+// The race's reward: the x3 video when taking offers, else "No thanks" once it wakes.
+bool AutopilotRun::AnswerReward(UIScreen* screen) {
+    auto* reward = screen ? screen->GetComponent<UIRaceReward>() : nullptr;
+    if (!reward || reward->taken) return false;
+    if (!FullyShown(screen) || !ReadyToTap()) return true;
+    ui::Button* pick = nullptr;
+    if (options_.takeOffers && !rewardVideoTried_ && reward->videoButton && reward->videoButton->button &&
+        reward->videoButton->button->IsInteractable() &&
+        reward->videoButton->gameObject()->activeInHierarchy())
+        pick = reward->videoButton->button.get();
+    else if (reward->noThanksButton && reward->noThanksButton->gameObject()->activeInHierarchy())
+        pick = reward->noThanksButton.get();
+    if (pick) {
+        // One go at the video: when none comes, the plain choice.
+        if (reward->videoButton && pick == reward->videoButton->button.get()) rewardVideoTried_ = true;
+        Snap(report_.result == "win" ? "finish" : "failed");
+        Tap(pick);
+    }
+    return true;
+}
+
+// The steps after a win: take or pass each; an offer that cannot be had (no video) is passed after a
+// while.
+bool AutopilotRun::AnswerOffer() {
+    UIMetaFlow* flow = UIMetaFlow::instance.get();
+    if (!flow || !flow->running()) return false;
+    const UIMetaFlow::Step* step = flow->current();
+    if (step != lastStep_) {
+        lastStep_ = step;
+        stepSince_ = frame_;
+        takes_ = 0;
+    }
+    if (step && ReadyToTap()) {
+        // A few presses take any offer; more mean it cannot be had (no video): pass it.
+        const bool take = options_.takeOffers && takes_ < 3 && frame_ - stepSince_ < 60 * 20;
+        if (take && step->take && step->take()) {
+            ++takes_;
+            lastTap_ = frame_;
+        } else if (!take && step->skip && step->skip()) {
+            lastTap_ = frame_;
+        }
+    }
+    return true;
+}
+
+// After a win, once the field is done or the watch is over.
+void AutopilotRun::PressDone(UIScreen* screen) {
+    ui::Button* done = screen ? DoneButtonOf(screen) : nullptr;
+    // Between the race's scene and the next one there is no session, and no field to watch.
+    if (session_) WatchField();
+    const bool watched =
+        report_.result != "win" || FieldDone() || Time::timeAsDouble() - endTime_ >= options_.watchAfterWin;
+    if (done && !done->gameObject()->activeInHierarchy()) done = nullptr;
+    if (FullyShown(screen) && done && watched && ReadyToTap()) {
+        Snap(report_.result == "win" ? "finish" : "failed");
+        Tap(done);
+    }
+}
+
+void AutopilotRun::WatchField() {
+    const double now = Time::timeAsDouble() - playTime_;
+    for (size_t i = 0; i < field_.size(); ++i) {
+        AutopilotReport::BoatEntry& entry = report_.boats[i];
+        Boat* b = field_[i].get();
+        if (!b) {
+            if (entry.alive && !entry.died_at) entry.died_at = now;
+            entry.alive = false;
+            if (entry.cause.empty()) entry.cause = "other";
+            continue;
+        }
+        const Vector3 p = b->transform()->position();
+        entry.name = b->gameObject()->name;
+        entry.bot = b->isBot;
+        entry.z = p.z;
+        entry.alive = !b->isDead() && b->gameObject()->activeInHierarchy();
+        if (!entry.alive && !entry.died_at && !entry.finished) entry.died_at = now;
+        if (b->isDead() && entry.cause.empty()) entry.cause = b->deathCause.empty() ? "other" : b->deathCause;
+        const float along =
+            b->onCourse() || course_.frames().empty() ? b->courseDistance : course_.NearestDistance(p);
+        if (entry.alive && finishAt_ > 0 && along >= finishAt_) entry.finished = true;
+    }
+}
+
+bool AutopilotRun::FieldDone() const {
+    for (const AutopilotReport::BoatEntry& b : report_.boats)
+        if (b.alive && !b.finished) return false;
+    return true;
+}
+
+void AutopilotRun::Tap(const Component* control) {
+    input_->Tap(input_->frame(), ScreenPointOf(control));
+    lastTap_ = frame_;
+}
+
+void AutopilotRun::Snap(const char* name) {
+    if (options_.screenshotDir.empty() || std::find(shot_.begin(), shot_.end(), name) != shot_.end()) return;
+    shot_.push_back(name);
+    const std::string path = options_.screenshotDir + "/" + name + ".png";
+    if (!Graphics::SaveScreenshot(path)) Log::Warning("Autopilot: cannot write ", path);
+}
+
+void AutopilotRun::WriteReport(size_t firstEvent, std::chrono::steady_clock::time_point wallStart) {
+    // A race that ended but whose screens never led back to the start is not a finished run: say
+    // where it stopped, and show it.
+    if (report_.ended() && !backAtStart_) {
+        Snap("stuck");
+        if (report_.error.empty()) {
+            report_.error = "the screens after the race never led back to the start";
+            if (lastStep_) report_.error += " (stopped on '" + lastStep_->name + "')";
+        }
+    }
+    report_.frames = framesRun_;
+    report_.coins_after = UserData::instance ? UserData::instance->moneys : PlayerPrefs::GetInt("moneys", 0);
+    report_.coins_earned = UIRaceReward::lastCoinsPaid;
+    if (report_.ended()) {
+        report_.screens_after.push_back("reward");
+        for (const std::string& shown : UIMetaFlow::lastShown)
+            report_.screens_after.push_back(shown);
+    }
+    report_.stored_level = PlayerPrefs::GetInt("Stage", 0);
+    const auto& events = engine::Analytics::sessionEvents();
+    report_.analytics.assign(events.begin() + static_cast<long>(std::min(firstEvent, events.size())),
+                             events.end());
+    if (report_.result.empty()) report_.result = "timeout";
+    report_.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+}  // namespace
