@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Object.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/tween/TweenPath.hpp"
 
@@ -119,6 +120,18 @@ public:
     static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
     // Calls fn after `seconds` (a tween with no value: kill it to cancel the call).
     static Tween DelayedCall(float seconds, TweenCallback fn, bool ignoreTimeScale = false);
+    // Calls owner->*method() after `seconds`, unless the owner is destroyed by then. The owner is not
+    // the tween's target: Tweens::Kill(owner) leaves the call standing.
+    template <class Owner, class T>
+    requires std::is_base_of_v<T, Owner>
+    static Tween DelayedCall(float seconds, Owner* owner, void (T::*method)(), bool ignoreTimeScale = false) {
+        return DelayedCall(
+            seconds,
+            [self = Ref<Owner>(owner), method] {
+                if (Owner* o = self.get()) (o->*method)();
+            },
+            ignoreTimeScale);
+    }
     static Sequence CreateSequence();
 
     // Transform shortcuts; the transform is the target.

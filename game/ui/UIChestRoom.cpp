@@ -404,13 +404,7 @@ void UIChestRoom::ShowPopup() {
     Play("treasure_open");
     Haptics::Light();
     // The pop-up leaves by itself, so the room never waits on it.
-    Ref<UIChestRoom> self(this);
-    Tweens::DelayedCall(
-        2.5f,
-        [self] {
-            if (self) self->ClosePopup();
-        },
-        true);
+    Tweens::DelayedCall(2.5f, this, &UIChestRoom::ClosePopup, true);
 }
 
 void UIChestRoom::ClosePopup() {

@@ -92,14 +92,7 @@ void UIFortuneWheel::OpenWheel() {
     }
     OpeningAnimation();
     if (ui_.spinButton) ui_.spinButton->transform()->set_localScale(Vector3::zero());
-    Ref<UIFortuneWheel> self(this);
-    Tweens::DelayedCall(
-        0.7f,
-        [self] {
-            if (self) self->SpinWheel();
-        },
-        true)
-        .SetTarget(this);
+    Tweens::DelayedCall(0.7f, this, &UIFortuneWheel::SpinWheel, true).SetTarget(this);
 }
 
 void UIFortuneWheel::HideButton(UIPerfectButton* button) {
@@ -253,10 +246,7 @@ void UIFortuneWheel::GiveTreasure(const WheelTreasure& winner) {
     }
     Play("moneyGet");
     onTreasureGiven.Invoke(winner);
-    Ref<UIFortuneWheel> self(this);
-    Tweens::DelayedCall(gold || ruby ? 4.5f : 3.5f, [self] {
-        if (self) self->CloseTreasure();
-    }).SetTarget(this);
+    Tweens::DelayedCall(gold || ruby ? 4.5f : 3.5f, this, &UIFortuneWheel::CloseTreasure).SetTarget(this);
 }
 
 void UIFortuneWheel::CloseTreasure() {

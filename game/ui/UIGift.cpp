@@ -177,13 +177,7 @@ void UIGift::OpenGift(bool success) {
         b->interactable = false;
         b->gameObject()->SetActive(false);
     }
-    Ref<UIGift> self(this);
-    Tweens::DelayedCall(
-        showDelay,
-        [self] {
-            if (self) self->Reveal();
-        },
-        true);
+    Tweens::DelayedCall(showDelay, this, &UIGift::Reveal, true);
 }
 
 bool UIGift::ShowPreview(const HC::Core::ISkin* skin) {
@@ -238,13 +232,7 @@ void UIGift::Reveal() {
     }
     Haptics::Light();
     OpenGiftTreasure();
-    Ref<UIGift> self(this);
-    Tweens::DelayedCall(
-        3.0f,
-        [self] {
-            if (self) self->Hide();
-        },
-        true);
+    Tweens::DelayedCall(3.0f, this, &UIGift::Hide, true);
 }
 
 void UIGift::OpenGiftTreasure() {

@@ -311,14 +311,7 @@ void UILottery::GiveBall(bool success) {
 void UILottery::ShakeLottery() {
     if (ui_.lotteryGraphic)
         Tweens::ShakePosition(ui_.lotteryGraphic->transform(), 1, 0.1f, 20, 90, true).SetUpdate(true);
-    Ref<UILottery> self(this);
-    Tweens::DelayedCall(
-        1.0f,
-        [self] {
-            if (self) self->GetTreasure();
-        },
-        true)
-        .SetTarget(this);
+    Tweens::DelayedCall(1.0f, this, &UILottery::GetTreasure, true).SetTarget(this);
 }
 
 void UILottery::GetTreasure() {
@@ -371,14 +364,7 @@ void UILottery::GetTreasure() {
     HC::Core::TimeManager::PlaySlowmotion(0.15f, 2, options_.SlowmotionCurve, nullptr);
     Haptics::Light();
     GivePrize(winner ? winner->name : std::string());
-    Ref<UILottery> self(this);
-    Tweens::DelayedCall(
-        3.5f,
-        [self] {
-            if (self) self->Close();
-        },
-        true)
-        .SetTarget(this);
+    Tweens::DelayedCall(3.5f, this, &UILottery::Close, true).SetTarget(this);
 }
 
 void UILottery::GivePrize(const std::string& name) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "TweenFixture.hpp"
+#include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 
@@ -11,6 +12,11 @@ using tween_test::TweenTest;
 namespace {
 
 using TweenTiming = TweenTest;
+
+struct Bell : Behaviour {
+    int* rings = nullptr;
+    void Ring() { ++*rings; }
+};
 
 TEST_F(TweenTiming, LinearTweenReachesItsEndOnTheLastFrameAndIsGone) {
     float v = 0;
@@ -179,6 +185,26 @@ TEST_F(TweenTiming, DelayedCallsRunOnTheirClock) {
     Seconds(0.5);
     EXPECT_EQ(game, 1);
     EXPECT_EQ(real, 1);
+}
+
+TEST_F(TweenTiming, DelayedCallsOnAnOwnerRunWhileItLivesAndNotAfter) {
+    int keptRings = 0, goneRings = 0;
+    auto* kept = GameObject::Create("kept")->AddComponent<Bell>();
+    auto* gone = GameObject::Create("gone")->AddComponent<Bell>();
+    kept->rings = &keptRings;
+    gone->rings = &goneRings;
+    Tweens::DelayedCall(0.5f, kept, &Bell::Ring);
+    Tweens::DelayedCall(0.5f, gone, &Bell::Ring);
+    Tweens::DelayedCall(0.5f, kept, &Bell::Ring, true);
+    // The owner is no target: killing its tweens leaves its calls standing.
+    EXPECT_EQ(Tweens::Kill(kept), 0);
+    Object::DestroyImmediate(gone->gameObject());
+    Time::set_timeScale(0.5f);
+    Seconds(0.5);
+    EXPECT_EQ(keptRings, 1);  // the unscaled call
+    Seconds(0.5);
+    EXPECT_EQ(keptRings, 2);
+    EXPECT_EQ(goneRings, 0);
 }
 
 TEST_F(TweenTiming, DelayPostponesTheStartAndTheReadingOfTheStartValue) {
