@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "Simulate.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -28,11 +27,12 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/render/WindowDriver.hpp"
-#include "game/content/Autopilot.hpp"
 #include "game/content/MetaAssets.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
+#include "game/drive/Autopilot.hpp"
+#include "game/drive/Simulate.hpp"
 #include "game/levels/LevelValidator.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/race/RunRecording.hpp"

@@ -15,8 +15,8 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Autopilot.hpp"
 #include "game/core/User.hpp"
+#include "game/drive/Autopilot.hpp"
 
 using namespace engine;
 

@@ -20,8 +20,8 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Autopilot.hpp"
 #include "game/core/User.hpp"
+#include "game/drive/Autopilot.hpp"
 
 using namespace engine;
 

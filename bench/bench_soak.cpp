@@ -16,7 +16,7 @@
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "game/content/Autopilot.hpp"
+#include "game/drive/Autopilot.hpp"
 #include "game/levels/StageManager.hpp"
 
 using namespace engine;

@@ -15,7 +15,7 @@
 // The ladder, lowest first (a folder may include only folders on lower rows; folders on one row do not
 // include each other):
 //   engine: math < core < platform < {anim, audio, input, navigation, physics, render} < tween < ui
-//   game:   core < {levels, camera} < {race, graphics} < {ai, services} < builders < ui < content
+//   game:   core < {levels, camera} < {race, graphics} < {ai, services} < builders < ui < content < drive
 //   app above everything.
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +40,7 @@ const std::map<std::string, int> kRanks = {
     {"engine/render", 3}, {"engine/tween", 4},   {"engine/ui", 5},         {"game/core", 10},
     {"game/levels", 11},  {"game/camera", 11},   {"game/race", 12},        {"game/graphics", 12},
     {"game/ai", 13},      {"game/services", 13}, {"game/builders", 14},    {"game/ui", 15},
-    {"game/content", 16},
+    {"game/content", 16}, {"game/drive", 17},
 };
 
 // Forward declarations that tie a folder to a higher one on purpose, each with its reason. A behaviour's

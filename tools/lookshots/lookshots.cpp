@@ -14,8 +14,8 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
-#include "game/content/Autopilot.hpp"
 #include "game/core/User.hpp"
+#include "game/drive/Autopilot.hpp"
 #include "game/race/Boat.hpp"
 
 using namespace engine;

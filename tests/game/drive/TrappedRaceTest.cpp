@@ -11,8 +11,8 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Autopilot.hpp"
 #include "game/core/Settings.hpp"
+#include "game/drive/Autopilot.hpp"
 #include "support/EngineFixture.hpp"
 #include "support/ShippedAssetLinks.hpp"
 

@@ -1,4 +1,4 @@
-#include "Simulate.hpp"
+#include "game/drive/Simulate.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,7 +24,7 @@
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "game/content/Autopilot.hpp"
+#include "game/drive/Autopilot.hpp"
 
 using namespace engine;
 

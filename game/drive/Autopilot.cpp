@@ -1,5 +1,5 @@
-#include "game/content/Autopilot.hpp"
-#include "game/content/HumanDriver.hpp"
+#include "game/drive/Autopilot.hpp"
+#include "game/drive/HumanDriver.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIRaceReward.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/content/Autopilot.hpp"
+#include "game/drive/Autopilot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/content/HumanDriver.hpp"
+#include "game/drive/HumanDriver.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Autopilot.hpp"
+#include "game/drive/Autopilot.hpp"
 #include "support/EngineFixture.hpp"
 
 using namespace engine;

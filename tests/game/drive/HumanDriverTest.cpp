@@ -1,6 +1,6 @@
 // The human driver as a yardstick: on a straight with a gate of deadly blocks across the middle, a
 // practised hand goes round it and a newcomer runs into it; one seed races the same way twice.
-#include "game/content/HumanDriver.hpp"
+#include "game/drive/HumanDriver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Autopilot.hpp"
 #include "game/core/Settings.hpp"
+#include "game/drive/Autopilot.hpp"
 #include "support/EngineFixture.hpp"
 #include "support/ShippedAssetLinks.hpp"
 

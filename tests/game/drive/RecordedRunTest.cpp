@@ -18,7 +18,7 @@
 #include "engine/input/ScriptedInput.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/content/Autopilot.hpp"
+#include "game/drive/Autopilot.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/race/RunRecording.hpp"
 #include "support/GameSceneFixture.hpp"
