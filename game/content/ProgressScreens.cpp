@@ -57,12 +57,12 @@ int flowLevel = 1;
 EventToken completeToken, closeToken;
 
 // The boat the bar fills towards: the locked one the shop would give first.
-UIShopSlot* NextProgressSlot(UIShop* shop) {
+UIShopItem* NextProgressItem(UIShop* shop) {
     if (!shop) return nullptr;
-    std::vector<UIShopSlot*> locked;
-    for (UIShopSlot* slot : shop->GetCategorySlots(UILottery::kCategory, false))
-        if (slot->item && !slot->item->unlocked) locked.push_back(slot);
-    return UIShop::GetSlotByWeightPriority(locked);
+    std::vector<UIShopItem*> locked;
+    for (UIShopItem* item : shop->State().Items(UILottery::kCategory))
+        if (!item->unlocked) locked.push_back(item);
+    return ShopState::GetSlotByWeightPriority(locked);
 }
 
 Button* ContinueButton(Transform* parent, float y) {
@@ -155,7 +155,7 @@ void RegisterSkinProgress(UIMetaFlow* flow) {
     step.name = "skin_progress";
     step.isDue = [](int level) {
         flowLevel = level;
-        return NextProgressSlot(UIManager::GetModule<UIShop>()) != nullptr;
+        return NextProgressItem(UIManager::GetModule<UIShop>()) != nullptr;
     };
     step.open = [](std::function<void()> done) { progress::OpenSkinProgress(std::move(done)); };
     auto press = [] { return PressContinue(UIManager::GetModule<UISkinProgress>()); };
@@ -170,8 +170,8 @@ void progress::OpenSkinProgress(std::function<void()> done) {
     {
         UISkinProgress* bar = UIManager::GetModule<UISkinProgress>();
         UIShop* shop = UIManager::GetModule<UIShop>();
-        UIShopSlot* slot = NextProgressSlot(shop);
-        if (!bar || !slot) return done();
+        UIShopItem* item = NextProgressItem(shop);
+        if (!bar || !item) return done();
         Button* next = nullptr;
         Text* title = nullptr;
         for (Button* b : bar->GetComponentsInChildren<Button>(true))
@@ -179,11 +179,11 @@ void progress::OpenSkinProgress(std::function<void()> done) {
         for (Text* tx : bar->GetComponentsInChildren<Text>(true))
             if (tx->gameObject()->name == "Title") title = tx;
         // Named by what it gives: the next boat (its picture is the bar's).
-        if (title) title->text = NewSkinTitle(slot->item.get());
+        if (title) title->text = NewSkinTitle(item);
         // A bar that already reached full for a boat that was then bought elsewhere starts afresh.
         std::optional<float> start;
         if (UISkinProgress::SavedProgress() >= 1) start = 0.0f;
-        bar->InitializeProgress(start, std::nullopt, slot->item.get(), 1);
+        bar->InitializeProgress(start, std::nullopt, item, 1);
         completeToken.Remove();
         auto unlocked = std::make_shared<bool>(false);
         Ref<UISkinProgress> ref(bar);

@@ -130,8 +130,8 @@ constexpr int kBoardCategory = 0;
 bool HasLockedSkin(int category) {
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop) return false;
-    for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
-        if (slot->item && !slot->item->unlocked) return true;
+    for (UIShopItem* item : shop->State().Items(category))
+        if (!item->unlocked) return true;
     return false;
 }
 
@@ -139,12 +139,11 @@ bool HasLockedSkin(int category) {
 UIShopItem* NextSkin(int category) {
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop) return nullptr;
-    std::vector<UIShopSlot*> locked;
-    for (UIShopSlot* slot : shop->GetCategorySlots(category, false))
-        if (slot->item && !slot->item->unlocked) locked.push_back(slot);
+    std::vector<UIShopItem*> locked;
+    for (UIShopItem* item : shop->State().Items(category))
+        if (!item->unlocked) locked.push_back(item);
     HC::Core::Extensions::Shuffle(locked, false);
-    UIShopSlot* slot = UIShop::GetSlotByWeightPriority(locked);
-    return slot ? slot->item.get() : nullptr;
+    return ShopState::GetSlotByWeightPriority(locked);
 }
 
 // Gives the skin named `chosen` when it is still locked, otherwise a random locked skin of `category`;
@@ -152,8 +151,8 @@ UIShopItem* NextSkin(int category) {
 UIShopItem* GrantSkin(int category, const std::string& source, const std::string& chosenName = "") {
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop) return nullptr;
-    UIShopSlot* named = chosenName.empty() ? nullptr : shop->GetItemSlot(chosenName);
-    UIShopItem* chosen = named && named->item && !named->item->unlocked ? named->item.get() : nullptr;
+    UIShopItem* named = chosenName.empty() ? nullptr : shop->State().FindItem(chosenName);
+    UIShopItem* chosen = named && !named->unlocked ? named : nullptr;
     if (!chosen) chosen = NextSkin(category);
     if (!chosen) return nullptr;
     shop->BuyInstant(chosen->name, true, source);
@@ -636,8 +635,8 @@ void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startS
 
 std::string NewSkinTitle(int category) {
     UIShop* shop = UIManager::GetModule<UIShop>();
-    if (!shop || category < 0 || category >= static_cast<int>(shop->categories.size())) return "NEW SKIN";
-    std::string kind = shop->categories[static_cast<size_t>(category)].categoryName;
+    if (!shop || !shop->State().ValidCategory(category)) return "NEW SKIN";
+    std::string kind = shop->State().Categories()[static_cast<size_t>(category)].categoryName;
     if (kind.size() > 1 && (kind.back() == 's' || kind.back() == 'S')) kind.pop_back();
     if (kind.empty()) return "NEW SKIN";
     for (char& c : kind)
@@ -647,5 +646,5 @@ std::string NewSkinTitle(int category) {
 
 std::string NewSkinTitle(const UIShopItem* item) {
     UIShop* shop = UIManager::GetModule<UIShop>();
-    return NewSkinTitle(shop && item ? shop->GetItemCategoryIndex(item) : -1);
+    return NewSkinTitle(shop && item ? shop->State().GetItemCategoryIndex(item) : -1);
 }

@@ -13,7 +13,7 @@ using engine::DataReader;
 
 namespace {
 
-using Page = UIShop::ShopPage;
+using Page = ShopPage;
 
 std::optional<SkinLook::Part> ReadPart(const DataReader& category) {
     const std::string part = category.GetString("part", "hull");
@@ -86,7 +86,7 @@ ShopCatalogue ShopCatalogue::Read(const DataReader& data) {
         data.GetBool("shareCategoriesSelectedItem", false, DataReader::Optional);
     std::set<std::string> names, categoryNames;
     for (const DataReader& c : data.Items("categories")) {
-        UIShop::ShopCategory category;
+        ShopCategory category;
         category.categoryName = c.GetString("name", "");
         if (!ShopSavedState::IsValidName(category.categoryName) ||
             !categoryNames.insert(category.categoryName).second) {

@@ -10,11 +10,11 @@
 
 #include "engine/platform/DataReader.hpp"
 #include "game/builders/SkinModels.hpp"
-#include "game/ui/UIShop.hpp"
+#include "game/ui/ShopState.hpp"
 
 struct ShopCatalogue {
     bool shareCategoriesSelectedItem = false;
-    std::vector<UIShop::ShopCategory> categories;
+    std::vector<ShopCategory> categories;
     // What each skin dresses, by item name.
     std::map<std::string, SkinLook> looks;
 

@@ -146,7 +146,7 @@ RectTransform* BuildRays(Transform* parent, Vector2 pos) {
 
 // The preview's corner of the world: a holder the shop puts the selected model in, and the camera
 // that draws it into the texture the screen shows.
-void BuildPreviewStage(UIShop* shop, RawImage* screen) {
+void BuildPreviewStage(UIShop::Widgets& w, RawImage* screen) {
     auto target = RenderTexture::Create(kPreviewPixels, kPreviewPixels, 24);
     target->name = "Shop Preview";
     GameObject* stage = GameObject::Create("Shop Preview Stage");
@@ -155,10 +155,10 @@ void BuildPreviewStage(UIShop* shop, RawImage* screen) {
     holder->transform()->set_position(Vector3(p, p, p));
     Camera* camera = SkinIcons::StageCamera(stage->transform(), target);
     camera->set_enabled(false);
-    shop->previewHolder = holder->transform();
-    shop->previewCamera = camera;
-    shop->previewModelScale = 1;
-    shop->previewLayer = SkinIcons::kStageLayer;
+    w.previewHolder = holder->transform();
+    w.previewCamera = camera;
+    w.previewModelScale = 1;
+    w.previewLayer = SkinIcons::kStageLayer;
     screen->texture = target;
 }
 
@@ -191,9 +191,9 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     const ShopCatalogue& catalogue = ShopCatalogue::Shipped();
     auto* shop = Screen<UIShop>("UIShop", canvas);
     Transform* t = shop->transform();
-    shop->currencyInterface = UserData::instance.get();
-    shop->shareCategoriesSelectedItem = catalogue.shareCategoriesSelectedItem;
-    shop->categories = catalogue.categories;
+    shop->SetWallet(UserData::instance.get());
+    shop->SetCatalogue(catalogue.categories, catalogue.shareCategoriesSelectedItem);
+    UIShop::Widgets w;
 
     AddImage(Fill("Background", t),
              UISprites::Gradient(Color(0.25f, 0.71f, 0.95f, 1), Color(0.9f, 0.97f, 1, 1)), kWhite);
@@ -202,20 +202,20 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     Button* exit = BigButton("Exit", t, {0, 1}, {90, kBarsY}, {110, 110}, kInk, "",
                              UISprites::GetIcon(UISprites::Icon::Close));
     exit->onClick.AddListener(shop, [shop] { shop->ExitShop(); });
-    shop->exitButton = exit;
+    w.exitButton = exit;
     // A confirm key leaves too, rather than pressing PLAY on the start screen under it.
     shop->callToAction = exit;
 
     GameObject* tabs = Node("Tabs", t, {0.5f, 1}, {0, -360}, {960, 120});
-    shop->shopTabHolder = tabs->transform();
-    shop->shopTabPrefab = BuildTab;
+    w.shopTabHolder = tabs->transform();
+    w.shopTabPrefab = BuildTab;
 
     // The preview, in front of its turning rays.
-    shop->rays = BuildRays(t, {0, -660});
+    w.rays = BuildRays(t, {0, -660});
     GameObject* previewGo = Node("Preview", t, {0.5f, 1}, {0, -660}, {560, 560});
     auto* preview = previewGo->AddComponent<RawImage>();
     preview->raycastTarget = false;
-    BuildPreviewStage(shop, preview);
+    BuildPreviewStage(w, preview);
 
     // The strip of pages, with its dots; the pager snaps it after a drag.
     std::vector<Transform*> pageRoots;
@@ -225,41 +225,41 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
         GameObject::DestroyImmediate(root->gameObject());
     RectTransform* strip = pager->pagesRect.get();
     strip->set_sizeDelta({(kStripWidth + UIShop::kPageGap) * kMostPages, kStripHeight});
-    shop->pager = pager;
-    shop->scroll = pager->scroll;
-    shop->pagesRect = strip;
-    shop->pagePrefab = BuildPage;
+    w.pager = pager;
+    w.scroll = pager->scroll;
+    w.pagesRect = strip;
+    w.pagePrefab = BuildPage;
     for (const UIScrollSwipe::ScrollPage& page : pager->pages)
-        shop->toggles.push_back(page.toggle);
+        w.toggles.push_back(page.toggle);
 
     Button* left = Arrow("Previous Page", t, {-497, -230}, UISprites::Icon::ArrowLeft);
     left->onClick.AddListener(shop, [shop] { shop->PreviousPage(); });
     Button* right = Arrow("Next Page", t, {497, -230}, UISprites::Icon::ArrowRight);
     right->onClick.AddListener(shop, [shop] { shop->NextPage(); });
-    shop->leftPageArrow = left;
-    shop->rightPageArrow = right;
+    w.leftPageArrow = left;
+    w.rightPageArrow = right;
 
     // The buy buttons, and the message of the pages that sell nothing.
-    shop->lockedText = Label("Locked Text", t, {0.5f, 0}, {0, 200}, {960, 200},
-                             "Watch the videos or reach\nthe level to unlock these!", 52, kInk);
+    w.lockedText = Label("Locked Text", t, {0.5f, 0}, {0, 200}, {960, 200},
+                         "Watch the videos or reach\nthe level to unlock these!", 52, kInk);
     GameObject* group = Node("Buttons", t, {0.5f, 0}, {0, 200}, {1000, 200});
-    shop->buttonGroup = group->AddComponent<CanvasGroup>();
+    w.buttonGroup = group->AddComponent<CanvasGroup>();
     UIPerfectButton* buy = FlatCtaButton("Buy", group->transform(), {0.5f, 0.5f}, {-240, 0}, {450, 170},
                                          kPlay, "100", GameIcons::Get(GameIcons::Icon::Coin));
     buy->button->onClick.AddListener(shop, [shop] { shop->Buy(); });
     NotEnoughCoins(buy->button.get(), [shop] { return shop->IsShortOfCoins(); });
-    shop->buyButton = buy;
-    shop->priceText = buy->buttonText;
+    w.buyButton = buy;
+    w.priceText = buy->buttonText;
     UIPerfectButton* videoSkin =
         FlatCtaButton("Video Skin", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170}, kDone, "FREE",
                       UISprites::GetIcon(UISprites::Icon::Video));
     videoSkin->button->onClick.AddListener(shop, [shop] { shop->GetSkinForADVideo(); });
-    shop->videoSkinButton = videoSkin;
-    UIPerfectButton* videoCoins =
-        FlatCtaButton("Video Coins", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170}, kDone,
-                      "+" + std::to_string(UIShop::kVideoCoins), UISprites::GetIcon(UISprites::Icon::Video));
+    w.videoSkinButton = videoSkin;
+    UIPerfectButton* videoCoins = FlatCtaButton(
+        "Video Coins", group->transform(), {0.5f, 0.5f}, {240, 0}, {450, 170}, kDone,
+        "+" + std::to_string(ShopPurchaseRules::kVideoCoins), UISprites::GetIcon(UISprites::Icon::Video));
     videoCoins->button->onClick.AddListener(shop, [shop] { shop->GetMoneysForADVideo(); });
-    shop->watchADButton = videoCoins;
+    w.watchADButton = videoCoins;
     for (UIPerfectButton* b : {buy, videoSkin, videoCoins}) {
         if (b->buttonText) b->buttonText->fontSize = 62;
         // The shop says which of them calls for attention (UpdateButtons), not their first showing.
@@ -270,14 +270,14 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
     custom->gameObject()->AddComponent<CanvasGroup>();
     custom->playOnAwake = false;
     custom->gameObject()->SetActive(false);
-    shop->customEventButton = custom->button;
+    w.customEventButton = custom->button;
 
     // The burst on a bought slot.
     GameObject* burst = Node("Buy Burst", t, {0.5f, 0.5f}, {0, 0}, {360, 360});
     AddImage(burst, UISprites::GetIcon(UISprites::Icon::Star), kGold)->raycastTarget = false;
     burst->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     burst->SetActive(false);
-    shop->selectEffect = Rt(burst);
+    w.selectEffect = Rt(burst);
 
     // The way in: a button on the start screen, with a marker while a page is worth buying from.
     if (start) {
@@ -288,8 +288,10 @@ UIShop* Build(Transform* canvas, HC::Core::UIStart* start) {
         AddImage(marker, UISprites::Circle(), kDanger)->raycastTarget = false;
         AddText(Fill("Mark", marker->transform()), "!", 44, kWhite);
         marker->SetActive(false);
-        shop->shopButtonMarker = Rt(marker);
+        w.shopButtonMarker = Rt(marker);
     }
+
+    shop->Bind(std::move(w));
 
     // The player's boat follows every change of selection.
     shop->onItemSelected.Add(shop, [](HC::Core::ISkin* skin, int category) {
@@ -312,8 +314,8 @@ void DressPlayer(Boat* boat) {
     worn.names.clear();
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop || !boat) return;
-    for (size_t c = 0; c < shop->categories.size(); ++c)
-        DressWith(boat, shop->SelectedItem(static_cast<int>(c)), static_cast<int>(c));
+    for (size_t c = 0; c < shop->State().Categories().size(); ++c)
+        DressWith(boat, shop->State().SelectedItem(static_cast<int>(c)), static_cast<int>(c));
 }
 
 std::vector<std::string> WornSkins() {

@@ -68,7 +68,7 @@ engine::Camera* SkinIcons::StageCamera(engine::Transform* parent,
     return camera;
 }
 
-void SkinIcons::RenderAll(std::vector<UIShop::ShopCategory>& categories) {
+void SkinIcons::RenderAll(std::vector<ShopCategory>& categories) {
     const auto began = std::chrono::steady_clock::now();
     int rendered = 0;
     const bool gpu = engine::Graphics::isAvailable();
@@ -82,19 +82,19 @@ void SkinIcons::RenderAll(std::vector<UIShop::ShopCategory>& categories) {
         holder = GameObject::Create("Icon Holder");
         const float p = UIShopItem::kPreviewPosition;
         holder->transform()->set_position(Vector3(p, p, p));
-        holder->transform()->set_localEulerAngles(UIShop::kPreviewHolderEuler);
+        holder->transform()->set_localEulerAngles(UIShopItem::kPreviewHolderEuler);
         // The first picture of a fresh target comes out empty: take one of nothing first.
         camera->Render();
     }
-    for (UIShop::ShopCategory& category : categories)
-        for (UIShop::ShopPage& page : category.pages)
+    for (ShopCategory& category : categories)
+        for (ShopPage& page : category.pages)
             for (auto& item : page.items) {
                 std::vector<Color32> pixels;
                 if (camera) {
                     if (GameObject* model = item->InstantiatePreview("icon")) {
                         model->transform()->SetParent(holder->transform(), false);
                         model->transform()->set_localPosition(Vector3::zero());
-                        model->transform()->set_localEulerAngles(UIShop::kPreviewModelEuler);
+                        model->transform()->set_localEulerAngles(UIShopItem::kPreviewModelEuler);
                         SetLayerRecursive(model, kStageLayer);
                         camera->Render();
                         target->ReadPixels(pixels);

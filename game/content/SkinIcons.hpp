@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/math/Color.hpp"
-#include "game/ui/UIShop.hpp"
+#include "game/ui/ShopState.hpp"
 
 namespace engine {
 class Camera;
@@ -26,5 +26,5 @@ public:
 
     // Sets every item's owned and locked pictures. With a GL context they are rendered from the model
     // (the locked one is its dark silhouette); without one, a plain disc in the given colours stands in.
-    static void RenderAll(std::vector<UIShop::ShopCategory>& categories);
+    static void RenderAll(std::vector<ShopCategory>& categories);
 };

@@ -174,7 +174,7 @@ void UILottery::Open() {
 
 void UILottery::RunLottery() {
     UIShop* shop = UIManager::GetModule<UIShop>();
-    if (!shop || !shop->GetRandomSlot(kCategory, {}) || ActiveBalls().empty()) {
+    if (!shop || !shop->State().GetRandomSlot(kCategory, {}) || ActiveBalls().empty()) {
         if (ui_.lottery) ui_.lottery->SetActive(false);
         onLotteryClose.Invoke();
         return;
@@ -372,7 +372,7 @@ void UILottery::GivePrize(const std::string& name) {
     lastPrize_.clear();
     std::string caption;
     if (name == kCoinBallName) {
-        if (ICurrency* wallet = shop ? shop->Currency() : nullptr) {
+        if (ICurrency* wallet = shop ? shop->Rules().Wallet() : nullptr) {
             wallet->AddMoneys(kCoinPrize, MoneyType::MainCurrency, 1.0f);
             lastPrize_ = name;
             caption = "+" + std::to_string(kCoinPrize);

@@ -1,16 +1,13 @@
 #include "game/ui/UIShopItem.hpp"
 
 #include "engine/core/GameObject.hpp"
-#include "game/ui/UIManager.hpp"
-#include "game/ui/UIShop.hpp"
-#include "game/ui/UIShopWidgets.hpp"
 
 using engine::Quaternion;
 using engine::Vector3;
 
 void UIShopItem::UnlockSkin(bool unlock) {
     unlocked = unlock;
-    if (usedSlot) usedSlot->VizualizeUnlock();
+    if (auto* display = dynamic_cast<Display*>(usedSlot.get())) display->VizualizeUnlock();
 }
 
 engine::GameObject* UIShopItem::InstantiatePreview(const std::string&) {
@@ -29,10 +26,7 @@ engine::GameObject* UIShopItem::InstantiatePreview(const std::string&) {
 }
 
 std::any UIShopItem::AdditionalData(int dataIndex) const {
-    if (dataIndex == -1) {
-        UIShop* shop = UIManager::GetModule<UIShop>();
-        return shop ? shop->GetItemCategoryIndex(this) : -1;
-    }
+    if (dataIndex == -1) return categoryIndex;
     if (dataIndex < 0 || dataIndex >= static_cast<int>(additionalData.size())) return {};
     return additionalData[static_cast<size_t>(dataIndex)];
 }

@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.hpp"
+#include "engine/core/Behaviour.hpp"
 #include "engine/math/Vector3.hpp"
 #include "game/ui/ISkin.hpp"
 
-class UIShopSlot;
-
 class UIShopItem : public HC::Core::ISkin {
 public:
+    // What shows the item on screen (its slot), told when the item unlocks.
+    class Display {
+    public:
+        virtual ~Display() = default;
+        virtual void VizualizeUnlock() = 0;
+    };
+
     // The skin's identity (the catalogue record's name).
     std::string name;
 
@@ -36,9 +41,12 @@ public:
     std::vector<std::any> additionalData;
 
     // Run time.
-    engine::Ref<UIShopSlot> usedSlot;
+    // The slot that shows this copy (a Display); empty for the catalogue's own records.
+    engine::Ref<engine::Behaviour> usedSlot;
     int videosWatched = 0;
     bool switchedFromLevelToVideo = false;
+    // The index of the copy's category in the shop; -1 for the catalogue's own records.
+    int categoryIndex = -1;
 
     // Unlock kinds, as the flags make them.
     bool IsVideoItem() const { return onlyForVideo; }
@@ -47,6 +55,9 @@ public:
 
     // Where previews are built: far from the race, where nothing else is drawn.
     static constexpr float kPreviewPosition = 10000;
+    // The preview's pose: the holder's turn (before its endless sway) and the model's under it.
+    static constexpr engine::Vector3 kPreviewHolderEuler{-20, 0, -20};
+    static constexpr engine::Vector3 kPreviewModelEuler{0, 0, 20};
 
     void UnlockSkin(bool unlock) override;
     std::string GetName() const override { return name; }
@@ -54,7 +65,7 @@ public:
     engine::GameObject* InstantiatePreview(const std::string& type) override;
     SkinPrefab GetPreview() const override { return skinPrefab; }
     SkinPrefab GetPrefab() const override { return skinPrefab; }
-    // Index -1: the index of the item's category in the live shop; otherwise the entry, or nothing
-    // outside the list.
+    // Index -1: the index of the item's category in the shop; otherwise the entry, or nothing outside
+    // the list.
     std::any AdditionalData(int dataIndex) const override;
 };

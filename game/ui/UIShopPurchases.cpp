@@ -1,12 +1,9 @@
 // How a shop item becomes owned: a random buy on the current page (coins, or one rewarded video),
 // coins for a video, a video item's own videos, and direct unlocks for the other reward screens.
-#include <algorithm>
-
 #include "engine/core/Log.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
-#include "game/core/Extensions.hpp"
 #include "game/services/ADManager.hpp"
 #include "game/services/EventsManager.hpp"
 #include "game/ui/UIEffects.hpp"
@@ -27,39 +24,37 @@ void UIShop::Buy() {
 }
 
 void UIShop::Buy(bool getMoneys, bool changePrice) {
-    if (isRunning || !ValidCategory(currentCategory) || GetActualCategory().pages.empty()) return;
-    std::vector<UIShopSlot*> candidates;
-    for (UIShopSlot* slot : GetPageSlots(currentCategory, currentPage))
-        if (slot->IsAvailableToBuy()) candidates.push_back(slot);
+    if (isRunning_) return;
+    // The rules charge and move the price now; the screen shows the draw, then the winner.
+    std::vector<UIShopItem*> candidates =
+        rules_.StartRandomBuy(currentCategory_, currentPage_, getMoneys, changePrice);
     if (candidates.empty()) return;
-    ShopPage& page = GetActualPage();
-    ICurrency* wallet = Currency();
-    // The buy button only lets a player buy what they can pay for; a call that gets here anyway (a
-    // stale button, a script) must not leave the wallet below zero for a skin.
-    if (getMoneys && (!wallet || wallet->GetMoneys(false, MoneyType::MainCurrency) < page.GetActualPrice()))
-        return;
-    HC::Core::Extensions::Shuffle(candidates, false);
-    isRunning = true;
-    if (getMoneys) wallet->RemoveMoneys(page.GetActualPrice(), MoneyType::MainCurrency, 1.0f);
-    if (changePrice) ++page.currentPriceID;
+    isRunning_ = true;
     SetInteractive(false);
 
-    std::vector<engine::Ref<UIShopSlot>> refs(candidates.begin(), candidates.end());
-    auto complete = [this, refs, getMoneys] {
-        std::vector<UIShopSlot*> alive;
-        for (const auto& r : refs)
-            if (r) alive.push_back(r.get());
-        if (UIShopSlot* winner = GetSlotByWeightPriority(alive)) {
+    std::vector<engine::Ref<UIShopSlot>> slots;
+    for (UIShopItem* item : candidates)
+        if (UIShopSlot* slot = SlotOf(item)) slots.push_back(slot);
+    engine::Ref<UIShop> self = this;
+    auto complete = [self, slots, getMoneys] {
+        if (!self) return;
+        std::vector<UIShopItem*> alive;
+        for (const auto& slot : slots)
+            if (slot) alive.push_back(slot->item.get());
+        if (UIShopItem* winner = ShopPurchaseRules::Winner(alive)) {
             Haptics::Medium();
-            BuyInstant(winner, true, getMoneys ? "random_currency" : "random_ads");
-            PlayBuyEffect(winner);
+            UIShopSlot* slot = self->SlotOf(winner);
+            self->BuyInstant(slot, true, getMoneys ? "random_currency" : "random_ads");
+            self->PlayBuyEffect(slot);
             engine::Log::Debug("bought");
         }
-        SetInteractive(true);
-        isRunning = false;
+        self->SetInteractive(true);
+        self->isRunning_ = false;
     };
     if (UIEffects* effects = UIEffects::instance) {
-        std::vector<IPickHighlight*> items(candidates.begin(), candidates.end());
+        std::vector<IPickHighlight*> items;
+        for (const auto& slot : slots)
+            items.push_back(slot.get());
         effects->PlayRandomItemsPickAnimation(items, complete, 0.5f, 0.5f, 2.0f, engine::Ease::InSine);
     } else {
         complete();
@@ -72,10 +67,10 @@ void UIShop::GetSkinForADVideo() {
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (!self) return;
-            if (success)
-                self->Buy(false, true);
-            else
-                self->SetInteractive(true);
+            if (success) self->Buy(false, true);
+            // A buy that found nothing left to draw (the page sold out meanwhile) gives the controls
+            // back as a failed video does, instead of leaving the shop locked.
+            if (!self->isRunning_) self->SetInteractive(true);
         },
         "shop");
 }
@@ -93,7 +88,7 @@ void UIShop::GetMoneysForADVideo() {
 void UIShop::AddMoneys(bool success) {
     SetInteractive(true);
     if (!success) return;
-    if (ICurrency* wallet = Currency()) wallet->AddMoneys(kVideoCoins, MoneyType::MainCurrency, 1.0f);
+    rules_.AddVideoCoins();
     UpdateButtons();
 }
 
@@ -110,10 +105,9 @@ void UIShop::WatchItemVideo(UIShopSlot* slot) {
 
 void UIShop::PassWatchedVideo(UIShopSlot* slot) {
     if (!slot || !slot->item || slot->item->unlocked) return;
-    slot->SetWatchedVideosCount(slot->item->videosWatched + 1);
-    // At or past the count: a count carried over from a catalogue that asked for fewer videos still
-    // completes the item instead of leaving it forever one video short.
-    if (slot->item->videosWatched >= slot->item->requiredWatchedVideos) {
+    const bool complete = rules_.PassWatchedVideo(slot->item.get());
+    slot->SetWatchedVideosCount(slot->item->videosWatched);
+    if (complete) {
         UnselectCurrentVideoPreview();
         BuyInstant(slot, true, "specific_ads");
         PlayBuyEffect(slot);
@@ -124,34 +118,26 @@ void UIShop::PassWatchedVideo(UIShopSlot* slot) {
 
 void UIShop::BuyInstant(UIShopSlot* slot, bool select, const std::string& eventType) {
     if (!slot || !slot->item) return;
-    slot->item->UnlockSkin(true);
+    const std::string rarity = rules_.Unlock(slot->item.get());
     if (select) SelectItem(slot);
-    const ShopCategory* category = GetItemCategory(slot->item.get());
-    EventsManager::SendEvent_unlockSkin(kSkinType, slot->item->name, category ? category->categoryName : "",
-                                        eventType);
+    EventsManager::SendEvent_unlockSkin(kSkinType, slot->item->name, rarity, eventType);
     onItemUnlocked.Invoke(slot->item.get(), eventType);
 }
 
 void UIShop::BuyInstant(const std::string& itemName, bool select, const std::string& eventType) {
-    for (UIShopSlot* slot : GetAllSlots(false))
-        if (!slot->item->unlocked && slot->item->name == itemName) {
-            BuyInstant(slot, select, eventType);
-            return;
-        }
+    BuyInstant(SlotOf(rules_.LockedItem(itemName)), select, eventType);
 }
 
 void UIShop::BuyInstantRandom(bool select, int category, const std::string& eventType) {
-    std::vector<UIShopSlot*> locked;
-    for (UIShopSlot* slot : GetCategorySlots(category, false))
-        if (!slot->item->unlocked) locked.push_back(slot);
-    if (locked.empty()) return;
-    HC::Core::Extensions::Shuffle(locked, false);
-    BuyInstant(GetSlotByWeightPriority(locked), select, eventType);
+    std::vector<UIShopItem*> locked;
+    for (UIShopItem* item : rules_.LockedItems(category))
+        if (SlotOf(item)) locked.push_back(item);
+    BuyInstant(SlotOf(ShopPurchaseRules::Winner(locked)), select, eventType);
 }
 
 void UIShop::PlayBuyEffect(UIShopSlot* slot) {
-    if (!slot || !selectEffect) return;
-    engine::ui::RectTransform* burst = selectEffect.get();
+    if (!slot || !widgets_.selectEffect) return;
+    engine::ui::RectTransform* burst = widgets_.selectEffect.get();
     burst->gameObject()->SetActive(true);
     burst->set_position(slot->transform()->position());
     Tweens::Kill(burst);

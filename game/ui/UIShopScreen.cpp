@@ -36,57 +36,60 @@ constexpr float kLockedTextFade = 0.35f;
 }  // namespace
 
 void UIShop::OnEnable() {
-    if (previewCamera) previewCamera->set_enabled(true);
+    if (widgets_.previewCamera) widgets_.previewCamera->set_enabled(true);
     Haptics::Medium();
-    ChangeCategory(currentCategory, true);
+    ChangeCategory(currentCategory_, true);
 }
 
 void UIShop::OnDisable() {
-    if (previewCamera) previewCamera->set_enabled(false);
+    if (widgets_.previewCamera) widgets_.previewCamera->set_enabled(false);
 }
 
 void UIShop::OnDestroy() {
-    if (activePreview) Object::Destroy(activePreview.get());
+    if (activePreview_) Object::Destroy(activePreview_.get());
     UIScreen::OnDestroy();
+}
+
+void UIShop::Bind(Widgets widgets) {
+    widgets_ = std::move(widgets);
+    // Drags on the strip are the pager's; whichever page it snaps to, the shop follows.
+    if (widgets_.pager) widgets_.pager->onPageChanged.Add(this, [this](int page) { OnPageChanged(page); });
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Categories
 
 void UIShop::CreateCategoryTabs() {
-    tabs.clear();
-    if (!shopTabPrefab) return;
+    tabs_.clear();
+    if (!widgets_.shopTabPrefab) return;
+    const std::vector<ShopCategory>& categories = state_.Categories();
     for (size_t i = 0; i < categories.size(); ++i) {
-        UIShopTab* tab = shopTabPrefab(shopTabHolder.get());
+        UIShopTab* tab = widgets_.shopTabPrefab(widgets_.shopTabHolder.get());
         if (!tab) continue;
         const int index = static_cast<int>(i);
         tab->LoadTab(categories[i].categoryName, [this, index] { ChangeCategory(index, false); });
-        tabs.push_back(tab);
+        tabs_.push_back(tab);
     }
 }
 
 void UIShop::ChangeCategory(int categoryIndex, bool firstOpen) {
-    if (isRunning || !ValidCategory(categoryIndex)) return;
-    currentCategory = categoryIndex;
+    if (isRunning_ || !state_.ValidCategory(categoryIndex)) return;
+    currentCategory_ = categoryIndex;
     LoadToggles(categoryIndex);
     ChangeTab(categoryIndex, firstOpen);
     EnableCatergoryPages(categoryIndex);
     UpdateButtons();
     UpdatePageArrows();
-    const ShopCategory& c = categories[static_cast<size_t>(categoryIndex)];
-    if (!shareCategoriesSelectedItem)
-        for (UIShopSlot* slot : GetCategorySlots(categoryIndex, false))
-            if (slot->item->name == c.selectedItem) {
-                Previews(slot);
-                break;
-            }
-    if (shopButtonMarker && shopButtonMarker->gameObject()->activeSelf()) EnableShopButtonMarker(false);
+    if (!state_.SharesSelection())
+        if (UIShopSlot* slot = SlotOf(state_.SelectedItem(categoryIndex))) Previews(slot);
+    if (widgets_.shopButtonMarker && widgets_.shopButtonMarker->gameObject()->activeSelf())
+        EnableShopButtonMarker(false);
 }
 
 void UIShop::LoadToggles(int category) {
-    const int pages = static_cast<int>(categories[static_cast<size_t>(category)].pages.size());
-    for (size_t i = 0; i < toggles.size(); ++i) {
-        engine::ui::Toggle* dot = toggles[i].get();
+    const int pages = static_cast<int>(state_.Categories()[static_cast<size_t>(category)].pages.size());
+    for (size_t i = 0; i < widgets_.toggles.size(); ++i) {
+        engine::ui::Toggle* dot = widgets_.toggles[i].get();
         if (!dot) continue;
         ShowObject(dot, pages >= 2 && static_cast<int>(i) < pages);
         dot->SetIsOnWithoutNotify(pages >= 2 && i == 0);
@@ -94,34 +97,34 @@ void UIShop::LoadToggles(int category) {
 }
 
 void UIShop::ChangeTab(int newTab, bool firstOpen) {
-    for (size_t i = 0; i < tabs.size(); ++i)
-        if (tabs[i]) tabs[i]->SetTab(static_cast<int>(i) == newTab);
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i]) tabs_[i]->SetTab(static_cast<int>(i) == newTab);
     if (!firstOpen)
         if (auto* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip("UI_shop_category");
     Haptics::Light();
 }
 
 void UIShop::EnableCatergoryPages(int category) {
-    if (pagesRect)
-        for (engine::Transform* child : pagesRect->children())
+    if (widgets_.pagesRect)
+        for (engine::Transform* child : widgets_.pagesRect->children())
             child->gameObject()->SetActive(false);
-    for (ShopPage& page : categories[static_cast<size_t>(category)].pages)
-        ShowObject(page.pageUI.get(), true);
-    currentPage = 0;
-    if (pagesRect) {
-        Tweens::Kill(pagesRect.get());
-        pagesRect->set_anchoredPosition({0, pagesRect->anchoredPosition().y});
+    for (const auto& page : pageWidgets_[static_cast<size_t>(category)])
+        ShowObject(page.get(), true);
+    currentPage_ = 0;
+    if (widgets_.pagesRect) {
+        Tweens::Kill(widgets_.pagesRect.get());
+        widgets_.pagesRect->set_anchoredPosition({0, widgets_.pagesRect->anchoredPosition().y});
     }
-    if (pager) {
-        pager->pages.clear();
-        const auto& pages = categories[static_cast<size_t>(category)].pages;
+    if (widgets_.pager) {
+        widgets_.pager->pages.clear();
+        const auto& pages = pageWidgets_[static_cast<size_t>(category)];
         for (size_t i = 0; i < pages.size(); ++i) {
             UIScrollSwipe::ScrollPage page;
-            page.pagePosition = pages[i].pageUI ? pages[i].pageUI->pagePosition : 0;
-            if (i < toggles.size()) page.toggle = toggles[i];
-            pager->pages.push_back(page);
+            page.pagePosition = pages[i] ? pages[i]->pagePosition : 0;
+            if (i < widgets_.toggles.size()) page.toggle = widgets_.toggles[i];
+            widgets_.pager->pages.push_back(page);
         }
-        pager->currentPage = 0;
+        widgets_.pager->currentPage = 0;
     }
 }
 
@@ -129,11 +132,11 @@ void UIShop::EnableCatergoryPages(int category) {
 // Paging
 
 float UIShop::StripX() const {
-    return pagesRect ? pagesRect->anchoredPosition().x : 0;
+    return widgets_.pagesRect ? widgets_.pagesRect->anchoredPosition().x : 0;
 }
 
 bool UIShop::StripTweening() const {
-    return pagesRect && Tweens::IsTweening(pagesRect.get());
+    return widgets_.pagesRect && Tweens::IsTweening(widgets_.pagesRect.get());
 }
 
 void UIShop::FadeArrow(engine::ui::Button* arrow, float alpha) {
@@ -143,9 +146,9 @@ void UIShop::FadeArrow(engine::ui::Button* arrow, float alpha) {
 }
 
 void UIShop::UpdatePageArrows() {
-    if (!ValidCategory(currentCategory)) return;
-    const int last = static_cast<int>(GetActualCategory().pages.size()) - 1;
-    for (engine::ui::Button* arrow : {leftPageArrow.get(), rightPageArrow.get()})
+    if (!state_.ValidCategory(currentCategory_)) return;
+    const int last = PageCount() - 1;
+    for (engine::ui::Button* arrow : {widgets_.leftPageArrow.get(), widgets_.rightPageArrow.get()})
         if (arrow && arrow->image()) Tweens::Kill(arrow->image());
     auto update = [this](engine::ui::Button* arrow, bool atEnd) {
         if (!arrow) return;
@@ -154,29 +157,24 @@ void UIShop::UpdatePageArrows() {
         else if (!arrow->interactable)
             FadeArrow(arrow, 1);
     };
-    update(leftPageArrow.get(), currentPage <= 0);
-    update(rightPageArrow.get(), currentPage >= last);
+    update(widgets_.leftPageArrow.get(), currentPage_ <= 0);
+    update(widgets_.rightPageArrow.get(), currentPage_ >= last);
 }
 
 void UIShop::HidePageArrows() {
-    FadeArrow(leftPageArrow.get(), 0);
-    FadeArrow(rightPageArrow.get(), 0);
+    FadeArrow(widgets_.leftPageArrow.get(), 0);
+    FadeArrow(widgets_.rightPageArrow.get(), 0);
 }
 
 void UIShop::ShowPageArrows() {
-    FadeArrow(leftPageArrow.get(), 1);
-    FadeArrow(rightPageArrow.get(), 1);
-}
-
-void UIShop::Awake() {
-    // Drags on the strip are the pager's; whichever page it snaps to, the shop follows.
-    if (pager) pager->onPageChanged.Add(this, [this](int page) { OnPageChanged(page); });
+    FadeArrow(widgets_.leftPageArrow.get(), 1);
+    FadeArrow(widgets_.rightPageArrow.get(), 1);
 }
 
 void UIShop::OnPageChanged(int page) {
-    for (size_t i = 0; i < toggles.size(); ++i)
-        if (toggles[i]) toggles[i]->SetIsOnWithoutNotify(static_cast<int>(i) == page);
-    currentPage = page;
+    for (size_t i = 0; i < widgets_.toggles.size(); ++i)
+        if (widgets_.toggles[i]) widgets_.toggles[i]->SetIsOnWithoutNotify(static_cast<int>(i) == page);
+    currentPage_ = page;
     UpdateButtons();
     HidePageArrows();
     engine::Ref<UIShop> self = this;
@@ -189,81 +187,84 @@ void UIShop::OnPageChanged(int page) {
 }
 
 void UIShop::NextPage() {
-    if (!ValidCategory(currentCategory)) return;
-    if (currentPage >= static_cast<int>(GetActualCategory().pages.size()) - 1) return;
-    SwipePage(currentPage + 1);
+    if (!state_.ValidCategory(currentCategory_)) return;
+    if (currentPage_ >= PageCount() - 1) return;
+    SwipePage(currentPage_ + 1);
 }
 
 void UIShop::PreviousPage() {
-    if (currentPage <= 0) return;
-    SwipePage(currentPage - 1);
+    if (currentPage_ <= 0) return;
+    SwipePage(currentPage_ - 1);
 }
 
 void UIShop::SwipePage(int pageID) {
-    if (!ValidCategory(currentCategory)) return;
-    const std::vector<ShopPage>& pages = GetActualCategory().pages;
+    if (!state_.ValidCategory(currentCategory_)) return;
+    const auto& pages = pageWidgets_[static_cast<size_t>(currentCategory_)];
     if (pageID < 0 || pageID >= static_cast<int>(pages.size())) return;
-    if (pager && pager->gameObject()->activeInHierarchy()) {
-        pager->SwipePage(pageID);  // answers through OnPageChanged
+    if (widgets_.pager && widgets_.pager->gameObject()->activeInHierarchy()) {
+        widgets_.pager->SwipePage(pageID);  // answers through OnPageChanged
         return;
     }
     // No pager on screen: the strip jumps.
-    if (pagesRect && pages[static_cast<size_t>(pageID)].pageUI)
-        pagesRect->set_anchoredPosition(
-            {pages[static_cast<size_t>(pageID)].pageUI->pagePosition, pagesRect->anchoredPosition().y});
+    if (widgets_.pagesRect && pages[static_cast<size_t>(pageID)])
+        widgets_.pagesRect->set_anchoredPosition(
+            {pages[static_cast<size_t>(pageID)]->pagePosition, widgets_.pagesRect->anchoredPosition().y});
     OnPageChanged(pageID);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Buttons
 
+int UIShop::PageCount() const {
+    return state_.ValidCategory(currentCategory_)
+               ? static_cast<int>(state_.Categories()[static_cast<size_t>(currentCategory_)].pages.size())
+               : 0;
+}
+
 bool UIShop::PageHidden() const {
-    if (!ValidCategory(currentCategory)) return true;
-    const ShopCategory& c = categories[static_cast<size_t>(currentCategory)];
-    if (currentPage < 0 || currentPage >= static_cast<int>(c.pages.size())) return true;
-    return c.pages[static_cast<size_t>(currentPage)].buttonsType == ShopPage::ButtonsType::Hidden;
+    const ShopPage* page = GetActualPage();
+    return !page || page->buttonsType == ShopPage::ButtonsType::Hidden;
+}
+
+bool UIShop::AnyToBuy() const {
+    return !rules_.Candidates(currentCategory_, currentPage_).empty();
 }
 
 void UIShop::FadeLockedText(float alpha) {
-    if (!lockedText) return;
-    Tweens::Kill(lockedText.get());
-    UITweens::Fade(lockedText.get(), alpha, kLockedTextFade);
+    if (!widgets_.lockedText) return;
+    Tweens::Kill(widgets_.lockedText.get());
+    UITweens::Fade(widgets_.lockedText.get(), alpha, kLockedTextFade);
 }
 
 void UIShop::UpdateButtons() {
-    if (!ValidCategory(currentCategory) || GetActualCategory().pages.empty()) return;
+    if (!GetActualPage()) return;
     HideCustomButton();
     UnselectCurrentVideoPreview();
-    ShopPage& page = GetActualPage();
+    const ShopPage& page = *GetActualPage();
     if (page.buttonsType == ShopPage::ButtonsType::Hidden) {
-        if (buyButton) buyButton->StopAnimation(true);
+        if (widgets_.buyButton) widgets_.buyButton->StopAnimation(true);
         HideButtons(true);
-        if (lockedText && lockedText->color.a < 1) FadeLockedText(1);
+        if (widgets_.lockedText && widgets_.lockedText->color.a < 1) FadeLockedText(1);
         return;
     }
     const bool coinsForVideo = page.buttonsType == ShopPage::ButtonsType::FreeMoneysAD;
-    ShowObject(watchADButton.get(), coinsForVideo);
-    ShowObject(videoSkinButton.get(), !coinsForVideo);
-    if (lockedText && lockedText->color.a > 0) FadeLockedText(0);
-    bool anyToBuy = false;
-    for (UIShopSlot* slot : GetPageSlots(currentCategory, currentPage))
-        anyToBuy = anyToBuy || slot->IsAvailableToBuy();
-    if (anyToBuy) {
-        if (priceText) priceText->text = std::to_string(page.GetActualPrice());
+    ShowObject(widgets_.watchADButton.get(), coinsForVideo);
+    ShowObject(widgets_.videoSkinButton.get(), !coinsForVideo);
+    if (widgets_.lockedText && widgets_.lockedText->color.a > 0) FadeLockedText(0);
+    if (AnyToBuy()) {
+        if (widgets_.priceText) widgets_.priceText->text = std::to_string(page.GetActualPrice());
         HideButtons(false);
     } else {
         HideButtons(true);
     }
-    ICurrency* wallet = Currency();
-    const int coins = wallet ? wallet->GetMoneys(false, MoneyType::MainCurrency) : 0;
-    if (coins < page.GetActualPrice()) {
-        if (buyButton) buyButton->StopAnimation(true);
-        if (watchADButton) watchADButton->PlayAnimation(true);
-        if (videoSkinButton) videoSkinButton->PlayAnimation(true);
+    if (!rules_.CoversPrice(currentCategory_, currentPage_)) {
+        if (widgets_.buyButton) widgets_.buyButton->StopAnimation(true);
+        if (widgets_.watchADButton) widgets_.watchADButton->PlayAnimation(true);
+        if (widgets_.videoSkinButton) widgets_.videoSkinButton->PlayAnimation(true);
     } else {
-        if (buyButton) buyButton->PlayAnimation(true);
+        if (widgets_.buyButton) widgets_.buyButton->PlayAnimation(true);
         // Quiet, but still there to press.
-        for (UIPerfectButton* video : {watchADButton.get(), videoSkinButton.get()})
+        for (UIPerfectButton* video : {widgets_.watchADButton.get(), widgets_.videoSkinButton.get()})
             if (video) {
                 video->StopAnimation(false);
                 if (video->button) video->button->interactable = true;
@@ -271,22 +272,15 @@ void UIShop::UpdateButtons() {
     }
 }
 
-bool UIShop::IsShortOfCoins() {
-    if (isRunning || !ValidCategory(currentCategory) || GetActualCategory().pages.empty()) return false;
-    ShopPage& page = GetActualPage();
-    if (page.buttonsType == ShopPage::ButtonsType::Hidden) return false;
-    if (buttonGroup && buttonGroup->alpha < 0.5f) return false;
-    bool anyToBuy = false;
-    for (UIShopSlot* slot : GetPageSlots(currentCategory, currentPage))
-        anyToBuy = anyToBuy || slot->IsAvailableToBuy();
-    ICurrency* wallet = Currency();
-    const int coins = wallet ? wallet->GetMoneys(false, MoneyType::MainCurrency) : 0;
-    return anyToBuy && coins < page.GetActualPrice();
+bool UIShop::IsShortOfCoins() const {
+    if (isRunning_ || PageHidden()) return false;
+    if (widgets_.buttonGroup && widgets_.buttonGroup->alpha < 0.5f) return false;
+    return AnyToBuy() && !rules_.CoversPrice(currentCategory_, currentPage_);
 }
 
 void UIShop::HideButtons(bool hide) {
-    if (!buttonGroup) return;
-    engine::ui::CanvasGroup* group = buttonGroup.get();
+    if (!widgets_.buttonGroup) return;
+    engine::ui::CanvasGroup* group = widgets_.buttonGroup.get();
     if (hide) {
         if (group->alpha <= 0) return;
         Tweens::Kill(group);
@@ -306,49 +300,33 @@ void UIShop::SetInteractive(bool interactive) {
     if (interactive) {
         UpdateButtons();
     } else {
-        for (UIPerfectButton* b : {buyButton.get(), watchADButton.get(), videoSkinButton.get()})
+        for (UIPerfectButton* b :
+             {widgets_.buyButton.get(), widgets_.watchADButton.get(), widgets_.videoSkinButton.get()})
             if (b) b->StopAnimation(true);
     }
-    if (exitButton) exitButton->interactable = interactive;
-    if (scroll) scroll->horizontal = interactive;
-    if (pager) pager->isRunning = !interactive;
+    if (widgets_.exitButton) widgets_.exitButton->interactable = interactive;
+    if (widgets_.scroll) widgets_.scroll->horizontal = interactive;
+    if (widgets_.pager) widgets_.pager->isRunning = !interactive;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Selection and preview
 
 void UIShop::SelectItem(const std::string& item) {
-    for (UIShopSlot* slot : GetAllSlots(false))
-        if (slot->item->name == item) {
-            SelectItem(slot);
-            return;
-        }
+    SelectItem(GetItemSlot(item));
 }
 
 void UIShop::SelectItem(UIShopSlot* slot) {
     if (!slot || !slot->item) return;
-    const int c = GetItemCategoryIndex(slot->item.get());
-    if (shareCategoriesSelectedItem) {
-        for (UIShopSlot* other : GetAllSlots(false))
-            if (other != slot && other->item->unlocked) other->Unselect();
-        if (sharedSelectedItem && sharedSelectedItem->name == slot->item->name) {
-            slot->Select(true);
-            return;
-        }
-        sharedSelectedItem = slot->item;
-        onItemSelected.Invoke(slot->item.get(), c);
-    } else {
-        if (!ValidCategory(c)) return;
-        for (UIShopSlot* other : GetCategorySlots(c, false))
-            if (other != slot && other->item->unlocked) other->Unselect();
-        ShopCategory& category = categories[static_cast<size_t>(c)];
-        if (category.selectedItem == slot->item->name) {
-            slot->Select(true);
-            return;
-        }
-        category.selectedItem = slot->item->name;
-        onItemSelected.Invoke(slot->item.get(), c);
+    const int c = state_.GetItemCategoryIndex(slot->item.get());
+    if (!state_.SharesSelection() && !state_.ValidCategory(c)) return;
+    for (UIShopSlot* other : state_.SharesSelection() ? GetAllSlots(false) : GetCategorySlots(c, false))
+        if (other != slot && other->item->unlocked) other->Unselect();
+    if (!state_.Select(slot->item.get())) {
+        slot->Select(true);
+        return;
     }
+    onItemSelected.Invoke(slot->item.get(), c);
     SaveData();
     Previews(slot);
     slot->Select(true);
@@ -356,25 +334,26 @@ void UIShop::SelectItem(UIShopSlot* slot) {
 
 void UIShop::Previews(UIShopSlot* slot) {
     if (!slot || !slot->item || !slot->item->skinPrefab) return;
-    if (activePreview) Object::Destroy(activePreview.get());
-    activePreview = nullptr;
-    currentPreviewSlot = slot;
+    if (activePreview_) Object::Destroy(activePreview_.get());
+    activePreview_ = nullptr;
+    currentPreviewSlot_ = slot;
     engine::GameObject* copy = slot->item->InstantiatePreview("");
     if (!copy) return;
-    if (previewHolder) copy->transform()->SetParent(previewHolder.get(), false);
+    if (widgets_.previewHolder) copy->transform()->SetParent(widgets_.previewHolder.get(), false);
     copy->transform()->set_localPosition(Vector3::zero());
-    copy->transform()->set_localRotation(Quaternion::Euler(kPreviewModelEuler));
-    copy->transform()->set_localScale(Vector3(previewModelScale, previewModelScale, previewModelScale));
-    SetLayerRecursive(copy, previewLayer);
-    activePreview = copy;
+    copy->transform()->set_localRotation(Quaternion::Euler(UIShopItem::kPreviewModelEuler));
+    copy->transform()->set_localScale(
+        Vector3(widgets_.previewModelScale, widgets_.previewModelScale, widgets_.previewModelScale));
+    SetLayerRecursive(copy, widgets_.previewLayer);
+    activePreview_ = copy;
 }
 
 void UIShop::RunPreviewAnimation() {
     if (previewAnimationStarted_) return;
     previewAnimationStarted_ = true;
-    if (previewHolder) {
-        engine::Transform* holder = previewHolder.get();
-        holder->set_localEulerAngles(kPreviewHolderEuler);
+    if (widgets_.previewHolder) {
+        engine::Transform* holder = widgets_.previewHolder.get();
+        holder->set_localEulerAngles(UIShopItem::kPreviewHolderEuler);
         Tweens::RotateLocal(holder, Vector3(0, 0, -10), 2, engine::RotateMode::LocalAxisAdd)
             .SetRelative(true)
             .SetLoops(-1, engine::LoopType::Yoyo)
@@ -384,8 +363,8 @@ void UIShop::RunPreviewAnimation() {
             .SetLoops(-1, engine::LoopType::Yoyo)
             .SetEase(engine::Ease::InOutSine);
     }
-    if (rays)
-        Tweens::RotateLocal(rays.get(), Vector3(0, 0, -360), 10, engine::RotateMode::FastBeyond360)
+    if (widgets_.rays)
+        Tweens::RotateLocal(widgets_.rays.get(), Vector3(0, 0, -360), 10, engine::RotateMode::FastBeyond360)
             .SetRelative(true)
             .SetLoops(-1, engine::LoopType::Incremental)
             .SetEase(engine::Ease::Linear);
@@ -399,7 +378,7 @@ void UIShop::VideoPreviewSelect(UIShopSlot* slotToPreview) {
         HideCustomButton();
         return;
     }
-    currentVideoPreviewSlot = slotToPreview;
+    currentVideoPreviewSlot_ = slotToPreview;
     slotToPreview->Select(false);
     engine::Ref<UIShopSlot> target = slotToPreview;
     RequestCustomButton(
@@ -407,24 +386,20 @@ void UIShop::VideoPreviewSelect(UIShopSlot* slotToPreview) {
             if (target) WatchItemVideo(target.get());
         },
         false);
-    lastPreviewItem = currentPreviewSlot;
+    lastPreviewItem_ = currentPreviewSlot_;
     Previews(slotToPreview);
 }
 
 void UIShop::UnselectCurrentVideoPreview() {
-    if (!currentVideoPreviewSlot) return;
-    currentVideoPreviewSlot->Unselect();
-    currentVideoPreviewSlot = nullptr;
-    if (lastPreviewItem) Previews(lastPreviewItem.get());
-}
-
-bool UIShop::IsCustomButtonShown() const {
-    return customButtonShown_;
+    if (!currentVideoPreviewSlot_) return;
+    currentVideoPreviewSlot_->Unselect();
+    currentVideoPreviewSlot_ = nullptr;
+    if (lastPreviewItem_) Previews(lastPreviewItem_.get());
 }
 
 void UIShop::RequestCustomButton(std::function<void()> onClick, bool hideOnClick) {
-    if (!customEventButton) return;
-    engine::ui::Button* button = customEventButton.get();
+    if (!widgets_.customEventButton) return;
+    engine::ui::Button* button = widgets_.customEventButton.get();
     auto* group = button->GetComponent<engine::ui::CanvasGroup>();
     auto* perfect = button->GetComponent<UIPerfectButton>();
     if (!customButtonShown_) {
@@ -448,13 +423,13 @@ void UIShop::RequestCustomButton(std::function<void()> onClick, bool hideOnClick
         if (hideOnClick) HideCustomButton();
     });
     HideButtons(true);
-    if (lockedText) FadeLockedText(0);
+    if (widgets_.lockedText) FadeLockedText(0);
 }
 
 void UIShop::HideCustomButton() {
-    if (!customEventButton || !customButtonShown_) return;
+    if (!widgets_.customEventButton || !customButtonShown_) return;
     customButtonShown_ = false;
-    engine::ui::Button* button = customEventButton.get();
+    engine::ui::Button* button = widgets_.customEventButton.get();
     auto* group = button->GetComponent<engine::ui::CanvasGroup>();
     engine::Ref<engine::ui::Button> ref = button;
     auto finish = [this, ref] {
@@ -480,10 +455,10 @@ void UIShop::ExitShop() {
 }
 
 void UIShop::EnableShopButtonMarker(bool active) {
-    if (!shopButtonMarker) return;
-    engine::Transform* t = shopButtonMarker->transform();
+    if (!widgets_.shopButtonMarker) return;
+    engine::Transform* t = widgets_.shopButtonMarker->transform();
     Tweens::Kill(t);
-    shopButtonMarker->gameObject()->SetActive(active);
+    widgets_.shopButtonMarker->gameObject()->SetActive(active);
     if (!active) return;
     t->set_localScale(Vector3::one());
     Tweens::Scale(t, 1.2f, 0.4f).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::InOutSine);

@@ -3,8 +3,6 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/core/AudioHandler.hpp"
-#include "game/ui/UIShop.hpp"
-#include "game/ui/UIShopItem.hpp"
 
 using engine::Color;
 using engine::Tweens;
@@ -15,6 +13,10 @@ namespace {
 
 void ShowGraphic(const engine::Ref<engine::ui::Image>& image, bool on) {
     if (image) image->gameObject()->SetActive(on);
+}
+
+UIShopSlot::Owner* OwnerOf(const engine::Ref<engine::Behaviour>& shop) {
+    return dynamic_cast<UIShopSlot::Owner*>(shop.get());
 }
 
 void ShowGroup(const engine::Ref<engine::ui::CanvasGroup>& group, bool on) {
@@ -117,7 +119,8 @@ void UIShopSlot::VizualizeUnlock() {
 }
 
 void UIShopSlot::Select(bool exitOnDoubleSelect) {
-    if (selected && exitOnDoubleSelect && shop) shop->ExitShop();
+    if (selected && exitOnDoubleSelect)
+        if (Owner* owner = OwnerOf(shop)) owner->ExitShop();
     UISelectableItem::Select();
 }
 
@@ -126,11 +129,12 @@ bool UIShopSlot::IsAvailableToBuy() const {
 }
 
 void UIShopSlot::OnPointerDown(engine::ui::PointerEventData&) {
-    if (!item || !shop) return;
+    Owner* owner = OwnerOf(shop);
+    if (!item || !owner) return;
     if (item->unlocked)
-        shop->SelectItem(item->name);
+        owner->SelectItem(item->name);
     else if (item->IsVideoItem())
-        shop->VideoPreviewSelect(this);
+        owner->VideoPreviewSelect(this);
 }
 
 // ---------------------------------------------------------------------------------------------------

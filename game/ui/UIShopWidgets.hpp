@@ -14,9 +14,8 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/UIEffects.hpp"
+#include "game/ui/UIShopItem.hpp"
 
-class UIShop;
-class UIShopItem;
 class UIShopPage;
 
 class UISelectableItem : public engine::Behaviour,
@@ -45,12 +44,22 @@ public:
     void OnPointerDown(engine::ui::PointerEventData& e) override;
 };
 
-class UIShopSlot : public UISelectableItem {
+class UIShopSlot : public UISelectableItem, public UIShopItem::Display {
 public:
+    // What a slot asks of the shop that holds it.
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        virtual void SelectItem(const std::string& item) = 0;
+        virtual void VideoPreviewSelect(UIShopSlot* slot) = 0;
+        virtual void ExitShop() = 0;
+    };
+
     // The run-time copy this slot shows.
     std::shared_ptr<UIShopItem> item;
     engine::Ref<UIShopPage> page;
-    engine::Ref<UIShop> shop;
+    // The shop (an Owner).
+    engine::Ref<engine::Behaviour> shop;
     engine::Ref<engine::ui::CanvasGroup> videoFlagGroup;
     engine::Ref<engine::ui::Text> videosText;
     engine::Ref<engine::ui::CanvasGroup> levelRequiredGroup;
@@ -60,7 +69,7 @@ public:
     void EnableVideoFlag();
     void EnableLevelFlag(bool show);
     void SetWatchedVideosCount(int count);
-    void VizualizeUnlock();
+    void VizualizeUnlock() override;
     // Selected look; a second select of a selected slot leaves the shop when asked.
     void Select(bool exitOnDoubleSelect);
     using UISelectableItem::Select;

@@ -83,18 +83,18 @@ int main(int argc, char** argv) {
     Named(start, "Shop")->Press();
     Frames(60);
     shot("shop-boats");
-    shop->buyButton->button->Press();
-    Until([&] { return !shop->isRunning; });
+    shop->Bound().buyButton->button->Press();
+    Until([&] { return !shop->IsRunning(); });
     Frames(90);
     shot("shop-bought");
 
     // A skin for a video from the stand-in ad service (its "video" plays, then pays).
-    shop->videoSkinButton->button->Press();
-    Until([&] { return shop->isRunning; }, 900);
-    Until([&] { return !shop->isRunning; });
+    shop->Bound().videoSkinButton->button->Press();
+    Until([&] { return shop->IsRunning(); }, 900);
+    Until([&] { return !shop->IsRunning(); });
     Frames(30);
 
-    shop->tabs[1]->button->Press();
+    shop->Tabs()[1]->button->Press();
     Frames(50);
     shot("shop-suits");
     // The suits' buy pressed with too few coins: it shakes and says so.
@@ -103,19 +103,20 @@ int main(int argc, char** argv) {
         UserData::instance->RemoveMoneys(have, MoneyType::MainCurrency, 0);
         shop->UpdateButtons();
         Frames(20);
-        if (auto* refusal = shop->buyButton->button->GetComponent<UIRefusedPress>()) refusal->Refuse();
+        if (auto* refusal = shop->Bound().buyButton->button->GetComponent<UIRefusedPress>())
+            refusal->Refuse();
         Frames(9);
         shot("shop-not-enough");
         UserData::instance->AddMoneys(have, MoneyType::MainCurrency, 0);
         shop->UpdateButtons();
         Frames(90);
     }
-    shop->tabs[2]->button->Press();
+    shop->Tabs()[2]->button->Press();
     Frames(50);
     shot("shop-helmets");
 
     // The epic page of boats: video and level items, and a video item previewed with its offer.
-    shop->tabs[0]->button->Press();
+    shop->Tabs()[0]->button->Press();
     Frames(30);
     Named(shop, "Next Page")->Press();
     Frames(30);
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         }
     Frames(30);
     shot("shop-selected");
-    shop->exitButton->Press();
+    shop->Bound().exitButton->Press();
     Frames(30);
     shot("shop-start-line");
 

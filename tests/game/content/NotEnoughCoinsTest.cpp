@@ -59,9 +59,9 @@ UIShop* Shop() {
 
 int ShopOwned() {
     int owned = 0;
-    for (UIShopSlot* slot : Shop()->GetCategorySlots(Shop()->currentCategory, false))
+    for (UIShopSlot* slot : Shop()->GetCategorySlots(Shop()->CurrentCategory(), false))
         owned += slot->item && slot->item->unlocked ? 1 : 0;
-    return owned + 100 * Shop()->GetActualPage().currentPriceID;
+    return owned + 100 * Shop()->GetActualPage()->currentPriceID;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ TEST_F(NotEnoughCoinsTest, AnUnaffordablePurchaseShakesSaysSoAndChangesNothing) 
         {"shop",
          [] {
              Shop()->Show();
-             return Shop()->buyButton->button.get();
+             return Shop()->Bound().buyButton->button.get();
          },
          ShopOwned, 10, 5000, [] { Shop()->ExitShop(); }},
     };

@@ -33,9 +33,9 @@ TEST(ShopCatalogueTest, TheShippedCatalogueSellsModelsOfOursInEveryCategory) {
     ASSERT_GE(catalogue.categories.size(), 3u);
     size_t skins = 0;
     std::set<std::string> hulls, helmets;
-    for (const UIShop::ShopCategory& c : catalogue.categories) {
+    for (const ShopCategory& c : catalogue.categories) {
         bool hasDefault = false;
-        for (const UIShop::ShopPage& page : c.pages)
+        for (const ShopPage& page : c.pages)
             for (const auto& item : page.items) {
                 ++skins;
                 hasDefault = hasDefault || item->selectedByDefault;
@@ -149,32 +149,32 @@ TEST_F(ShopSessionTest, BuyWearAndRaceInASkinThatSurvivesARestart) {
     driver.Run(40);
     UIShop* shop = UIManager::GetModule<UIShop>();
     ASSERT_TRUE(shop && shop->gameObject()->activeSelf());
-    EXPECT_EQ(shop->currentCategory, 0);
+    EXPECT_EQ(shop->CurrentCategory(), 0);
 
     // Coins: the lightest boat of the first page, at the page's second price.
-    const int price = shop->GetActualPage().GetActualPrice();
-    shop->buyButton->button->Press();
-    driver.RunUntil([&] { return !shop->isRunning; }, 600);
+    const int price = shop->GetActualPage()->GetActualPrice();
+    shop->Bound().buyButton->button->Press();
+    driver.RunUntil([&] { return !shop->IsRunning(); }, 600);
     EXPECT_EQ(UserData::instance->GetMoneys(false, MoneyType::MainCurrency), 500 - price);
-    UIShopItem* bought = shop->SelectedItem(0);
+    UIShopItem* bought = shop->State().SelectedItem(0);
     ASSERT_TRUE(bought);
     EXPECT_EQ(bought->name, "Sky Canoe");
 
     // A video: the stand-in plays its "video", then the next lightest boat is unlocked for free.
     const int coins = UserData::instance->GetMoneys(false, MoneyType::MainCurrency);
-    shop->videoSkinButton->button->Press();
-    driver.RunUntil([&] { return shop->isRunning; }, 600);
-    driver.RunUntil([&] { return !shop->isRunning; }, 600);
+    shop->Bound().videoSkinButton->button->Press();
+    driver.RunUntil([&] { return shop->IsRunning(); }, 600);
+    driver.RunUntil([&] { return !shop->IsRunning(); }, 600);
     EXPECT_EQ(UserData::instance->GetMoneys(false, MoneyType::MainCurrency), coins);
     ASSERT_TRUE(shop->GetItemSlot("Speedster"));
     EXPECT_TRUE(shop->GetItemSlot("Speedster")->item->unlocked);
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Speedster");
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Speedster");
 
     // Wear the coin boat again (a touch on its slot), and leave.
     ui::PointerEventData touch;
     shop->GetItemSlot("Sky Canoe")->OnPointerDown(touch);
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Sky Canoe");
-    shop->exitButton->Press();
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Sky Canoe");
+    shop->Bound().exitButton->Press();
     EXPECT_FALSE(shop->gameObject()->activeSelf());
 
     // The race: the player's boat carries the skin; no bot wears any of the player's skins.
@@ -205,7 +205,7 @@ TEST_F(ShopSessionTest, BuyWearAndRaceInASkinThatSurvivesARestart) {
     ASSERT_TRUE(shop);
     EXPECT_TRUE(shop->GetItemSlot("Sky Canoe")->item->unlocked);
     EXPECT_TRUE(shop->GetItemSlot("Speedster")->item->unlocked);
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Sky Canoe");
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Sky Canoe");
     ASSERT_TRUE(PlayerBoat());
     EXPECT_EQ(HullOf(PlayerBoat()), SkinModels::HullMesh("canoe"));
 }
@@ -220,24 +220,24 @@ TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
     driver.Run(40);
     UIShop* shop = UIManager::GetModule<UIShop>();
     ASSERT_TRUE(shop);
-    ASSERT_EQ(shop->GetActualCategory().pages.size(), 3u);
-    for (size_t i = 0; i < shop->toggles.size(); ++i) {
-        EXPECT_EQ(shop->toggles[i]->gameObject()->activeSelf(), i < 3) << i;
-        EXPECT_EQ(shop->toggles[i]->isOn(), i == 0) << i;
+    ASSERT_EQ(shop->State().Categories()[static_cast<size_t>(shop->CurrentCategory())].pages.size(), 3u);
+    for (size_t i = 0; i < shop->Bound().toggles.size(); ++i) {
+        EXPECT_EQ(shop->Bound().toggles[i]->gameObject()->activeSelf(), i < 3) << i;
+        EXPECT_EQ(shop->Bound().toggles[i]->isOn(), i == 0) << i;
     }
-    EXPECT_FALSE(shop->leftPageArrow->interactable);
-    EXPECT_TRUE(shop->rightPageArrow->interactable);
+    EXPECT_FALSE(shop->Bound().leftPageArrow->interactable);
+    EXPECT_TRUE(shop->Bound().rightPageArrow->interactable);
     // One coin short: the buy button rests, the video offer calls; exactly the price buys.
-    EXPECT_FALSE(shop->buyButton->button->interactable);
-    EXPECT_TRUE(shop->videoSkinButton->isPlaying);
+    EXPECT_FALSE(shop->Bound().buyButton->button->interactable);
+    EXPECT_TRUE(shop->Bound().videoSkinButton->isPlaying);
     UserData::instance->AddMoneys(1, MoneyType::MainCurrency, 0);
     shop->UpdateButtons();
-    EXPECT_TRUE(shop->buyButton->button->interactable);
+    EXPECT_TRUE(shop->Bound().buyButton->button->interactable);
 
     // A touch on a locked coin boat does nothing.
     ui::PointerEventData touch;
     shop->GetItemSlot("Lifebuoy")->OnPointerDown(touch);
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Navy Raft");
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Navy Raft");
     EXPECT_FALSE(shop->GetItemSlot("Lifebuoy")->selected);
 
     // The epic page: no buy buttons, the message instead, and no arrow onwards.
@@ -245,26 +245,26 @@ TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
     driver.Run(30);
     shop->NextPage();
     driver.Run(40);
-    EXPECT_EQ(shop->currentPage, 2);
-    EXPECT_FALSE(shop->rightPageArrow->interactable);
-    EXPECT_TRUE(shop->leftPageArrow->interactable);
-    EXPECT_NEAR(shop->lockedText->color.a, 1, 1e-3);
-    EXPECT_NEAR(shop->buttonGroup->alpha, 0, 1e-3);
-    EXPECT_FALSE(shop->buttonGroup->interactable);
+    EXPECT_EQ(shop->CurrentPage(), 2);
+    EXPECT_FALSE(shop->Bound().rightPageArrow->interactable);
+    EXPECT_TRUE(shop->Bound().leftPageArrow->interactable);
+    EXPECT_NEAR(shop->Bound().lockedText->color.a, 1, 1e-3);
+    EXPECT_NEAR(shop->Bound().buttonGroup->alpha, 0, 1e-3);
+    EXPECT_FALSE(shop->Bound().buttonGroup->interactable);
 
     // A locked video boat: previewed with its offer; touched again, the earlier preview comes back.
     UIShopSlot* shark = shop->GetItemSlot("Great Shark");
     shark->OnPointerDown(touch);
     driver.Run(30);
-    EXPECT_EQ(shop->currentPreviewSlot.get(), shark);
+    EXPECT_EQ(shop->PreviewedSlot(), shark);
     EXPECT_TRUE(shop->IsCustomButtonShown());
-    EXPECT_TRUE(shop->customEventButton->gameObject()->activeSelf());
+    EXPECT_TRUE(shop->Bound().customEventButton->gameObject()->activeSelf());
     shark->OnPointerDown(touch);
     driver.Run(30);
     EXPECT_FALSE(shop->IsCustomButtonShown());
-    EXPECT_FALSE(shop->customEventButton->gameObject()->activeSelf());
-    EXPECT_EQ(shop->currentPreviewSlot.get(), shop->GetItemSlot("Navy Raft"));
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Navy Raft");  // a preview is not a choice
+    EXPECT_FALSE(shop->Bound().customEventButton->gameObject()->activeSelf());
+    EXPECT_EQ(shop->PreviewedSlot(), shop->GetItemSlot("Navy Raft"));
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Navy Raft");  // a preview is not a choice
 
     // Touching the boat already worn leaves the shop.
     shop->GetItemSlot("Navy Raft")->OnPointerDown(touch);

@@ -277,7 +277,7 @@ TEST_F(XvfbFlow, ClicksLeadFromAWinWithThreeKeysThroughTheChestRoomBackToPlay) {
     ASSERT_TRUE(RunUntil([&] { return Seen(shop); }, 120)) << "SKINS did not open the shop";
     RunUntil([] { return false; }, 60);
     Shot("shop.png");
-    Click(RectOf(shop->exitButton.get()));
+    Click(RectOf(shop->Bound().exitButton.get()));
     ASSERT_TRUE(RunUntil([&] { return !shop->gameObject()->activeSelf(); }, 120)) << "the shop did not close";
     // The next win shows what waited (the league), then PLAY again.
     WinARace();

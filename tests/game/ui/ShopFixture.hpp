@@ -40,10 +40,9 @@ inline std::shared_ptr<UIShopItem> MakeItem(const ItemSpec& spec) {
     return item;
 }
 
-inline UIShop::ShopPage MakePage(
-    std::vector<ItemSpec> items, std::vector<int> prices,
-    UIShop::ShopPage::ButtonsType type = UIShop::ShopPage::ButtonsType::FreeSkinAD) {
-    UIShop::ShopPage page;
+inline ShopPage MakePage(std::vector<ItemSpec> items, std::vector<int> prices,
+                         ShopPage::ButtonsType type = ShopPage::ButtonsType::FreeSkinAD) {
+    ShopPage page;
     for (const ItemSpec& spec : items)
         page.items.push_back(MakeItem(spec));
     page.price = std::move(prices);
@@ -88,9 +87,9 @@ protected:
 
     // Boats: page 0 sells coin items (prices 50, 80, 120) beside a video and a level item; page 1 is
     // an epic page of video and level items. Suits: one page of a default and two coin items.
-    static std::vector<UIShop::ShopCategory> Catalogue() {
+    static std::vector<ShopCategory> Catalogue() {
         using K = ItemSpec;
-        UIShop::ShopCategory boats;
+        ShopCategory boats;
         boats.categoryName = "Boats";
         boats.pages.push_back(MakePage({{"Raft", K::Default},
                                         {"Dart", K::Coin, 0, 5},
@@ -98,13 +97,13 @@ protected:
                                         {"Gold", K::Video, 3},
                                         {"Star", K::Level, 5}},
                                        {50, 80, 120}));
-        boats.pages.push_back(MakePage({{"Epic", K::Video, 2}, {"Crown", K::Level, 10}}, {300},
-                                       UIShop::ShopPage::ButtonsType::Hidden));
-        UIShop::ShopCategory suits;
+        boats.pages.push_back(
+            MakePage({{"Epic", K::Video, 2}, {"Crown", K::Level, 10}}, {300}, ShopPage::ButtonsType::Hidden));
+        ShopCategory suits;
         suits.categoryName = "Suits";
         suits.pages.push_back(
             MakePage({{"Plain", K::Default}, {"Zebra", K::Coin, 0, 2}, {"Camo", K::Coin, 0, 2}}, {40, 60, 90},
-                     UIShop::ShopPage::ButtonsType::FreeMoneysAD));
+                     ShopPage::ButtonsType::FreeMoneysAD));
         return {boats, suits};
     }
 
@@ -122,11 +121,15 @@ protected:
         go->SetActive(false);
         shop = go->AddComponent<UIShop>();
         shop->canvas = go->AddComponent<engine::ui::CanvasGroup>();
-        shop->currencyInterface = wallet;
-        shop->categories = Catalogue();
-        shop->pagesRect =
+        shop->SetWallet(wallet);
+        shop->SetCatalogue(Catalogue(), false);
+        UIShop::Widgets widgets;
+        widgets.pagesRect =
             GameObject::Create<RectTransform>("Pages", go->transform())->transformAs<RectTransform>();
-        shop->pagePrefab = BarePage;
+        widgets.pagePrefab = BarePage;
+        widgets.exitButton =
+            GameObject::Create<RectTransform>("Exit", go->transform())->AddComponent<engine::ui::Button>();
+        shop->Bind(std::move(widgets));
         manager->modules = {shop};
         shop->PreloadAllCategories(stage);
         return shop;

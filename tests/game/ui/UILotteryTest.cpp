@@ -73,7 +73,7 @@ TEST_F(LotteryTest, ADrawUnlocksAndSelectsItsBoatAndTheGameRunsAtNormalSpeedAfte
     lot->FillBalls(6, {});
     ASSERT_TRUE(UIManager::instance);
     ASSERT_TRUE(UIManager::GetModule<UIShop>());
-    ASSERT_TRUE(shop->GetRandomSlot(0, {}));
+    ASSERT_TRUE(shop->State().GetRandomSlot(0, {}));
     lot->Open();
     ASSERT_TRUE(lot->isOpen());
     Seconds(0.5);  // the balls show once the veil has come down
@@ -83,7 +83,7 @@ TEST_F(LotteryTest, ADrawUnlocksAndSelectsItsBoatAndTheGameRunsAtNormalSpeedAfte
     ASSERT_TRUE(lot->treasureBall());
     ASSERT_FALSE(lot->lastPrize().empty());
     EXPECT_TRUE(Owned(lot->lastPrize()));
-    EXPECT_EQ(shop->SelectedItem(0)->name, lot->lastPrize());
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, lot->lastPrize());
     EXPECT_LT(Time::timeScale(), 0.9f);  // the burst's slow motion
     int closed = 0;
     lot->onLotteryClose.Add(lot, [&] { ++closed; });

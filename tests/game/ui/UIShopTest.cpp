@@ -20,12 +20,12 @@ TEST_F(ShopTest, AFreshStoreOwnsAndWearsTheDefaultsAtPriceIndexOne) {
     EXPECT_TRUE(Owned("Raft"));
     EXPECT_TRUE(Owned("Plain"));
     EXPECT_FALSE(Owned("Dart"));
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Raft");
-    EXPECT_EQ(shop->SelectedItem(1)->name, "Plain");
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Raft");
+    EXPECT_EQ(shop->State().SelectedItem(1)->name, "Plain");
     EXPECT_TRUE(Slot("Raft")->selected);
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 1);
-    EXPECT_EQ(shop->categories[0].pages[1].currentPriceID, 0);  // beyond the stored list: editor value
-    EXPECT_EQ(shop->categories[0].pages[0].GetActualPrice(), 80);
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
+    EXPECT_EQ(shop->State().Page(0, 1)->currentPriceID, 0);  // beyond the stored list: editor value
+    EXPECT_EQ(shop->State().Page(0, 0)->GetActualPrice(), 80);
     // Selecting saved every loaded category in the written forms.
     EXPECT_EQ(Stored("ShopData_Boats"), "Raft,");
     EXPECT_EQ(Stored("SelectedShopSkin_Boats"), "Raft");
@@ -33,7 +33,7 @@ TEST_F(ShopTest, AFreshStoreOwnsAndWearsTheDefaultsAtPriceIndexOne) {
     EXPECT_EQ(Stored("ShopDataVideosWatched_Boats"), "");
     EXPECT_EQ(Stored("ShopData_Suits"), "Plain,");
     // The default item is the first one flagged, pages then items in order.
-    EXPECT_EQ(shop->DefaultItemName(1), "Plain");
+    EXPECT_EQ(shop->State().DefaultItemName(1), "Plain");
     // Left-over slots of a page widget stay hidden and out of every query.
     EXPECT_EQ(shop->GetPageSlots(0, 0).size(), 5u);
     EXPECT_EQ(shop->GetAllSlots(false).size(), 10u);
@@ -44,7 +44,7 @@ TEST_F(ShopTest, TheSavedStateRoundTripsThroughARestart) {
     shop->BuyInstant("Duck", true, "random_currency");
     shop->BuyInstant("Zebra", false, "random_currency");
     Slot("Gold")->SetWatchedVideosCount(2);
-    shop->categories[0].pages[0].currentPriceID = 3;
+    shop->State().Page(0, 0)->currentPriceID = 3;
     shop->SaveData();
     const std::vector<std::string> keys = {"ShopData_Boats", "SelectedShopSkin_Boats", "ShopDataPrices_Boats",
                                            "ShopDataVideosWatched_Boats", "ShopData_Suits"};
@@ -60,9 +60,9 @@ TEST_F(ShopTest, TheSavedStateRoundTripsThroughARestart) {
     Restart();
     EXPECT_TRUE(Owned("Duck"));
     EXPECT_TRUE(Owned("Zebra"));
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Duck");
-    EXPECT_EQ(shop->SelectedItem(1)->name, "Plain");
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 3);
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Duck");
+    EXPECT_EQ(shop->State().SelectedItem(1)->name, "Plain");
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 3);
     EXPECT_EQ(Slot("Gold")->item->videosWatched, 2);
     EXPECT_EQ(Slot("Gold")->videosText->text, "2/3");
     for (size_t i = 0; i < keys.size(); ++i)
@@ -105,8 +105,8 @@ TEST_F(ShopTest, AMalformedSavedValueFallsBackForItsKeyAloneWithOneLogLine) {
         const bool pricesBad = key == "ShopDataPrices_Boats",
                    videosBad = key == "ShopDataVideosWatched_Boats";
         EXPECT_EQ(Owned("Duck"), !unlockedBad);
-        EXPECT_EQ(shop->SelectedItem(0)->name, unlockedBad || selectedBad ? "Raft" : "Duck");
-        EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, pricesBad ? 1 : 2);
+        EXPECT_EQ(shop->State().SelectedItem(0)->name, unlockedBad || selectedBad ? "Raft" : "Duck");
+        EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, pricesBad ? 1 : 2);
         EXPECT_EQ(Slot("Gold")->item->videosWatched, videosBad ? 0 : 1);
         EXPECT_TRUE(Owned("Camo"));  // the other category is untouched
         // The next save writes sound strings.
@@ -127,9 +127,9 @@ TEST_F(ShopTest, UnknownNamesAndShortPriceListsAreNotFaults) {
     MakeShop();
     EXPECT_EQ(Log::Count(Log::Level::Warning), warnings);
     EXPECT_TRUE(Owned("Duck"));
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 2);
-    EXPECT_EQ(shop->categories[0].pages[1].currentPriceID, 0);
-    EXPECT_EQ(shop->categories[1].pages[0].currentPriceID, 0);
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 2);
+    EXPECT_EQ(shop->State().Page(0, 1)->currentPriceID, 0);
+    EXPECT_EQ(shop->State().Page(1, 0)->currentPriceID, 0);
 }
 
 TEST(ShopPagePrices, TheIndexWalksThePricesAndTheLastOneRepeats) {
@@ -148,7 +148,7 @@ TEST(ShopPagePrices, TheIndexWalksThePricesAndTheLastOneRepeats) {
         {{}, 0, 0, true},
     };
     for (const Case& c : cases) {
-        UIShop::ShopPage page;
+        ShopPage page;
         page.price = c.prices;
         page.currentPriceID = c.index;
         EXPECT_EQ(page.GetActualPrice(), c.price) << c.index;
@@ -165,26 +165,27 @@ TEST_F(ShopTest, AvailablePagesCountOnlyPricesStrictlyBelowTheCoins) {
     } cases[] = {{0, 0}, {60, 0}, {61, 1}, {80, 1}, {81, 2}};
     for (const Case& c : cases) {
         wallet->moneys = c.coins;
-        EXPECT_EQ(shop->GetAvailablePages(), c.pages) << c.coins;
+        EXPECT_EQ(shop->Rules().GetAvailablePages(), c.pages) << c.coins;
     }
     // A page whose prices are used up is no longer worth buying from, whatever the balance.
     wallet->moneys = 100000;
-    shop->categories[0].pages[0].currentPriceID = 3;
-    EXPECT_EQ(shop->GetAvailablePages(), 1);
+    shop->State().Page(0, 0)->currentPriceID = 3;
+    EXPECT_EQ(shop->Rules().GetAvailablePages(), 1);
 }
 
 TEST_F(ShopTest, TheLightestItemIsBoughtFirstWhateverTheHighlightShowed) {
     MakeShop(1, 1000);
-    std::vector<UIShopSlot*> slots = {Slot("Dart"), Slot("Duck"), Slot("Raft")};
-    Slot("Raft")->item->weight = 1;  // a tie keeps the earlier slot
-    EXPECT_EQ(UIShop::GetSlotByWeightPriority(slots), Slot("Duck"));
+    std::vector<UIShopItem*> items = {Slot("Dart")->item.get(), Slot("Duck")->item.get(),
+                                      Slot("Raft")->item.get()};
+    Slot("Raft")->item->weight = 1;  // a tie keeps the earlier item
+    EXPECT_EQ(ShopState::GetSlotByWeightPriority(items), Slot("Duck")->item.get());
     shop->Buy();
-    EXPECT_TRUE(shop->isRunning);
+    EXPECT_TRUE(shop->IsRunning());
     Frames(400);
-    EXPECT_FALSE(shop->isRunning);
+    EXPECT_FALSE(shop->IsRunning());
     EXPECT_TRUE(Owned("Duck"));
     EXPECT_FALSE(Owned("Dart"));
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Duck");
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Duck");
 }
 
 TEST_F(ShopTest, LevelItemsTurnIntoOneVideoItemsOnceTheirLevelIsReached) {
@@ -216,16 +217,16 @@ TEST_F(ShopTest, LevelItemsTurnIntoOneVideoItemsOnceTheirLevelIsReached) {
 
 TEST_F(ShopTest, LevelProgressRunsFromTheLastReachedLevelToTheNext) {
     MakeShop(8);  // Star (level 5) switched; Crown (level 10) remains
-    EXPECT_EQ(shop->GetFirstLockedLevelItem(), Slot("Crown"));
-    auto info = shop->GetProgressInfoForCurrentLockedItem(8);
+    EXPECT_EQ(shop->State().GetFirstLockedLevelItem(), Slot("Crown")->item.get());
+    auto info = shop->State().GetProgressInfoForCurrentLockedItem(8);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->levelItemSlot.get(), Slot("Crown"));
+    EXPECT_EQ(info->levelItem, Slot("Crown")->item.get());
     EXPECT_FLOAT_EQ(info->currentProgress, 0.4f);
     EXPECT_FLOAT_EQ(info->progressToAddPerStage, 0.2f);
     SetUp();
     MakeShop(12);
-    EXPECT_EQ(shop->GetFirstLockedLevelItem(), nullptr);
-    EXPECT_FALSE(shop->GetProgressInfoForCurrentLockedItem(12));
+    EXPECT_EQ(shop->State().GetFirstLockedLevelItem(), nullptr);
+    EXPECT_FALSE(shop->State().GetProgressInfoForCurrentLockedItem(12));
 }
 
 TEST_F(ShopTest, VideoItemsCountTheirVideosAcrossARestart) {
@@ -242,7 +243,7 @@ TEST_F(ShopTest, VideoItemsCountTheirVideosAcrossARestart) {
     EXPECT_FALSE(gold->item->unlocked);
     shop->WatchItemVideo(gold);
     EXPECT_TRUE(Owned("Gold"));
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Gold");
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Gold");
     // Complete: nothing more to count.
     EXPECT_EQ(Stored("ShopDataVideosWatched_Boats"), "");
     EXPECT_EQ(SkinEvents().back(), "weapon_skin gold boats specific_ads");
@@ -263,8 +264,8 @@ TEST_F(ShopTest, AFailedVideoCountsNothing) {
     EXPECT_EQ(Slot("Gold")->item->videosWatched, 0);
     shop->GetSkinForADVideo();
     Frames(200);
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 1);
-    EXPECT_FALSE(shop->isRunning);
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
+    EXPECT_FALSE(shop->IsRunning());
     shop->GetMoneysForADVideo();
     EXPECT_EQ(Coins(), 0);
 }
@@ -290,7 +291,7 @@ TEST_F(ShopTest, RandomBuysNeverPickAnOwnedItemAndChargeOncePerBuy) {
     EXPECT_EQ(paid, (std::vector<int>{80, 120, 0}));
     EXPECT_TRUE(Owned("Dart") && Owned("Duck"));
     EXPECT_FALSE(Owned("Gold") || Owned("Star"));  // video and level items are never bought at random
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 3);
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 3);
     EXPECT_EQ(SkinEvents(), (std::vector<std::string>{"weapon_skin duck boats random_currency",
                                                       "weapon_skin dart boats random_currency"}));
 }
@@ -301,8 +302,8 @@ TEST_F(ShopTest, ACoinBuyWithTooFewCoinsChangesNothing) {
     shop->Buy();
     Frames(400);
     EXPECT_EQ(Coins(), 79);
-    EXPECT_FALSE(shop->isRunning);
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 1);
+    EXPECT_FALSE(shop->IsRunning());
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
     EXPECT_FALSE(Owned("Dart") || Owned("Duck"));
     EXPECT_EQ(Stored("ShopData_Boats"), before);
     EXPECT_TRUE(SkinEvents().empty());
@@ -320,10 +321,23 @@ TEST_F(ShopTest, AVideoSkinAdvancesThePriceLikeACoinBuyAndVideoCoinsPay200) {
     Frames(400);
     EXPECT_TRUE(Owned("Duck"));
     EXPECT_EQ(Coins(), 0);
-    EXPECT_EQ(shop->categories[0].pages[0].currentPriceID, 2);
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 2);
     EXPECT_EQ(SkinEvents().back(), "weapon_skin duck boats random_ads");
     shop->GetMoneysForADVideo();
-    EXPECT_EQ(Coins(), UIShop::kVideoCoins);
+    EXPECT_EQ(Coins(), ShopPurchaseRules::kVideoCoins);
+}
+
+// The video skin's page sold out while the video played (the lottery gave its last boat): the buy
+// finds nothing to draw, and the shop must not stay locked.
+TEST_F(ShopTest, AVideoSkinOnASoldOutPageGivesTheControlsBack) {
+    MakeShop(1, 0);
+    shop->BuyInstant("Dart", false, "random_ads");
+    shop->BuyInstant("Duck", false, "random_ads");
+    shop->GetSkinForADVideo();  // no ad service in this scene: the reward comes at once
+    Frames(2);
+    EXPECT_FALSE(shop->IsRunning());
+    EXPECT_TRUE(shop->Bound().exitButton->interactable);
+    EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
 }
 
 TEST_F(ShopTest, DirectUnlocksForTheOtherRewardScreens) {
@@ -333,16 +347,16 @@ TEST_F(ShopTest, DirectUnlocksForTheOtherRewardScreens) {
     EXPECT_TRUE(SkinEvents().empty());
     shop->BuyInstant("Zebra", true, "random_ads");
     EXPECT_TRUE(Owned("Zebra"));
-    EXPECT_EQ(shop->SelectedItem(1)->name, "Zebra");
+    EXPECT_EQ(shop->State().SelectedItem(1)->name, "Zebra");
     EXPECT_EQ(Stored("SelectedShopSkin_Suits"), "Zebra");
     // Any locked item of the category, whatever its kind, by weight.
     Slot("Epic")->item->weight = -1;
     shop->BuyInstantRandom(false, 0, "random_ads");
     EXPECT_TRUE(Owned("Epic"));
-    EXPECT_EQ(shop->SelectedItem(0)->name, "Raft");  // not selected
+    EXPECT_EQ(shop->State().SelectedItem(0)->name, "Raft");  // not selected
     // The lottery draws among owned skins, minus its bans.
-    EXPECT_EQ(shop->GetRandomSlot(1, {"Plain", "Zebra"}), nullptr);
-    EXPECT_EQ(shop->GetRandomSlot(1, {"Plain"}), Slot("Zebra"));
+    EXPECT_EQ(shop->State().GetRandomSlot(1, {"Plain", "Zebra"}), nullptr);
+    EXPECT_EQ(shop->State().GetRandomSlot(1, {"Plain"}), Slot("Zebra")->item.get());
     // Extra data -1 is the category index.
     EXPECT_EQ(Slot("Zebra")->item->GetAdditionalData<int>(-1), 1);
     EXPECT_EQ(Slot("Zebra")->item->GetAdditionalData<int>(3), 0);  // outside the list: nothing
@@ -354,7 +368,9 @@ TEST_F(ShopTest, AShopWithNothingToSellOpensAndIgnoresEveryControl) {
     GameObject* go = GameObject::Create<RectTransform>("UIShop", canvasGo->transform());
     go->SetActive(false);
     shop = go->AddComponent<UIShop>();
-    shop->pagePrefab = BarePage;
+    UIShop::Widgets widgets;
+    widgets.pagePrefab = BarePage;
+    shop->Bind(std::move(widgets));
     shop->PreloadAllCategories(1);
     go->SetActive(true);
     Frames(2);
@@ -369,8 +385,8 @@ TEST_F(ShopTest, AShopWithNothingToSellOpensAndIgnoresEveryControl) {
     shop->ChangeCategory(2, false);
     shop->SaveData();
     Frames(2);
-    EXPECT_EQ(shop->GetAvailablePages(), 0);
-    EXPECT_EQ(shop->GetRandomSlot(0, {}), nullptr);
+    EXPECT_EQ(shop->Rules().GetAvailablePages(), 0);
+    EXPECT_EQ(shop->State().GetRandomSlot(0, {}), nullptr);
     EXPECT_TRUE(SkinEvents().empty());
     shop->ExitShop();
     EXPECT_FALSE(go->activeSelf());
