@@ -96,29 +96,18 @@ AudioHandler* BuildAudio() {
     // Headroom: the mixer saturates, so music, the water's rush and a few effects at once must add
     // up to less than full scale (measured on a whole race recorded with SDL's disk driver).
     Audio::SetMasterVolume(kMasterVolume);
-    auto* go = GameObject::Create("AudioHandler");
-    go->SetActive(false);
-    auto* music = go->AddComponent<AudioSource>();
-    auto* sound = go->AddComponent<AudioSource>();
-    auto* loop = go->AddComponent<AudioSource>();
-    for (AudioSource* s : {music, sound, loop})
-        s->playOnAwake = false;
-    music->loop = true;
-    loop->loop = true;
+    AudioHandler* handler = AudioHandler::CreateInactive("AudioHandler");
+    AudioSource* music = handler->musicSource;
     // Under the effects, as the game should sound.
     music->set_volume(0.5f);
 
     const SoundBank& bank = Sounds();
     music->clip = bank.music;
-    auto* handler = go->AddComponent<AudioHandler>();
-    handler->musicSource = music;
-    handler->soundSource = sound;
-    handler->soundLoopSource = loop;
     handler->defaultSoundOnState = true;
     handler->defaultMusicOnState = true;
     handler->clips = bank.clips;
     if (bank.music) handler->music[kMusicKey] = bank.music;
-    go->SetActive(true);
+    handler->gameObject()->SetActive(true);
     return handler;
 }
 

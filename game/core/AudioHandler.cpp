@@ -24,6 +24,23 @@ void AudioHandler::set_musicOn(bool value) {
         player->Stop();
 }
 
+AudioHandler* AudioHandler::CreateInactive(const std::string& name) {
+    auto* go = engine::GameObject::Create(name);
+    go->SetActive(false);
+    auto* music = go->AddComponent<AudioSource>();
+    auto* sound = go->AddComponent<AudioSource>();
+    auto* loop = go->AddComponent<AudioSource>();
+    for (AudioSource* s : {music, sound, loop})
+        s->playOnAwake = false;
+    music->loop = true;
+    loop->loop = true;
+    auto* handler = go->AddComponent<AudioHandler>();
+    handler->musicSource = music;
+    handler->soundSource = sound;
+    handler->soundLoopSource = loop;
+    return handler;
+}
+
 void AudioHandler::Awake() {
     // A later load of the game scene brings its own audio object; the first service stays in charge.
     if (instance) return;

@@ -32,6 +32,11 @@ public:
     std::map<std::string, std::shared_ptr<engine::AudioClip>> music;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> clips;
 
+    // The audio object as the game scene builds it: the music, effects and looped-sound players beside
+    // the service, on an object `name` left inactive so that the clips go in before the service wakes
+    // (it wakes with its game object's SetActive(true)).
+    static AudioHandler* CreateInactive(const std::string& name);
+
     static constexpr const char* kSoundsKey = "sounds";
     static constexpr const char* kMusicKey = "music";
 

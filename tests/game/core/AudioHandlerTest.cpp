@@ -30,43 +30,28 @@ struct AudioSetup {
     bool defaultMusic = true;
 };
 
-// The audio object as the game scene builds it: the three players beside the service, set up
-// before the object wakes.
+// The audio object as the game scene builds it, with short clips of its own.
 AudioHandler* MakeAudio(AudioSetup setup = {}) {
-    auto* go = GameObject::Create("Audio");
-    go->SetActive(false);
-    auto* music = go->AddComponent<AudioSource>();
-    auto* sound = go->AddComponent<AudioSource>();
-    auto* loop = go->AddComponent<AudioSource>();
-    for (AudioSource* s : {music, sound, loop})
-        s->playOnAwake = false;
-    music->loop = loop->loop = true;
-    music->clip = Beep("track", 2.0f);
-    auto* a = go->AddComponent<AudioHandler>();
-    a->musicSource = music;
-    a->soundSource = sound;
-    a->soundLoopSource = loop;
+    AudioHandler* a = AudioHandler::CreateInactive("Audio");
+    a->musicSource->clip = Beep("track", 2.0f);
     a->defaultSoundOnState = setup.defaultSounds;
     a->defaultMusicOnState = setup.defaultMusic;
     a->clips = {{"key_pickUp", Beep("key_pickUp")}, {"giftJump", Beep("giftJump")}};
     a->music = {{"main", Beep("main", 2.0f)}};
-    go->SetActive(true);
+    a->gameObject()->SetActive(true);
     return a;
 }
 
-class AudioService : public testing_support::EngineTest {
+class AudioService : public testing_support::EmptyStoreTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        EmptyStoreTest::SetUp();
         Audio::ResetForTests();
         Audio::UseSilent();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        EmptyStoreTest::TearDown();
         Audio::ResetForTests();
-        PlayerPrefs::DeleteAll();
     }
     // The sounds that start at the end of the frame.
     int VoicesAfterFrame() {

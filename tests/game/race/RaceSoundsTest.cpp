@@ -25,23 +25,13 @@ protected:
         RaceTest::SetUp();
         Audio::ResetForTests();
         audio = &testing_support::RecordingAudio::Install();
-        GameObject* go = GameObject::Create("Audio");
-        go->SetActive(false);
-        auto* music = go->AddComponent<AudioSource>();
-        auto* sound = go->AddComponent<AudioSource>();
-        auto* loop = go->AddComponent<AudioSource>();
-        for (AudioSource* s : {music, sound, loop})
-            s->playOnAwake = false;
-        auto* a = go->AddComponent<AudioHandler>();
-        a->musicSource = music;
-        a->soundSource = sound;
-        a->soundLoopSource = loop;
+        AudioHandler* a = AudioHandler::CreateInactive("Audio");
         a->defaultSoundOnState = a->defaultMusicOnState = true;
         for (const char* n :
              {"boost", "punch", "crash", "splash", "water_land", "swish", "win", "lose", "UI_click"})
             a->clips[n] = Beep(n);
         a->music = {{"main", Beep("main")}};
-        go->SetActive(true);
+        a->gameObject()->SetActive(true);
     }
     void TearDown() override {
         RaceTest::TearDown();
