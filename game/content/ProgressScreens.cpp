@@ -135,6 +135,7 @@ struct SkinProgressParts {
 
 UISkinProgress* BuildSkinProgress(Transform* canvas) {
     auto* s = Screen<UISkinProgress>("UISkinProgress", canvas);
+    UISkinProgress::Widgets ui;
     Transform* t = s->transform();
     AddImage(Fill("Shade", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.5f}, {0, 60}, {860, 1000}, kPanel);
@@ -143,9 +144,10 @@ UISkinProgress* BuildSkinProgress(Transform* canvas) {
         "Title";
     GameObject* halo = Node("Halo", t, {0.5f, 0.5f}, {0, 160}, {520, 520});
     AddImage(halo, UISprites::Circle(), Color(0.55f, 0.8f, 1, 0.45f));
-    s->itemIcon = AddImage(Node("Skin", t, {0.5f, 0.5f}, {0, 160}, {440, 440}), nullptr, kWhite);
-    s->itemSliderFill = Bar(t, {0.5f, 0.5f}, {0, -190}, {680, 70}, kGold);
-    s->itemProgress = AddText(Node("Percent", t, {0.5f, 0.5f}, {0, -300}, {400, 110}), "0%", 88, kInk);
+    ui.itemIcon = AddImage(Node("Skin", t, {0.5f, 0.5f}, {0, 160}, {440, 440}), nullptr, kWhite);
+    ui.itemSliderFill = Bar(t, {0.5f, 0.5f}, {0, -190}, {680, 70}, kGold);
+    ui.itemProgress = AddText(Node("Percent", t, {0.5f, 0.5f}, {0, -300}, {400, 110}), "0%", 88, kInk);
+    s->Bind(std::move(ui), {});
     ContinueButton(t, -560);
     return s;
 }
@@ -197,10 +199,11 @@ void progress::OpenSkinProgress(std::function<void()> done) {
             // The next boat's bar starts from empty.
             PlayerPrefs::SetFloat(UISkinProgress::kSavedKey, 0);
             // The title still says what it is; the full bar says it is yours.
-            if (ref->itemProgress) ref->itemProgress->text = "UNLOCKED!";
+            const UISkinProgress::Widgets& ui = ref->widgets();
+            if (ui.itemProgress) ui.itemProgress->text = "UNLOCKED!";
             if (titleRef)
                 Tweens::PunchScale(titleRef->transform(), Vector3::one() * 0.25f, 0.5f).SetUpdate(true);
-            if (ref->itemIcon) Tweens::PunchScale(ref->itemIcon->transform(), Vector3::one() * 0.2f, 0.5f);
+            if (ui.itemIcon) Tweens::PunchScale(ui.itemIcon->transform(), Vector3::one() * 0.2f, 0.5f);
         });
         if (!next) return done();
         WireContinue(next, bar, std::move(done), 1.8f);
@@ -217,11 +220,13 @@ constexpr int kLeaguePoints = 20;
 
 UILeaguesProgress* BuildLeagues(Transform* canvas) {
     auto* s = Screen<UILeaguesProgress>("UILeaguesProgress", canvas);
+    UILeaguesProgress::Widgets ui;
+    UILeaguesProgress::Options options;
     Transform* t = s->transform();
     AddImage(Fill("Shade", t), UISprites::Square(), kModalDim);
     Panel("Card", t, {0.5f, 0.5f}, {0, 80}, {980, 1180}, kPanel);
     // Dark on the white card, so it reads.
-    s->levelText = AddText(Node("Level", t, {0.5f, 0.5f}, {0, 580}, {800, 120}), "LEVEL 1", 90, kInk);
+    ui.levelText = AddText(Node("Level", t, {0.5f, 0.5f}, {0, 580}, {800, 120}), "LEVEL 1", 90, kInk);
     AddText(Node("League Caption", t, {0.5f, 0.5f}, {0, 420}, {800, 70}), "YOUR LEAGUE", 54, kInk);
     // What the points lead to: the next key of the league.
     AddText(Node("Next Reward", t, {0.5f, 0.5f}, {0, -465}, {860, 60}), "", 44, kWarm)->gameObject()->name =
@@ -235,7 +240,7 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
                  i == 0 ? Color(1, 0.85f, 0.35f, 0.8f) : Color(0.7f, 0.75f, 0.85f, 0.6f));
         Image* skin =
             AddImage(Node("Skin", disc->transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}), nullptr, kWhite);
-        (i == 0 ? s->currentSkin : s->nextSkin) = skin;
+        (i == 0 ? ui.currentSkin : ui.nextSkin) = skin;
         AddText(Node("Caption", disc->transform(), {0.5f, 0}, {0, -40}, {300, 60}), i == 0 ? "NOW" : "NEXT",
                 44, kInk);
     }
@@ -243,9 +248,9 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
              UISprites::GetIcon(UISprites::Icon::ArrowRight), kInk);
     // The points: two rows of ten, each in a holder that pulses.
     GameObject* row = Node("Points", t, {0.5f, 0.5f}, {0, -60}, {900, 200});
-    s->layout = Rt(row);
-    s->currentSprite = UISprites::Circle();
-    s->completeSprite = UISprites::Circle();
+    ui.layout = Rt(row);
+    options.currentSprite = UISprites::Circle();
+    options.completeSprite = UISprites::Circle();
     for (int i = 0; i < kLeaguePoints; ++i) {
         const float x = -405.0f + 90.0f * static_cast<float>(i % 10);
         const float y = i < 10 ? 45.0f : -55.0f;
@@ -253,7 +258,7 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
         AddImage(Fill("Empty", holder->transform()), UISprites::Circle(), kWarm);
         Image* point = AddImage(Fill("Point", holder->transform()), UISprites::Circle(), Color(1, 1, 1, 0));
         point->color = Color(1, 1, 1, 0);
-        s->levelsPointsFill.emplace_back(point);
+        ui.levelsPointsFill.emplace_back(point);
     }
     // The keys, over the points where a league gives them.
     for (int k = 0; k < 3; ++k) {
@@ -261,32 +266,36 @@ UILeaguesProgress* BuildLeagues(Transform* canvas) {
         const float x = -405.0f + 90.0f * static_cast<float>(place % 10);
         const float y = place < 10 ? 125.0f : -135.0f;
         GameObject* key = Node("Key", row->transform(), {0.5f, 0.5f}, {x, y}, {70, 70});
-        s->keysDone.emplace_back(AddImage(key, GameIcons::Get(GameIcons::Icon::Key), kWhite));
+        ui.keysDone.emplace_back(AddImage(key, GameIcons::Get(GameIcons::Icon::Key), kWhite));
     }
     // The rank bar.
     GameObject* xpGo = Node("XP", t, {0.5f, 0.5f}, {0, -300}, {860, 200});
     auto* xp = xpGo->AddComponent<UIXP>();
+    UIXP::Widgets bar;
     AddText(Node("Rank Caption", xpGo->transform(), {0.5f, 0.5f}, {0, 70}, {600, 60}), "YOUR RANK", 46, kInk);
-    xp->slider = Bar(xpGo->transform(), {0.5f, 0.5f}, {0, -10}, {580, 64}, kDone);
+    bar.slider = Bar(xpGo->transform(), {0.5f, 0.5f}, {0, -10}, {580, 64}, kDone);
     for (int i = 0; i < 2; ++i) {
         GameObject* badge = Node(i == 0 ? "Rank" : "Next Rank", xpGo->transform(), {0.5f, 0.5f},
                                  {i == 0 ? -370.0f : 370.0f, -10}, {110, 110});
         AddImage(badge, UISprites::Circle(), i == 0 ? kDone : kMuted);
-        (i == 0 ? xp->currentLevelText : xp->nextLevelText) =
+        (i == 0 ? bar.currentLevelText : bar.nextLevelText) =
             AddText(Fill("Text", badge->transform()), "0", 56, kWhite);
     }
-    xp->rankXPText =
+    bar.rankXPText =
         AddText(Node("XP Text", xpGo->transform(), {0.5f, 0.5f}, {0, -80}, {600, 60}), "0/500", 44, kInk);
+    xp->Bind(std::move(bar));
+    s->Bind(std::move(ui), std::move(options));
     ContinueButton(t, -600);
     return s;
 }
 
 void LeagueSkins(UILeaguesProgress* walk) {
     UIShop* shop = UIManager::GetModule<UIShop>();
-    walk->stageSkins.clear();
-    if (!shop) return;
-    for (UIShopSlot* slot : shop->GetCategorySlots(UILottery::kCategory, true))
-        if (slot->item && slot->item->unlockedIcon) walk->stageSkins.push_back(slot->item->unlockedIcon);
+    std::vector<std::shared_ptr<Sprite>> skins;
+    if (shop)
+        for (UIShopSlot* slot : shop->GetCategorySlots(UILottery::kCategory, true))
+            if (slot->item && slot->item->unlockedIcon) skins.push_back(slot->item->unlockedIcon);
+    walk->SetStageSkins(std::move(skins));
 }
 
 void RegisterLeague(UIMetaFlow* flow) {
@@ -312,12 +321,13 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
         if (!walk) return done();
         LeagueSkins(walk);
         // The level just won is finished on the walk.
-        walk->league = 0;
+        walk->ResetLeague();
         walk->InitializeUI(std::max(0, flowLevel - 1));
+        const UILeaguesProgress::Widgets& ui = walk->widgets();
         // The league's points centred in rows of ten, whatever its length; its keys over their points.
         {
             int n = 0;
-            for (const Ref<Image>& point : walk->levelsPointsFill)
+            for (const Ref<Image>& point : ui.levelsPointsFill)
                 if (point && point->transform()->parent()->gameObject()->activeSelf()) ++n;
             auto place = [n](int i) {
                 const int row = i / 10, rows = (n + 9) / 10;
@@ -326,12 +336,12 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
                 const float y = rows > 1 ? (row == 0 ? 45.0f : -55.0f) : 0.0f;
                 return Vector2(x, y);
             };
-            for (int i = 0; i < n && i < static_cast<int>(walk->levelsPointsFill.size()); ++i)
+            for (int i = 0; i < n && i < static_cast<int>(ui.levelsPointsFill.size()); ++i)
                 if (auto* holder =
-                        dynamic_cast<RectTransform*>(walk->levelsPointsFill[i]->transform()->parent()))
+                        dynamic_cast<RectTransform*>(ui.levelsPointsFill[i]->transform()->parent()))
                     holder->set_anchoredPosition(place(i));
-            for (size_t k = 0; k < walk->keysDone.size() && k < 3; ++k)
-                if (Image* key = walk->keysDone[k].get()) {
+            for (size_t k = 0; k < ui.keysDone.size() && k < 3; ++k)
+                if (Image* key = ui.keysDone[k].get()) {
                     const int at = UILeaguesProgress::kKeyPlaces[k];
                     key->gameObject()->SetActive(at < n);
                     const Vector2 p = place(std::min(at, std::max(0, n - 1)));
@@ -342,9 +352,9 @@ void progress::OpenLeagueWalk(int level, std::function<void()> done) {
             if (tx->gameObject()->name == "Next Reward") {
                 tx->text = "";
                 for (int place : UILeaguesProgress::kKeyPlaces)
-                    if (place > walk->level) {
-                        tx->text = "Next reward: a key in " + std::to_string(place - walk->level) +
-                                   (place - walk->level == 1 ? " level" : " levels");
+                    if (place > walk->level()) {
+                        tx->text = "Next reward: a key in " + std::to_string(place - walk->level()) +
+                                   (place - walk->level() == 1 ? " level" : " levels");
                         break;
                     }
                 if (tx->text.empty()) tx->text = "The next league is near";

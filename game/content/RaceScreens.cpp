@@ -107,7 +107,7 @@ void AddLevelStretch(Transform* start) {
     UIProgress* bar =
         ProgressBar("Level Stretch", card->transform(), {0.5f, 0.5f}, {70, -30}, 560, kStretchLevels);
     // The bar's own percentage says little about levels: the caption says which they are.
-    if (Text* percent = bar->progressText.get()) percent->gameObject()->SetActive(false);
+    if (Text* percent = bar->widgets().progressText.get()) percent->gameObject()->SetActive(false);
     Text* caption =
         Label("Stretch Caption", card->transform(), {0.5f, 1}, {0, -32}, {560, 50}, "", 36, kWhite);
     auto* outline = caption->gameObject()->AddComponent<Outline>();

@@ -485,9 +485,10 @@ UIRoulette* BuildRoulette(Transform* canvas) {
 
 UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
     auto* s = Screen<UIOfflineEarnings>("UIOfflineEarnings", canvas);
+    UIOfflineEarnings::Widgets ui;
     Transform* t = s->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
-    s->rays = Rays(t, {0.5f, 0.58f}, {0, 0}, 1300, Color(1, 0.95f, 0.6f, 0.14f));
+    ui.rays = Rays(t, {0.5f, 0.58f}, {0, 0}, 1300, Color(1, 0.95f, 0.6f, 0.14f));
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {880, 900}, kPanel);
     Label("Title", t, {0.5f, 0.55f}, {0, 340}, {860, 130}, "WELCOME BACK!", 86, kInk);
     Label("About", t, {0.5f, 0.55f}, {0, 245}, {860, 80}, "Your boat earned while you were away", 38,
@@ -496,18 +497,19 @@ UIOfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
     Image* coinImage = AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite);
     auto* fly = coin->AddComponent<UIFlyCoin>();
     fly->image = coinImage;
-    s->flyCoin = fly;
-    s->earningsText = AddText(Node("Earnings", t, {0.5f, 0.55f}, {100, 80}, {300, 140}), "0", 110, kInk,
+    ui.flyCoin = fly;
+    ui.earningsText = AddText(Node("Earnings", t, {0.5f, 0.55f}, {100, 80}, {300, 140}), "0", 110, kInk,
                               TextAnchor::MiddleLeft);
     UIPerfectButton* video = CtaButton("Video", t, {0.5f, 0.55f}, {0, -120}, {640, 180}, kPlay, "0",
                                        UISprites::GetIcon(UISprites::Icon::Video));
-    s->earningsForVideoText = video->buttonText;
-    s->earningsForVideoText->fontSize = 70;
+    ui.earningsForVideoText = video->buttonText;
+    ui.earningsForVideoText->fontSize = 70;
     video->playOnAwake = false;
-    s->videoButton = video;
+    ui.videoButton = video;
     video->button->onClick.AddListener(s, [s] { s->Give(true); });
     Button* plain = BigButton("Claim", t, {0.5f, 0.55f}, {0, -330}, {440, 140}, kDone, "CLAIM");
     plain->onClick.AddListener(s, [s] { s->Give(false); });
+    s->Bind(std::move(ui));
     s->Subscribe(HC::Core::User::instance.get());
     return s;
 }

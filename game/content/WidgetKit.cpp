@@ -89,6 +89,8 @@ UIProgress* ProgressBar(const std::string& name, Transform* parent, Vector2 anch
                         int points) {
     GameObject* root = Node(name, parent, anchor, pos, {width, 150});
     UIProgress* bar = root->AddComponent<UIProgress>();
+    UIProgress::Widgets ui;
+    UIProgress::Options looks;
     GameObject* track = Node("Bar", root->transform(), {0.5f, 0}, {-60, 24}, {width - 140, 30});
     AddImage(track, UISprites::RoundedRect(16), Color(0, 0, 0, 0.2f), true);
     GameObject* fill = Fill("Fill", track->transform());
@@ -97,15 +99,15 @@ UIProgress* ProgressBar(const std::string& name, Transform* parent, Vector2 anch
     slider->fillRect = Rt(fill);
     slider->interactable = false;
     slider->transition = Selectable::Transition::None;
-    bar->progressSlider = slider;
-    bar->progressText = Label("Percent", root->transform(), {1, 0}, {-60, 24}, {120, 60}, "0%", 40, kInk);
+    ui.progressSlider = slider;
+    ui.progressText = Label("Percent", root->transform(), {1, 0}, {-60, 24}, {120, 60}, "0%", 40, kInk);
     const float step = points > 1 ? (width - 140) / static_cast<float>(points - 1) : 0;
     // The current point is a pulsing white disc; a finished one a white ring round a green disc with a
     // check; the ones to come a grey disc with a star.
-    bar->currentSprite = UISprites::Circle();
-    bar->completeSprite = UISprites::Ring();
-    bar->completeIcon = UISprites::GetIcon(UISprites::Icon::Check);
-    bar->completeScale = 0.9f;
+    looks.currentSprite = UISprites::Circle();
+    looks.completeSprite = UISprites::Ring();
+    looks.completeIcon = UISprites::GetIcon(UISprites::Icon::Check);
+    looks.completeScale = 0.9f;
     for (int i = 0; i < points; ++i) {
         GameObject* holder = Node("Point", root->transform(), {0, 1}, {i * step, -50}, {84, 84});
         Image* disc = AddImage(holder, UISprites::Circle(), Color(0, 0, 0, 0.18f));
@@ -116,12 +118,13 @@ UIProgress* ProgressBar(const std::string& name, Transform* parent, Vector2 anch
         GameObject* iconGo = Node("Icon", holder->transform(), {0.5f, 0.5f}, {0, 0}, {52, 52});
         Image* icon = AddImage(iconGo, UISprites::GetIcon(UISprites::Icon::Star), kWhite);
         icon->raycastTarget = false;
-        bar->points.push_back({img, icon});
+        ui.points.push_back({img, icon});
         auto* look = holder->AddComponent<PointLook>();
         look->dot = img;
         look->disc = disc;
-        look->complete = bar->completeSprite;
+        look->complete = looks.completeSprite;
     }
+    bar->Bind(std::move(ui), std::move(looks));
     return bar;
 }
 

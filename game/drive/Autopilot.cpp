@@ -587,9 +587,8 @@ bool AutopilotRun::ClaimOfflineCoins() {
     if (!FullyShown(away)) return false;
     if (!ReadyToTap()) return true;
     const bool take = options_.takeOffers && offlineTries_ < 3;
-    ui::Button* pick = take && away->videoButton && away->videoButton->button
-                           ? away->videoButton->button.get()
-                           : ButtonOf(away, "Claim");
+    UIPerfectButton* video = away->widgets().videoButton.get();
+    ui::Button* pick = take && video && video->button ? video->button.get() : ButtonOf(away, "Claim");
     if (pick && pick->IsInteractable() && pick->gameObject()->activeInHierarchy()) {
         if (take) ++offlineTries_;
         Snap("offline");

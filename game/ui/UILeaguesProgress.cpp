@@ -11,6 +11,11 @@
 using namespace engine;
 using namespace engine::ui;
 
+void UILeaguesProgress::Bind(Widgets widgets, Options options) {
+    ui_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 GameObject* UILeaguesProgress::Holder(Image* point) {
     if (!point) return nullptr;
     Transform* parent = point->transform()->parent();
@@ -18,8 +23,8 @@ GameObject* UILeaguesProgress::Holder(Image* point) {
 }
 
 Image* UILeaguesProgress::Point(int index) const {
-    if (index < 0 || index >= static_cast<int>(levelsPointsFill.size())) return nullptr;
-    return levelsPointsFill[static_cast<size_t>(index)].get();
+    if (index < 0 || index >= static_cast<int>(ui_.levelsPointsFill.size())) return nullptr;
+    return ui_.levelsPointsFill[static_cast<size_t>(index)].get();
 }
 
 void UILeaguesProgress::KillPoint(Image* point) {
@@ -33,10 +38,10 @@ void UILeaguesProgress::KillPoint(Image* point) {
 
 int UILeaguesProgress::Walk(int n, int* leagues, int* index) const {
     *index = 0;
-    if (stagesInLeague.empty()) return n;
-    const int last = static_cast<int>(stagesInLeague.size()) - 1;
+    if (options_.stagesInLeague.empty()) return n;
+    const int last = static_cast<int>(options_.stagesInLeague.size()) - 1;
     // A table entry below 1 would never let the walk end; such a league counts as one level.
-    auto length = [this](int i) { return std::max(1, stagesInLeague[static_cast<size_t>(i)]); };
+    auto length = [this](int i) { return std::max(1, options_.stagesInLeague[static_cast<size_t>(i)]); };
     while (length(*index) < n) {
         *leagues += 1;
         n -= length(*index);
@@ -47,18 +52,20 @@ int UILeaguesProgress::Walk(int n, int* leagues, int* index) const {
 
 void UILeaguesProgress::CalculateLeagues(int currentLevel) {
     int index = 0;
-    level = Walk(currentLevel + 1, &league, &index);
-    const int length = stagesInLeague.empty() ? 1 : std::max(1, stagesInLeague[static_cast<size_t>(index)]);
+    level_ = Walk(currentLevel + 1, &league_, &index);
+    const int length = options_.stagesInLeague.empty()
+                           ? 1
+                           : std::max(1, options_.stagesInLeague[static_cast<size_t>(index)]);
     levelNumbers_.clear();
-    const int first = currentLevel + 1 - level;
+    const int first = currentLevel + 1 - level_;
     for (int i = 0; i < length; ++i)
         levelNumbers_.push_back(first + i);
-    for (size_t i = 0; i < levelsPointsFill.size(); ++i)
-        if (GameObject* h = Holder(levelsPointsFill[i].get())) h->SetActive(static_cast<int>(i) < length);
-    const int skins = static_cast<int>(stageSkins.size());
-    if (skins > 0 && league > skins - 1) {
-        loops = league / skins;
-        if (loops != 0) league -= loops * skins;
+    for (size_t i = 0; i < ui_.levelsPointsFill.size(); ++i)
+        if (GameObject* h = Holder(ui_.levelsPointsFill[i].get())) h->SetActive(static_cast<int>(i) < length);
+    const int skins = static_cast<int>(stageSkins_.size());
+    if (skins > 0 && league_ > skins - 1) {
+        loops_ = league_ / skins;
+        if (loops_ != 0) league_ -= loops_ * skins;
     }
 }
 
@@ -68,32 +75,32 @@ int UILeaguesProgress::GetLevelInLeague(int lvl) const {
 }
 
 void UILeaguesProgress::InitializeUI(int currentLevel) {
-    for (const auto& p : levelsPointsFill)
+    for (const auto& p : ui_.levelsPointsFill)
         if (Image* img = p.get()) img->color = Color(1, 1, 1, 0);
     if (Image* pulsing = currentLevelImage_.get()) {
-        pulsing->sprite = completeSprite;
+        pulsing->sprite = options_.completeSprite;
         KillPoint(pulsing);
         currentLevelImage_ = nullptr;
     }
-    if (levelText) levelText->text = "LEVEL " + std::to_string(currentLevel + 1);
+    if (ui_.levelText) ui_.levelText->text = "LEVEL " + std::to_string(currentLevel + 1);
     CalculateLeagues(currentLevel);
-    const int skins = static_cast<int>(stageSkins.size());
+    const int skins = static_cast<int>(stageSkins_.size());
     if (skins > 0) {
-        if (currentSkin) currentSkin->sprite = stageSkins[static_cast<size_t>(league)];
-        if (nextSkin)
-            nextSkin->sprite = stageSkins[static_cast<size_t>(league == skins - 1 ? 0 : league + 1)];
+        if (ui_.currentSkin) ui_.currentSkin->sprite = stageSkins_[static_cast<size_t>(league_)];
+        if (ui_.nextSkin)
+            ui_.nextSkin->sprite = stageSkins_[static_cast<size_t>(league_ == skins - 1 ? 0 : league_ + 1)];
     }
-    for (const auto& k : keysDone)
+    for (const auto& k : ui_.keysDone)
         if (Image* key = k.get()) key->transform()->set_localScale(Vector3::zero());
-    for (int i = 0; i < level; ++i) {
+    for (int i = 0; i < level_; ++i) {
         if (Image* img = Point(i)) img->color = Color(1, 1, 1, 1);
         for (int k = 0; k < 3; ++k)
-            if (i == kKeyPlaces[k] && k < static_cast<int>(keysDone.size()) &&
-                keysDone[static_cast<size_t>(k)])
-                keysDone[static_cast<size_t>(k)]->transform()->set_localScale(Vector3::one());
+            if (i == kKeyPlaces[k] && k < static_cast<int>(ui_.keysDone.size()) &&
+                ui_.keysDone[static_cast<size_t>(k)])
+                ui_.keysDone[static_cast<size_t>(k)]->transform()->set_localScale(Vector3::one());
     }
-    if (Image* img = Point(level - 1)) {
-        img->sprite = currentSprite;
+    if (Image* img = Point(level_ - 1)) {
+        img->sprite = options_.currentSprite;
         img->color = Color(1, 1, 1, 0.5f);
         UITweens::Fade(img, 1, 0.3f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
         if (GameObject* h = Holder(img))
@@ -103,22 +110,22 @@ void UILeaguesProgress::InitializeUI(int currentLevel) {
 }
 
 void UILeaguesProgress::ProgressTo() {
-    if (Image* img = Point(level - 1)) {
+    if (Image* img = Point(level_ - 1)) {
         KillPoint(img);
-        img->sprite = completeSprite;
+        img->sprite = options_.completeSprite;
         img->color = Color(1, 1, 1, 0);
         UITweens::Fade(img, 1, 0.35f).SetDelay(0.5f);
         if (currentLevelImage_.get() == img) currentLevelImage_ = nullptr;
     }
     for (int k = 0; k < 3; ++k)
-        if (level == kKeyPlaces[k] && k < static_cast<int>(keysDone.size()))
-            if (Image* key = keysDone[static_cast<size_t>(k)].get())
+        if (level_ == kKeyPlaces[k] && k < static_cast<int>(ui_.keysDone.size()))
+            if (Image* key = ui_.keysDone[static_cast<size_t>(k)].get())
                 Tweens::Scale(key->transform(), 1.0f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.5f);
     int shown = 0;
-    for (const auto& p : levelsPointsFill)
+    for (const auto& p : ui_.levelsPointsFill)
         if (GameObject* h = Holder(p.get()); h && h->activeSelf()) ++shown;
-    if (level < shown) {
-        const int next = level;
+    if (level_ < shown) {
+        const int next = level_;
         Ref<UILeaguesProgress> self(this);
         Tweens::DelayedCall(
             1.0f,
@@ -126,7 +133,7 @@ void UILeaguesProgress::ProgressTo() {
                 if (!self) return;
                 Image* n = self->Point(next);
                 if (!n) return;
-                n->sprite = self->currentSprite;
+                n->sprite = self->options_.currentSprite;
                 UITweens::Fade(n, 1, 0.6f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
                 if (GameObject* h = Holder(n))
                     Tweens::Scale(h->transform(), 1.1f, 0.6f)
@@ -140,15 +147,16 @@ void UILeaguesProgress::ProgressTo() {
 }
 
 void UILeaguesProgress::ShowLabelAt(int labelID, int lvl) {
-    if (labelID < 0 || labelID >= static_cast<int>(labels.size()) || !labels[static_cast<size_t>(labelID)])
+    if (labelID < 0 || labelID >= static_cast<int>(ui_.labels.size()) ||
+        !ui_.labels[static_cast<size_t>(labelID)])
         return;
     Image* point = Point(lvl - 1);
     GameObject* holder = Holder(point);
     if (!holder) return;
     RectTransform* row = dynamic_cast<RectTransform*>(holder->transform()->parent());
     if (!row) return;
-    GameObject* copy = Instantiate(labels[static_cast<size_t>(labelID)]->gameObject(), row);
-    if (layout) LayoutRebuilder::ForceRebuildLayoutImmediate(layout.get());
+    GameObject* copy = Instantiate(ui_.labels[static_cast<size_t>(labelID)]->gameObject(), row);
+    if (ui_.layout) LayoutRebuilder::ForceRebuildLayoutImmediate(ui_.layout.get());
     copy->SetActive(true);
     auto* rt = dynamic_cast<RectTransform*>(copy->transform());
     auto* hr = dynamic_cast<RectTransform*>(holder->transform());

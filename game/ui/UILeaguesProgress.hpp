@@ -14,25 +14,39 @@
 
 class UILeaguesProgress : public UIScreen {
 public:
-    // One point per level slot; each point's parent is its visible holder.
-    std::vector<engine::Ref<engine::ui::Image>> levelsPointsFill;
-    // The three keys of a league.
-    std::vector<engine::Ref<engine::ui::Image>> keysDone;
-    // Label templates ShowLabelAt copies above a point.
-    std::vector<engine::Ref<engine::ui::RectTransform>> labels;
-    engine::Ref<engine::ui::Text> levelText;
-    // The row holding the points' holders.
-    engine::Ref<engine::ui::RectTransform> layout;
-    // Levels of each league in order; the last entry applies to every later league.
-    std::vector<int> stagesInLeague{5, 15, 20};
-    std::shared_ptr<engine::ui::Sprite> currentSprite, completeSprite;
-    engine::Ref<engine::ui::Image> currentSkin, nextSkin;
-    // One skin per league; leagues past the end wrap round.
-    std::vector<std::shared_ptr<engine::ui::Sprite>> stageSkins;
-    int loops = 0;
-    int league = 0;
+    // What the layout builds; the walk takes it once, with Bind.
+    struct Widgets {
+        // One point per level slot; each point's parent is its visible holder.
+        std::vector<engine::Ref<engine::ui::Image>> levelsPointsFill;
+        // The three keys of a league.
+        std::vector<engine::Ref<engine::ui::Image>> keysDone;
+        // Label templates ShowLabelAt copies above a point.
+        std::vector<engine::Ref<engine::ui::RectTransform>> labels;
+        engine::Ref<engine::ui::Text> levelText;
+        // The row holding the points' holders.
+        engine::Ref<engine::ui::RectTransform> layout;
+        engine::Ref<engine::ui::Image> currentSkin, nextSkin;
+    };
+    struct Options {
+        // Levels of each league in order; the last entry applies to every later league.
+        std::vector<int> stagesInLeague{5, 15, 20};
+        std::shared_ptr<engine::ui::Sprite> currentSprite, completeSprite;
+    };
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return ui_; }
+
+    // One skin per league; leagues past the end wrap round. Given before InitializeUI.
+    void SetStageSkins(std::vector<std::shared_ptr<engine::ui::Sprite>> skins) {
+        stageSkins_ = std::move(skins);
+    }
+    const std::vector<std::shared_ptr<engine::ui::Sprite>>& stageSkins() const { return stageSkins_; }
+    // The league counts on from where the last InitializeUI left it; this starts it from the first.
+    void ResetLeague() { league_ = 0; }
+    int loops() const { return loops_; }
+    int league() const { return league_; }
     // 1-based number of the current level inside its league.
-    int level = 0;
+    int level() const { return level_; }
 
     // The 1-based places in a league at which keys 0, 1 and 2 are earned.
     static constexpr int kKeyPlaces[3] = {5, 10, 14};
@@ -57,6 +71,12 @@ private:
     // table entry.
     int Walk(int n, int* leagues, int* index) const;
 
+    Widgets ui_;
+    Options options_;
+    std::vector<std::shared_ptr<engine::ui::Sprite>> stageSkins_;
+    int loops_ = 0;
+    int league_ = 0;
+    int level_ = 0;
     std::vector<int> levelNumbers_;
     engine::Ref<engine::ui::Image> currentLevelImage_;
 };

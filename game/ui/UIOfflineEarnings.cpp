@@ -56,7 +56,7 @@ void UIOfflineEarnings::StorePreviousTime() {
 }
 
 void UIOfflineEarnings::Awake() {
-    if (!currencyInterface) currencyInterface = UserData::instance;
+    if (!currencyInterface_) currencyInterface_ = UserData::instance;
 }
 
 void UIOfflineEarnings::Subscribe(HC::Core::User* user) {
@@ -81,24 +81,24 @@ void UIOfflineEarnings::Initialize() {
 }
 
 void UIOfflineEarnings::OfflineEarnings(int coins) {
-    if (rays) {
-        Tweens::Kill(rays.get());
-        Tweens::Rotate(rays.get(), Vector3(0, 0, 360), 3, RotateMode::LocalAxisAdd)
+    if (ui_.rays) {
+        Tweens::Kill(ui_.rays.get());
+        Tweens::Rotate(ui_.rays.get(), Vector3(0, 0, 360), 3, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Incremental)
             .SetUpdate(true);
     }
     giving_ = false;
-    offlineEaringsCoins = coins;
-    if (earningsText) earningsText->text = std::to_string(coins);
+    offlineEaringsCoins_ = coins;
+    if (ui_.earningsText) ui_.earningsText->text = std::to_string(coins);
     // The button shows what the video really pays.
-    if (earningsForVideoText)
-        earningsForVideoText->text = std::to_string(static_cast<long long>(coins) * kVideoMultiplier);
+    if (ui_.earningsForVideoText)
+        ui_.earningsForVideoText->text = std::to_string(static_cast<long long>(coins) * kVideoMultiplier);
     if (canvas) {
         canvas->interactable = true;
         canvas->blocksRaycasts = true;
     }
-    if (videoButton) videoButton->PlayAnimation(true);
+    if (ui_.videoButton) ui_.videoButton->PlayAnimation(true);
     gameObject()->SetActive(true);
     if (canvas) {
         canvas->alpha = 0;
@@ -108,21 +108,21 @@ void UIOfflineEarnings::OfflineEarnings(int coins) {
 }
 
 void UIOfflineEarnings::Give(bool video) {
-    if (giving_ || offlineEaringsCoins <= 0) return;
+    if (giving_ || offlineEaringsCoins_ <= 0) return;
     if (!video) {
         Pay(false);
         return;
     }
-    if (videoButton && videoButton->button) videoButton->button->interactable = false;
+    if (ui_.videoButton && ui_.videoButton->button) ui_.videoButton->button->interactable = false;
     Ref<UIOfflineEarnings> self(this);
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (!self) return;
             if (success) {
                 self->Pay(true);
-            } else if (self->videoButton && self->videoButton->button) {
+            } else if (self->ui_.videoButton && self->ui_.videoButton->button) {
                 // No video: the offer stays, both choices still open.
-                self->videoButton->button->interactable = true;
+                self->ui_.videoButton->button->interactable = true;
             }
         },
         kPlacement);
@@ -130,20 +130,20 @@ void UIOfflineEarnings::Give(bool video) {
 
 void UIOfflineEarnings::Pay(bool video) {
     giving_ = true;
-    if (videoButton) videoButton->StopAnimation(true);
+    if (ui_.videoButton) ui_.videoButton->StopAnimation(true);
     if (canvas) canvas->interactable = false;
-    const long long amount = static_cast<long long>(offlineEaringsCoins) * (video ? kVideoMultiplier : 1);
-    if (flyCoin) flyCoin->FlyCoins(static_cast<int>(std::min<long long>(amount, 1000000000)));
-    if (currencyInterface)
-        currencyInterface->AddMoneys(static_cast<int>(std::min<long long>(amount, 1000000000)),
-                                     MoneyType::MainCurrency, 0);
-    offlineEaringsCoins = 0;
+    const long long amount = static_cast<long long>(offlineEaringsCoins_) * (video ? kVideoMultiplier : 1);
+    if (ui_.flyCoin) ui_.flyCoin->FlyCoins(static_cast<int>(std::min<long long>(amount, 1000000000)));
+    if (currencyInterface_)
+        currencyInterface_->AddMoneys(static_cast<int>(std::min<long long>(amount, 1000000000)),
+                                      MoneyType::MainCurrency, 0);
+    offlineEaringsCoins_ = 0;
     Ref<UIOfflineEarnings> self(this);
     if (canvas) {
         fade_.Kill();
         fade_ = UITweens::Fade(canvas.get(), 0, kFadeDuration).SetDelay(2).SetUpdate(true).OnComplete([self] {
             if (!self) return;
-            if (self->rays) Tweens::Kill(self->rays.get());
+            if (self->ui_.rays) Tweens::Kill(self->ui_.rays.get());
             self->gameObject()->SetActive(false);
             self->onScreenClose.Invoke();
         });

@@ -25,13 +25,20 @@ public:
     static constexpr int kMinimumOffer = 10;      // this many coins or fewer are not offered
     static constexpr int kVideoMultiplier = 10;
 
-    ICurrency* currencyInterface = nullptr;
-    engine::Ref<engine::ui::Text> earningsText;
-    engine::Ref<engine::ui::Text> earningsForVideoText;
-    engine::Ref<UIPerfectButton> videoButton;
-    engine::Ref<engine::ui::RectTransform> rays;
-    engine::Ref<UIFlyCoin> flyCoin;
-    int offlineEaringsCoins = 0;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Text> earningsText;
+        engine::Ref<engine::ui::Text> earningsForVideoText;
+        engine::Ref<UIPerfectButton> videoButton;
+        engine::Ref<engine::ui::RectTransform> rays;
+        engine::Ref<UIFlyCoin> flyCoin;
+    };
+    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
+    const Widgets& widgets() const { return ui_; }
+    // The wallet the coins go to; the session's when none is given before the screen wakes.
+    void UseWallet(ICurrency* wallet) { currencyInterface_ = wallet; }
+    // The coins on offer (0 when none).
+    int offlineEaringsCoins() const { return offlineEaringsCoins_; }
 
     // Coins for an absence, or nullopt (with one log line) when the stored text is no usable moment.
     static std::optional<int> EarningsFor(const std::string& previousTime, double now, float coinsPerMinute);
@@ -54,6 +61,9 @@ public:
     void Awake() override;
 
 private:
+    Widgets ui_;
+    ICurrency* currencyInterface_ = nullptr;
+    int offlineEaringsCoins_ = 0;
     void Pay(bool video);
     bool giving_ = false;
 };

@@ -10,8 +10,13 @@
 using namespace engine;
 using namespace engine::ui;
 
+void UIProgress::Bind(Widgets widgets, Options options) {
+    ui_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 float UIProgress::CurrentProgress() const {
-    if (points.empty() || maxPoints_ <= 0) return 0;
+    if (ui_.points.empty() || maxPoints_ <= 0) return 0;
     return static_cast<float>(currentProgress_) / static_cast<float>(maxPoints_);
 }
 
@@ -31,7 +36,7 @@ void UIProgress::KillPoint(const ProgressPoint& p) {
 }
 
 void UIProgress::Reset() {
-    for (const ProgressPoint& p : points) {
+    for (const ProgressPoint& p : ui_.points) {
         if (Image* img = p.progressPoint.get()) img->color = Color(1, 1, 1, 0);
         if (GameObject* h = Holder(p)) h->SetActive(false);
         if (Image* icon = p.progressPointIcon.get()) icon->transform()->set_localScale(Vector3::one());
@@ -39,80 +44,80 @@ void UIProgress::Reset() {
 }
 
 void UIProgress::ShowPercent(float value) {
-    if (!progressText) return;
+    if (!ui_.progressText) return;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.0f%%", static_cast<double>(value * 100));
-    progressText->text = buf;
+    ui_.progressText->text = buf;
 }
 
 void UIProgress::Initialize(int progress, int totalPoints,
                             const std::vector<std::shared_ptr<Sprite>>* icons) {
     Reset();
-    const int count = static_cast<int>(points.size());
+    const int count = static_cast<int>(ui_.points.size());
     maxPoints_ = totalPoints;
     for (int i = 0; i < totalPoints && i < count; ++i) {
-        const ProgressPoint& p = points[i];
+        const ProgressPoint& p = ui_.points[i];
         if (icons && i < static_cast<int>(icons->size()))
             if (Image* icon = p.progressPointIcon.get()) icon->sprite = (*icons)[i];
         if (GameObject* h = Holder(p)) h->SetActive(true);
     }
     if (currentPointIndex_ >= 0 && currentPointIndex_ < count) {
-        const ProgressPoint& p = points[currentPointIndex_];
-        if (Image* img = p.progressPoint.get()) img->sprite = completeSprite;
+        const ProgressPoint& p = ui_.points[currentPointIndex_];
+        if (Image* img = p.progressPoint.get()) img->sprite = options_.completeSprite;
         KillPoint(p);
     }
     for (int i = 0; i <= progress && i < count; ++i) {
-        const ProgressPoint& p = points[i];
+        const ProgressPoint& p = ui_.points[i];
         if (Image* img = p.progressPoint.get()) img->color = Color(1, 1, 1, 1);
         if (i < progress)
             if (Image* icon = p.progressPointIcon.get()) {
-                icon->sprite = completeIcon;
-                icon->transform()->set_localScale(Vector3::one() * completeScale);
+                icon->sprite = options_.completeIcon;
+                icon->transform()->set_localScale(Vector3::one() * options_.completeScale);
             }
     }
     if (progress >= 0 && progress < count) {
-        const ProgressPoint& p = points[progress];
+        const ProgressPoint& p = ui_.points[progress];
         if (Image* img = p.progressPoint.get()) {
-            img->sprite = currentSprite;
-            if (currentPointFadeAnimation)
+            img->sprite = options_.currentSprite;
+            if (options_.currentPointFadeAnimation)
                 UITweens::Fade(img, 0, 1.2f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
         }
         if (GameObject* h = Holder(p)) Tweens::Scale(h->transform(), 1.35f, 0.6f).SetEase(Ease::InOutSine);
     }
     currentProgress_ = progress;
-    if (Slider* s = progressSlider.get()) {
+    if (Slider* s = ui_.progressSlider.get()) {
         s->set_value(CurrentProgress());
         ShowPercent(CurrentProgress());
     }
 }
 
 void UIProgress::ProgressToNext(bool withSlider) {
-    const int count = static_cast<int>(points.size());
+    const int count = static_cast<int>(ui_.points.size());
     if (currentProgress_ >= 0 && currentProgress_ < count) {
-        const ProgressPoint& p = points[currentProgress_];
+        const ProgressPoint& p = ui_.points[currentProgress_];
         KillPoint(p);
         if (Image* img = p.progressPoint.get()) {
-            img->sprite = completeSprite;
+            img->sprite = options_.completeSprite;
             img->color = Color(1, 1, 1, 0);
             UITweens::Fade(img, 1, 0.15f);
         }
         if (Image* icon = p.progressPointIcon.get()) {
             Ref<Image> iconRef(icon);
-            std::shared_ptr<Sprite> done = completeIcon;
+            std::shared_ptr<Sprite> done = options_.completeIcon;
             Tweens::Scale(icon->transform(), 0.0f, 0.35f).OnComplete([iconRef, done] {
                 if (Image* i = iconRef.get()) i->sprite = done;
             });
-            Tweens::Scale(icon->transform(), completeScale, 0.35f).SetDelay(0.4f);
+            Tweens::Scale(icon->transform(), options_.completeScale, 0.35f).SetDelay(0.4f);
         }
         const int next = currentProgress_ + 1;
         if (next < maxPoints_ && next < count) {
             Tweens::DelayedCall(
                 1.0f,
                 [this, next] {
-                    const ProgressPoint& n = points[next];
+                    const ProgressPoint& n = ui_.points[next];
                     if (Image* img = n.progressPoint.get()) {
-                        img->sprite = currentSprite;
-                        if (currentPointFadeAnimation)
+                        img->sprite = options_.currentSprite;
+                        if (options_.currentPointFadeAnimation)
                             UITweens::Fade(img, 1, 0.6f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
                     }
                     if (GameObject* h = Holder(n))
@@ -128,10 +133,10 @@ void UIProgress::ProgressToNext(bool withSlider) {
 }
 
 void UIProgress::MoveProgress(float progress) {
-    Slider* s = progressSlider.get();
+    Slider* s = ui_.progressSlider.get();
     if (!s) return;
     Tweens::Kill(s);
     UITweens::Value(s, progress, 0.5f).SetSpeedBased().SetEase(Ease::InOutSine).OnUpdate([this] {
-        if (Slider* sl = progressSlider.get()) ShowPercent(sl->value());
+        if (Slider* sl = ui_.progressSlider.get()) ShowPercent(sl->value());
     });
 }

@@ -18,13 +18,22 @@ public:
         engine::Ref<engine::ui::Image> progressPointIcon;  // may be absent
     };
 
-    std::vector<ProgressPoint> points;
-    std::shared_ptr<engine::ui::Sprite> currentSprite, completeSprite;
-    std::shared_ptr<engine::ui::Sprite> completeIcon;
-    float completeScale = 1.0f;
-    bool currentPointFadeAnimation = true;
-    engine::Ref<engine::ui::Slider> progressSlider;  // optional
-    engine::Ref<engine::ui::Text> progressText;
+    // What the layout builds; the bar takes it once, with Bind.
+    struct Widgets {
+        std::vector<ProgressPoint> points;
+        engine::Ref<engine::ui::Slider> progressSlider;  // optional
+        engine::Ref<engine::ui::Text> progressText;
+    };
+    // The looks of the points as they pass.
+    struct Options {
+        std::shared_ptr<engine::ui::Sprite> currentSprite, completeSprite;
+        std::shared_ptr<engine::ui::Sprite> completeIcon;
+        float completeScale = 1.0f;
+        bool currentPointFadeAnimation = true;
+    };
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return ui_; }
 
     // currentProgress / maxPoints; 0 without points.
     float CurrentProgress() const;
@@ -40,6 +49,8 @@ public:
     void MoveProgress(float progress);
 
 private:
+    Widgets ui_;
+    Options options_;
     void Reset();
     static engine::GameObject* Holder(const ProgressPoint& p);
     void KillPoint(const ProgressPoint& p);

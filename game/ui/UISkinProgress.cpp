@@ -14,32 +14,37 @@
 using namespace engine;
 using namespace engine::ui;
 
+void UISkinProgress::Bind(Widgets widgets, Options options) {
+    ui_ = std::move(widgets);
+    options_ = options;
+}
+
 float UISkinProgress::SavedProgress() {
     return SavedValues::Float(kSavedKey, 0.0f, 0.0f, 1.0f);
 }
 
 void UISkinProgress::ShowPercent(float value) {
-    if (!itemProgress) return;
+    if (!ui_.itemProgress) return;
     char buf[24];
     std::snprintf(buf, sizeof buf, "%.0f%%", static_cast<double>(value * 100));
-    itemProgress->text = buf;
+    ui_.itemProgress->text = buf;
 }
 
 void UISkinProgress::InitializeProgress(std::optional<float> startProgress,
                                         std::optional<float> progressPerMove, HC::Core::ISkin* skin,
                                         float skinScale) {
     const float start = startProgress ? *startProgress : SavedProgress();
-    if (progressPerMove) progressValue = *progressPerMove;
-    itemProgressValue = start;
-    if (Image* fill = itemFill.get()) {
+    if (progressPerMove) options_.progressValue = *progressPerMove;
+    itemProgressValue_ = start;
+    if (Image* fill = ui_.itemFill.get()) {
         Tweens::Kill(fill);
         fill->fillAmount = start;
     }
-    if (Slider* s = itemSliderFill.get()) {
+    if (Slider* s = ui_.itemSliderFill.get()) {
         Tweens::Kill(s);
         s->set_value(start);
     }
-    if (Image* icon = itemIcon.get()) {
+    if (Image* icon = ui_.itemIcon.get()) {
         if (skin) {
             // The skin's picture is its extra data 0: a sprite over the whole texture.
             auto texture = skin->GetAdditionalData<std::shared_ptr<Texture2D>>(0);
@@ -51,27 +56,27 @@ void UISkinProgress::InitializeProgress(std::optional<float> startProgress,
         }
         icon->transform()->set_localScale(Vector3::one() * skinScale);
     }
-    currentSkin = skin;
+    currentSkin_ = skin;
     ShowPercent(start);
 }
 
 void UISkinProgress::Animate(Tween tween, bool speedBased) {
     Ref<UISkinProgress> self(this);
     tween.SetEase(Ease::Linear).SetTarget(this).OnComplete([self] {
-        if (self && self->itemProgressValue >= 1) self->onProgressComplete.Invoke(self->currentSkin);
+        if (self && self->itemProgressValue_ >= 1) self->onProgressComplete.Invoke(self->currentSkin_);
     });
     if (speedBased) tween.SetSpeedBased();
 }
 
 void UISkinProgress::ProgressNext(float time, bool speedBased) {
-    itemProgressValue += progressValue;
-    const float target = itemProgressValue;
+    itemProgressValue_ += options_.progressValue;
+    const float target = itemProgressValue_;
     Ref<UISkinProgress> self(this);
     auto tick = [] {
         if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get())
             audio->PlayClip(kTickClip);
     };
-    if (Image* fill = itemFill.get()) {
+    if (Image* fill = ui_.itemFill.get()) {
         Tweens::Kill(fill);
         Ref<Image> ref(fill);
         Tween t = UITweens::FillAmount(fill, target, time).OnUpdate([self, ref, tick] {
@@ -81,7 +86,7 @@ void UISkinProgress::ProgressNext(float time, bool speedBased) {
         });
         Animate(t, speedBased);
     }
-    if (Slider* s = itemSliderFill.get()) {
+    if (Slider* s = ui_.itemSliderFill.get()) {
         Tweens::Kill(s);
         Ref<Slider> ref(s);
         Tween t = UITweens::Value(s, target, time).OnUpdate([self, ref, tick] {
@@ -92,5 +97,5 @@ void UISkinProgress::ProgressNext(float time, bool speedBased) {
         Animate(t, speedBased);
     }
     // Saved before the bar moves: a close mid-animation keeps the step.
-    PlayerPrefs::SetFloat(kSavedKey, itemProgressValue);
+    PlayerPrefs::SetFloat(kSavedKey, itemProgressValue_);
 }

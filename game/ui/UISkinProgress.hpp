@@ -18,17 +18,29 @@ public:
     static constexpr const char* kSavedKey = "UISkinProgress";
     static constexpr const char* kTickClip = "UI_skin_progress";
 
-    engine::Ref<engine::ui::Image> itemIcon;
-    // Either bar may be absent; each present one is driven.
-    engine::Ref<engine::ui::Image> itemFill;
-    engine::Ref<engine::ui::Slider> itemSliderFill;
-    engine::Ref<engine::ui::Text> itemProgress;
-    // Added by each advance.
-    float progressValue = 0.2f;
-    // 1 is full; not capped, so a step past full is kept as it is.
-    float itemProgressValue = 0;
-    HC::Core::ISkin* currentSkin = nullptr;
+    // What the layout builds; the bar takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Image> itemIcon;
+        // Either bar may be absent; each present one is driven.
+        engine::Ref<engine::ui::Image> itemFill;
+        engine::Ref<engine::ui::Slider> itemSliderFill;
+        engine::Ref<engine::ui::Text> itemProgress;
+    };
+    struct Options {
+        // Added by each advance.
+        float progressValue = 0.2f;
+    };
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return ui_; }
+
     engine::Event<HC::Core::ISkin*> onProgressComplete;
+
+    // 1 is full; not capped, so a step past full is kept as it is.
+    float itemProgressValue() const { return itemProgressValue_; }
+    // Added by each advance.
+    float progressValue() const { return options_.progressValue; }
+    HC::Core::ISkin* currentSkin() const { return currentSkin_; }
 
     // The saved value (0 when absent).
     static float SavedProgress();
@@ -39,6 +51,11 @@ public:
     void ProgressNext(float time, bool speedBased);
 
 private:
+    Widgets ui_;
+    Options options_;
+    float itemProgressValue_ = 0;
+    HC::Core::ISkin* currentSkin_ = nullptr;
+
     void ShowPercent(float value);
     void Animate(engine::Tween tween, bool speedBased);
 };

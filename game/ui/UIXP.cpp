@@ -15,8 +15,8 @@ float UIXP::RankRequirement(int rank) {
 }
 
 void UIXP::ShowTexts() {
-    if (currentLevelText) currentLevelText->text = std::to_string(currentRank);
-    if (nextLevelText) nextLevelText->text = std::to_string(currentRank + 1);
+    if (ui_.currentLevelText) ui_.currentLevelText->text = std::to_string(currentRank_);
+    if (ui_.nextLevelText) ui_.nextLevelText->text = std::to_string(currentRank_ + 1);
 }
 
 namespace {
@@ -29,14 +29,14 @@ void ShowXP(ui::Text* text, float xp, float max) {
 }  // namespace
 
 void UIXP::Initialize(float myXP, int myRank) {
-    currentRank = myRank;
+    currentRank_ = myRank;
     ShowTexts();
     const float max = RankRequirement(myRank);
-    if (ui::Slider* s = slider.get()) {
+    if (ui::Slider* s = ui_.slider.get()) {
         s->maxValue = max;
         s->set_value(myXP);
     }
-    ShowXP(rankXPText.get(), myXP, max);
+    ShowXP(ui_.rankXPText.get(), myXP, max);
 }
 
 void UIXP::SetXP(float XP, float delay) {
@@ -54,7 +54,7 @@ void UIXP::Update() {
         wait_ -= dt;
         return;
     }
-    ui::Slider* s = slider.get();
+    ui::Slider* s = ui_.slider.get();
     if (toAdd_ > 0) {
         toAdd_ -= dt * speed_;
         hapticTimer_ += dt;
@@ -64,12 +64,12 @@ void UIXP::Update() {
         }
         if (s) {
             s->set_value(s->value() + dt * speed_);
-            ShowXP(rankXPText.get(), s->value(), s->maxValue);
-            if (std::round(s->value()) >= RankRequirement(currentRank)) {
+            ShowXP(ui_.rankXPText.get(), s->value(), s->maxValue);
+            if (std::round(s->value()) >= RankRequirement(currentRank_)) {
                 // What passed the threshold in this frame is dropped with the empty bar.
                 s->set_value(0);
-                currentRank += 1;
-                s->maxValue = RankRequirement(currentRank);
+                currentRank_ += 1;
+                s->maxValue = RankRequirement(currentRank_);
                 ShowTexts();
                 Haptics::Medium();
             }
@@ -78,6 +78,6 @@ void UIXP::Update() {
     }
     filling_ = false;
     const float xp = s ? s->value() : 0;
-    onLevelUP.Invoke(currentRank, xp);
-    if (s) ShowXP(rankXPText.get(), xp, s->maxValue);
+    onLevelUP.Invoke(currentRank_, xp);
+    if (s) ShowXP(ui_.rankXPText.get(), xp, s->maxValue);
 }

@@ -9,12 +9,18 @@
 
 class UIXP : public engine::Behaviour {
 public:
-    int currentRank = 0;
+    // What the layout builds; the bar takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Slider> slider;
+        engine::Ref<engine::ui::Text> currentLevelText, nextLevelText;
+        engine::Ref<engine::ui::Text> rankXPText;
+    };
+    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
+    const Widgets& widgets() const { return ui_; }
+
     // Raised with the rank and the experience inside it when a fill ends.
     engine::Event<int, float> onLevelUP;
-    engine::Ref<engine::ui::Slider> slider;
-    engine::Ref<engine::ui::Text> currentLevelText, nextLevelText;
-    engine::Ref<engine::ui::Text> rankXPText;
+    int currentRank() const { return currentRank_; }
 
     // Far beyond play; a stored rank above it is damage.
     static constexpr int kMaxRank = 100000;
@@ -29,6 +35,8 @@ public:
     void Update() override;
 
 private:
+    Widgets ui_;
+    int currentRank_ = 0;
     void ShowTexts();
     float toAdd_ = 0, speed_ = 0, wait_ = 0, hapticTimer_ = 0;
     bool filling_ = false;

@@ -90,8 +90,8 @@ TEST_F(ProgressStoreTest, TheStartScreensBadgeShowsTheRankTheLeagueScreenShows) 
         ASSERT_TRUE(bar);
         // What the league walk shows before its fill: the stored rank, then the next.
         bar->Initialize(0, SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank));
-        ASSERT_TRUE(bar->currentLevelText);
+        ASSERT_TRUE(bar->widgets().currentLevelText);
         EXPECT_EQ(badge->text, std::to_string(stored));
-        EXPECT_EQ(badge->text, bar->currentLevelText->text);
+        EXPECT_EQ(badge->text, bar->widgets().currentLevelText->text);
     }
 }

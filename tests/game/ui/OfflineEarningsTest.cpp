@@ -53,11 +53,13 @@ protected:
         go->SetActive(false);
         auto* s = go->AddComponent<UIOfflineEarnings>();
         s->canvas = go->AddComponent<ui::CanvasGroup>();
-        s->currencyInterface = &wallet;
-        s->earningsText =
+        s->UseWallet(&wallet);
+        UIOfflineEarnings::Widgets ui;
+        ui.earningsText =
             GameObject::Create<RectTransform>("Plain", go->transform())->AddComponent<ui::Text>();
-        s->earningsForVideoText =
+        ui.earningsForVideoText =
             GameObject::Create<RectTransform>("Boost", go->transform())->AddComponent<ui::Text>();
+        s->Bind(std::move(ui));
         return s;
     }
     UICounterManager* Timers(std::vector<UICounterManager::CounterData> data) {
@@ -110,8 +112,8 @@ TEST_F(TimeScreensTest, OfferAtStartShowsWhatTheVideoPaysAndIsPaidOnce) {
     UIOfflineEarnings* s = Offer(wallet);
     s->Initialize();
     ASSERT_TRUE(s->gameObject()->activeSelf());
-    EXPECT_EQ(s->earningsText->text, "360");
-    EXPECT_EQ(s->earningsForVideoText->text, "3600");
+    EXPECT_EQ(s->widgets().earningsText->text, "360");
+    EXPECT_EQ(s->widgets().earningsForVideoText->text, "3600");
     EXPECT_EQ(PlayerPrefs::GetString(UIOfflineEarnings::kPreviousTimeKey, "x"), "");
     s->Give(true);  // no ad service: the video counts as watched
     EXPECT_EQ(wallet.coins, 3600);
@@ -249,7 +251,7 @@ TEST_F(TimeScreensTest, OfflineEarningsNeverPayMoreThanTheTablesTopGradeForThree
         TestWallet wallet;
         UIOfflineEarnings* s = Offer(wallet);
         s->Initialize();
-        EXPECT_EQ(s->offlineEaringsCoins, most) << "grade " << grade;
+        EXPECT_EQ(s->offlineEaringsCoins(), most) << "grade " << grade;
         GameObject::DestroyImmediate(s->gameObject());
     }
 }

@@ -54,28 +54,36 @@ protected:
 class LeaguesTest : public ProgressScreensTest {
 protected:
     UILeaguesProgress* walk = nullptr;
+    UILeaguesProgress::Widgets widgets;
+    UILeaguesProgress::Options options;
+    std::vector<std::shared_ptr<ui::Sprite>> skins;
     void SetUp() override {
         ProgressScreensTest::SetUp();
         walk = Widget<UILeaguesProgress>("Leagues", canvasGo->transform());
-        walk->layout = walk->gameObject()->transformAs<RectTransform>();
+        widgets.layout = walk->gameObject()->transformAs<RectTransform>();
         for (int i = 0; i < 20; ++i) {
             GameObject* holder = Rect("Holder", walk->transform());
-            walk->levelsPointsFill.emplace_back(Widget<ui::Image>("Point", holder->transform()));
+            widgets.levelsPointsFill.emplace_back(Widget<ui::Image>("Point", holder->transform()));
         }
         for (int k = 0; k < 3; ++k)
-            walk->keysDone.emplace_back(Widget<ui::Image>("Key", walk->transform()));
-        walk->levelText = Widget<ui::Text>("Level", walk->transform());
-        walk->currentSkin = Widget<ui::Image>("Skin", walk->transform());
-        walk->nextSkin = Widget<ui::Image>("Next", walk->transform());
-        walk->currentSprite = ui::Sprite::Create(Texture2D::whiteTexture());
-        walk->completeSprite = ui::Sprite::Create(Texture2D::whiteTexture());
+            widgets.keysDone.emplace_back(Widget<ui::Image>("Key", walk->transform()));
+        widgets.levelText = Widget<ui::Text>("Level", walk->transform());
+        widgets.currentSkin = Widget<ui::Image>("Skin", walk->transform());
+        widgets.nextSkin = Widget<ui::Image>("Next", walk->transform());
+        options.currentSprite = ui::Sprite::Create(Texture2D::whiteTexture());
+        options.completeSprite = ui::Sprite::Create(Texture2D::whiteTexture());
         for (int i = 0; i < 3; ++i)
-            walk->stageSkins.push_back(ui::Sprite::Create(Texture2D::whiteTexture()));
-        walk->stagesInLeague = {5, 15, 20};
+            skins.push_back(ui::Sprite::Create(Texture2D::whiteTexture()));
+        Bind({5, 15, 20});
+    }
+    void Bind(std::vector<int> stagesInLeague) {
+        options.stagesInLeague = std::move(stagesInLeague);
+        walk->Bind(widgets, options);
+        walk->SetStageSkins(skins);
     }
     int ActiveHolders() const {
         int n = 0;
-        for (const auto& p : walk->levelsPointsFill)
+        for (const auto& p : widgets.levelsPointsFill)
             if (p->transform()->parent()->gameObject()->activeSelf()) ++n;
         return n;
     }
@@ -83,22 +91,22 @@ protected:
 
 TEST_F(LeaguesTest, WalksTheTableAndKeepsItsLastEntry) {
     walk->InitializeUI(6);
-    EXPECT_EQ(walk->league, 1);
-    EXPECT_EQ(walk->level, 2);
-    EXPECT_EQ(walk->levelText->text, "LEVEL 7");
+    EXPECT_EQ(walk->league(), 1);
+    EXPECT_EQ(walk->level(), 2);
+    EXPECT_EQ(widgets.levelText->text, "LEVEL 7");
     EXPECT_EQ(ActiveHolders(), 15);
     ASSERT_EQ(walk->LevelNumbersInCurrentLeague().size(), 15u);
     EXPECT_EQ(walk->LevelNumbersInCurrentLeague().front(), 5);
     EXPECT_EQ(walk->LevelNumbersInCurrentLeague().back(), 19);
-    EXPECT_EQ(walk->currentSkin->sprite, walk->stageSkins[1]);
-    EXPECT_EQ(walk->nextSkin->sprite, walk->stageSkins[2]);
+    EXPECT_EQ(widgets.currentSkin->sprite, skins[1]);
+    EXPECT_EQ(widgets.nextSkin->sprite, skins[2]);
 
     // 41 - 5 - 15 = 21 > 20: the third league of twenty is passed as well.
     auto fresh = Widget<UILeaguesProgress>("Fresh", canvasGo->transform());
-    fresh->stagesInLeague = {5, 15, 20};
+    fresh->Bind({}, options);
     fresh->CalculateLeagues(40);
-    EXPECT_EQ(fresh->league, 3);
-    EXPECT_EQ(fresh->level, 1);
+    EXPECT_EQ(fresh->league(), 3);
+    EXPECT_EQ(fresh->level(), 1);
     EXPECT_EQ(fresh->LevelNumbersInCurrentLeague().size(), 20u);
     EXPECT_EQ(fresh->GetLevelInLeague(40), 1);
     EXPECT_EQ(fresh->GetLevelInLeague(6), 2);
@@ -107,39 +115,40 @@ TEST_F(LeaguesTest, WalksTheTableAndKeepsItsLastEntry) {
 TEST_F(LeaguesTest, LeaguesPastTheSkinsWrapRound) {
     // 5 + 15 + 20 + 20 levels before: league 4 with three skins is shown as league 1, one loop made.
     walk->InitializeUI(60);
-    EXPECT_EQ(walk->loops, 1);
-    EXPECT_EQ(walk->league, 1);
+    EXPECT_EQ(walk->loops(), 1);
+    EXPECT_EQ(walk->league(), 1);
     // The last skin's league shows the first skin as the next one.
     auto last = Widget<UILeaguesProgress>("Last", canvasGo->transform());
-    last->stagesInLeague = {5, 15, 20};
-    last->stageSkins = walk->stageSkins;
-    last->currentSkin = walk->currentSkin;
-    last->nextSkin = walk->nextSkin;
+    UILeaguesProgress::Widgets skinsOnly;
+    skinsOnly.currentSkin = widgets.currentSkin;
+    skinsOnly.nextSkin = widgets.nextSkin;
+    last->Bind(skinsOnly, options);
+    last->SetStageSkins(skins);
     last->InitializeUI(25);
-    EXPECT_EQ(last->league, 2);
-    EXPECT_EQ(walk->nextSkin->sprite, walk->stageSkins[0]);
+    EXPECT_EQ(last->league(), 2);
+    EXPECT_EQ(widgets.nextSkin->sprite, skins[0]);
 }
 
 TEST_F(LeaguesTest, FinishedPointsKeysAndThePulse) {
-    walk->stagesInLeague = {20};
+    Bind({20});
     walk->InitializeUI(5);  // level 6 of the league
     for (int i = 0; i < 20; ++i)
-        EXPECT_FLOAT_EQ(walk->levelsPointsFill[i]->color.a, i < 5 ? 1.0f : (i == 5 ? 0.5f : 0.0f)) << i;
-    EXPECT_FLOAT_EQ(walk->keysDone[0]->transform()->localScale().x, 1);
-    EXPECT_FLOAT_EQ(walk->keysDone[1]->transform()->localScale().x, 0);
-    EXPECT_EQ(walk->levelsPointsFill[5]->sprite, walk->currentSprite);
-    EXPECT_TRUE(Tweens::IsTweening(walk->levelsPointsFill[5].get()));
+        EXPECT_FLOAT_EQ(widgets.levelsPointsFill[i]->color.a, i < 5 ? 1.0f : (i == 5 ? 0.5f : 0.0f)) << i;
+    EXPECT_FLOAT_EQ(widgets.keysDone[0]->transform()->localScale().x, 1);
+    EXPECT_FLOAT_EQ(widgets.keysDone[1]->transform()->localScale().x, 0);
+    EXPECT_EQ(widgets.levelsPointsFill[5]->sprite, options.currentSprite);
+    EXPECT_TRUE(Tweens::IsTweening(widgets.levelsPointsFill[5].get()));
 
     // Finishing level 10 brings key 1 and moves the pulse on a second later.
     walk->InitializeUI(9);
-    EXPECT_FALSE(Tweens::IsTweening(walk->levelsPointsFill[5].get()));
+    EXPECT_FALSE(Tweens::IsTweening(widgets.levelsPointsFill[5].get()));
     walk->ProgressTo();
     Seconds(1.2);
-    EXPECT_NEAR(walk->keysDone[1]->transform()->localScale().x, 1, 1e-3);
-    EXPECT_EQ(walk->levelsPointsFill[9]->sprite, walk->completeSprite);
-    EXPECT_NEAR(walk->levelsPointsFill[9]->color.a, 1, 1e-3);
-    EXPECT_EQ(walk->levelsPointsFill[10]->sprite, walk->currentSprite);
-    EXPECT_TRUE(Tweens::IsTweening(walk->levelsPointsFill[10].get()));
+    EXPECT_NEAR(widgets.keysDone[1]->transform()->localScale().x, 1, 1e-3);
+    EXPECT_EQ(widgets.levelsPointsFill[9]->sprite, options.completeSprite);
+    EXPECT_NEAR(widgets.levelsPointsFill[9]->color.a, 1, 1e-3);
+    EXPECT_EQ(widgets.levelsPointsFill[10]->sprite, options.currentSprite);
+    EXPECT_TRUE(Tweens::IsTweening(widgets.levelsPointsFill[10].get()));
 }
 
 TEST_F(LeaguesTest, TheLastPointOfALeagueStartsNoPulse) {
@@ -148,16 +157,16 @@ TEST_F(LeaguesTest, TheLastPointOfALeagueStartsNoPulse) {
     Seconds(1.5);
     for (int i = 0; i < 20; ++i)
         if (i != 4) {
-            EXPECT_FALSE(Tweens::IsTweening(walk->levelsPointsFill[i].get())) << i;
+            EXPECT_FALSE(Tweens::IsTweening(widgets.levelsPointsFill[i].get())) << i;
         }
-    EXPECT_NEAR(walk->keysDone[0]->transform()->localScale().x, 1, 1e-3);
+    EXPECT_NEAR(widgets.keysDone[0]->transform()->localScale().x, 1, 1e-3);
 }
 
 TEST_F(LeaguesTest, ABadTableNeverHangs) {
-    walk->stagesInLeague = {0, -3};
+    Bind({0, -3});
     walk->CalculateLeagues(4);
-    EXPECT_EQ(walk->level, 1);
-    walk->stagesInLeague.clear();
+    EXPECT_EQ(walk->level(), 1);
+    Bind({});
     EXPECT_EQ(walk->GetLevelInLeague(7), 8);
 }
 
@@ -169,10 +178,12 @@ protected:
     void SetUp() override {
         ProgressScreensTest::SetUp();
         xp = Widget<UIXP>("XP", canvasGo->transform());
-        xp->slider = Widget<ui::Slider>("Slider", xp->transform());
-        xp->currentLevelText = Widget<ui::Text>("Rank", xp->transform());
-        xp->nextLevelText = Widget<ui::Text>("Next", xp->transform());
-        xp->rankXPText = Widget<ui::Text>("XPText", xp->transform());
+        UIXP::Widgets widgets;
+        widgets.slider = Widget<ui::Slider>("Slider", xp->transform());
+        widgets.currentLevelText = Widget<ui::Text>("Rank", xp->transform());
+        widgets.nextLevelText = Widget<ui::Text>("Next", xp->transform());
+        widgets.rankXPText = Widget<ui::Text>("XPText", xp->transform());
+        xp->Bind(std::move(widgets));
     }
 };
 
@@ -187,10 +198,10 @@ TEST_F(XPTest, RequirementsByRank) {
 
 TEST_F(XPTest, InitializeShowsTheRankAndItsShare) {
     xp->Initialize(250, 1);
-    EXPECT_EQ(xp->rankXPText->text, "250/800");
-    EXPECT_EQ(xp->currentLevelText->text, "1");
-    EXPECT_EQ(xp->nextLevelText->text, "2");
-    EXPECT_FLOAT_EQ(xp->slider->maxValue, 800);
+    EXPECT_EQ(xp->widgets().rankXPText->text, "250/800");
+    EXPECT_EQ(xp->widgets().currentLevelText->text, "1");
+    EXPECT_EQ(xp->widgets().nextLevelText->text, "2");
+    EXPECT_FLOAT_EQ(xp->widgets().slider->maxValue, 800);
 }
 
 TEST_F(XPTest, AFillPastTheRankCarriesOnInTheNext) {
@@ -204,11 +215,11 @@ TEST_F(XPTest, AFillPastTheRankCarriesOnInTheNext) {
     });
     xp->SetXP(1000, 0);
     Seconds(0.55);
-    EXPECT_EQ(xp->currentRank, 0);
+    EXPECT_EQ(xp->currentRank(), 0);
     Seconds(0.1);
-    EXPECT_EQ(xp->currentRank, 1);
-    EXPECT_FLOAT_EQ(xp->slider->maxValue, 800);
-    EXPECT_EQ(xp->currentLevelText->text, "1");
+    EXPECT_EQ(xp->currentRank(), 1);
+    EXPECT_FLOAT_EQ(xp->widgets().slider->maxValue, 800);
+    EXPECT_EQ(xp->widgets().currentLevelText->text, "1");
     Seconds(0.7);
     EXPECT_FALSE(xp->filling());
     EXPECT_EQ(raised, 1);
@@ -220,9 +231,9 @@ TEST_F(XPTest, TheDelayRunsOnTheGameClock) {
     xp->Initialize(0, 0);
     xp->SetXP(100, 0.5f);
     Seconds(0.4);
-    EXPECT_FLOAT_EQ(xp->slider->value(), 0);
+    EXPECT_FLOAT_EQ(xp->widgets().slider->value(), 0);
     Seconds(1.5);
-    EXPECT_NEAR(xp->slider->value(), 100, 2);
+    EXPECT_NEAR(xp->widgets().slider->value(), 100, 2);
 }
 
 // --- Skin progress ---
@@ -242,14 +253,16 @@ public:
 class SkinProgressTest : public ProgressScreensTest {
 protected:
     UISkinProgress* bar = nullptr;
+    UISkinProgress::Widgets widgets;
     FakeSkin skin;
     int completed = 0;
     void SetUp() override {
         ProgressScreensTest::SetUp();
         bar = Widget<UISkinProgress>("SkinProgress", canvasGo->transform());
-        bar->itemIcon = Widget<ui::Image>("Icon", bar->transform());
-        bar->itemFill = Widget<ui::Image>("Fill", bar->transform());
-        bar->itemProgress = Widget<ui::Text>("Percent", bar->transform());
+        widgets.itemIcon = Widget<ui::Image>("Icon", bar->transform());
+        widgets.itemFill = Widget<ui::Image>("Fill", bar->transform());
+        widgets.itemProgress = Widget<ui::Text>("Percent", bar->transform());
+        bar->Bind(widgets, {});
         bar->onProgressComplete.Add(bar, [this](HC::Core::ISkin* s) {
             EXPECT_EQ(s, &skin);
             ++completed;
@@ -259,46 +272,49 @@ protected:
 
 TEST_F(SkinProgressTest, FiveStepsFillAnEmptyBarAndSaveIt) {
     bar->InitializeProgress(std::nullopt, std::nullopt, &skin, 1.5f);
-    EXPECT_EQ(bar->itemProgress->text, "0%");
-    ASSERT_TRUE(bar->itemIcon->sprite);
-    EXPECT_EQ(bar->itemIcon->sprite->texture(), skin.picture);
-    EXPECT_FLOAT_EQ(bar->itemIcon->transform()->localScale().x, 1.5f);
+    EXPECT_EQ(widgets.itemProgress->text, "0%");
+    ASSERT_TRUE(widgets.itemIcon->sprite);
+    EXPECT_EQ(widgets.itemIcon->sprite->texture(), skin.picture);
+    EXPECT_FLOAT_EQ(widgets.itemIcon->transform()->localScale().x, 1.5f);
     for (int i = 0; i < 5; ++i) {
         bar->ProgressNext(0.3f, false);
         EXPECT_NEAR(PlayerPrefs::GetFloat(UISkinProgress::kSavedKey), 0.2f * (i + 1), 1e-5);
         Seconds(0.4);
         EXPECT_EQ(completed, i == 4 ? 1 : 0) << i;
     }
-    EXPECT_EQ(bar->itemProgress->text, "100%");
-    EXPECT_NEAR(bar->itemFill->fillAmount, 1, 1e-5);
+    EXPECT_EQ(widgets.itemProgress->text, "100%");
+    EXPECT_NEAR(widgets.itemFill->fillAmount, 1, 1e-5);
 
     // A new bar reads the saved value back.
     auto again = Widget<UISkinProgress>("Again", canvasGo->transform());
-    again->itemProgress = Widget<ui::Text>("Percent", again->transform());
+    UISkinProgress::Widgets percentOnly;
+    percentOnly.itemProgress = Widget<ui::Text>("Percent", again->transform());
+    again->Bind(percentOnly, {});
     again->InitializeProgress(std::nullopt, std::nullopt, &skin, 1);
-    EXPECT_NEAR(again->itemProgressValue, 1, 1e-5);
-    EXPECT_EQ(again->itemProgress->text, "100%");
+    EXPECT_NEAR(again->itemProgressValue(), 1, 1e-5);
+    EXPECT_EQ(again->widgets().itemProgress->text, "100%");
 }
 
 TEST_F(SkinProgressTest, PastFullIsKeptAndBothBarsEachReport) {
-    bar->itemSliderFill = Widget<ui::Slider>("Slider", bar->transform());
+    widgets.itemSliderFill = Widget<ui::Slider>("Slider", bar->transform());
+    bar->Bind(widgets, {});
     bar->InitializeProgress(0.9f, 0.2f, &skin, 1);
-    EXPECT_EQ(bar->itemProgress->text, "90%");
+    EXPECT_EQ(widgets.itemProgress->text, "90%");
     bar->ProgressNext(0.2f, false);
     EXPECT_NEAR(PlayerPrefs::GetFloat(UISkinProgress::kSavedKey), 1.1f, 1e-5);
     Seconds(0.3);
     // The fill image and the slider each end their tween full: the event comes once per bar.
     EXPECT_EQ(completed, 2);
-    EXPECT_NEAR(bar->itemSliderFill->value(), 1, 1e-5);
+    EXPECT_NEAR(widgets.itemSliderFill->value(), 1, 1e-5);
 }
 
 TEST_F(SkinProgressTest, AnOmittedStepKeepsTheCurrentOne) {
-    bar->progressValue = 0.25f;
+    bar->Bind(widgets, {0.25f});
     bar->InitializeProgress(0.0f, std::nullopt, &skin, 1);
     bar->ProgressNext(1, true);
-    EXPECT_FLOAT_EQ(bar->itemProgressValue, 0.25f);
+    EXPECT_FLOAT_EQ(bar->itemProgressValue(), 0.25f);
     Seconds(0.3);
-    EXPECT_EQ(bar->itemProgress->text, "25%");
+    EXPECT_EQ(widgets.itemProgress->text, "25%");
     EXPECT_EQ(completed, 0);
 }
 

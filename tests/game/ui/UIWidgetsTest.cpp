@@ -149,23 +149,26 @@ protected:
         WidgetsTest::SetUp();
         GameObject* go = Rect("Progress", canvasGo->transform());
         bar = go->AddComponent<UIProgress>();
+        UIProgress::Widgets ui;
         for (int i = 0; i < 5; ++i) {
             GameObject* holder = Rect("Point", go->transform());
             holders.push_back(holder);
             UIProgress::ProgressPoint p;
             p.progressPoint = Rect("Dot", holder->transform())->AddComponent<ui::Image>();
             p.progressPointIcon = Rect("Icon", holder->transform())->AddComponent<ui::Image>();
-            bar->points.push_back(p);
+            ui.points.push_back(p);
         }
         GameObject* s = Rect("Slider", go->transform());
         slider = s->AddComponent<ui::Slider>();
-        bar->progressSlider = slider;
+        ui.progressSlider = slider;
         text = Rect("Percent", go->transform())->AddComponent<ui::Text>();
-        bar->progressText = text;
-        bar->currentSprite = current;
-        bar->completeSprite = complete;
-        bar->completeIcon = doneIcon;
-        bar->completeScale = 0.8f;
+        ui.progressText = text;
+        UIProgress::Options looks;
+        looks.currentSprite = current;
+        looks.completeSprite = complete;
+        looks.completeIcon = doneIcon;
+        looks.completeScale = 0.8f;
+        bar->Bind(std::move(ui), std::move(looks));
     }
 };
 
@@ -175,35 +178,35 @@ TEST_F(ProgressTest, InitializeShowsThePointsInUseAndPulsesTheCurrentOne) {
     bar->Initialize(0, 4, nullptr);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(holders[i]->activeSelf(), i < 4) << i;
-    EXPECT_EQ(bar->points[0].progressPoint->color.a, 1.0f);
-    EXPECT_EQ(bar->points[1].progressPoint->color.a, 0.0f);
-    EXPECT_EQ(bar->points[0].progressPoint->sprite, current);
+    EXPECT_EQ(bar->widgets().points[0].progressPoint->color.a, 1.0f);
+    EXPECT_EQ(bar->widgets().points[1].progressPoint->color.a, 0.0f);
+    EXPECT_EQ(bar->widgets().points[0].progressPoint->sprite, current);
     EXPECT_FLOAT_EQ(slider->value(), 0.0f);
     EXPECT_EQ(text->text, "0%");
     Seconds(0.6);
-    EXPECT_LT(bar->points[0].progressPoint->color.a, 0.8f);
+    EXPECT_LT(bar->widgets().points[0].progressPoint->color.a, 0.8f);
     EXPECT_GT(holders[0]->transform()->localScale().x, 1.3f);
 
     bar->Initialize(2, 4, nullptr);
-    EXPECT_EQ(bar->points[0].progressPointIcon->sprite, doneIcon);
-    EXPECT_FLOAT_EQ(bar->points[1].progressPointIcon->transform()->localScale().x, 0.8f);
-    EXPECT_EQ(bar->points[2].progressPointIcon->transform()->localScale().x, 1.0f);
+    EXPECT_EQ(bar->widgets().points[0].progressPointIcon->sprite, doneIcon);
+    EXPECT_FLOAT_EQ(bar->widgets().points[1].progressPointIcon->transform()->localScale().x, 0.8f);
+    EXPECT_EQ(bar->widgets().points[2].progressPointIcon->transform()->localScale().x, 1.0f);
     EXPECT_EQ(text->text, "50%");
 }
 
 TEST_F(ProgressTest, ProgressToNextFinishesAPointAndMovesTheSlider) {
     bar->Initialize(2, 4, nullptr);
     bar->ProgressToNext(true);
-    EXPECT_EQ(bar->points[2].progressPoint->sprite, complete);
+    EXPECT_EQ(bar->widgets().points[2].progressPoint->sprite, complete);
     Seconds(0.5);
-    EXPECT_EQ(bar->points[3].progressPoint->sprite, nullptr);  // the next starts a second later
+    EXPECT_EQ(bar->widgets().points[3].progressPoint->sprite, nullptr);  // the next starts a second later
     Seconds(0.6);
-    EXPECT_EQ(bar->points[3].progressPoint->sprite, current);
-    EXPECT_NEAR(bar->points[2].progressPoint->color.a, 1.0f, 1e-4f);
+    EXPECT_EQ(bar->widgets().points[3].progressPoint->sprite, current);
+    EXPECT_NEAR(bar->widgets().points[2].progressPoint->color.a, 1.0f, 1e-4f);
     Seconds(1.0);
     EXPECT_FLOAT_EQ(slider->value(), 0.75f);
     EXPECT_EQ(text->text, "75%");
-    EXPECT_EQ(bar->points[2].progressPointIcon->sprite, doneIcon);
+    EXPECT_EQ(bar->widgets().points[2].progressPointIcon->sprite, doneIcon);
 
     // The last point: finished, the bar full, nothing else starts.
     bar->ProgressToNext(true);
@@ -211,7 +214,7 @@ TEST_F(ProgressTest, ProgressToNextFinishesAPointAndMovesTheSlider) {
     EXPECT_FLOAT_EQ(bar->CurrentProgress(), 1.0f);
     EXPECT_FLOAT_EQ(slider->value(), 1.0f);
     EXPECT_EQ(text->text, "100%");
-    EXPECT_EQ(bar->points[4].progressPoint->sprite, nullptr);
+    EXPECT_EQ(bar->widgets().points[4].progressPoint->sprite, nullptr);
 }
 
 TEST_F(WidgetsTest, TogglesShowOneSelectedTabAndItsBadges) {
