@@ -16,7 +16,7 @@
 #include "game/core/Settings.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using namespace HC::Core;
@@ -36,16 +36,11 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        Audio::ResetForTests();
-        Audio::UseSilent();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-        RegisterGameScenes();
+        testing_support::ResetGameScenes();
     }
     void TearDown() override {
+        testing_support::ClearGameScenes();
         EngineTest::TearDown();
-        Audio::ResetForTests();
-        PlayerPrefs::DeleteAll();
     }
 };
 

@@ -27,22 +27,19 @@ public:
     }
 };
 
-class WalletTest : public testing_support::EngineTest {
+class WalletTest : public testing_support::EmptyStoreTest {
 protected:
     FakeCounter counter;
     std::shared_ptr<testing_support::RecordingHaptics> haptics;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        EmptyStoreTest::SetUp();
         haptics = testing_support::RecordingHaptics::Install();
         UserData::findMoneyCounter = [this]() -> IMoneyCounter* { return &counter; };
     }
     void TearDown() override {
         Haptics::ResetForTests();
-        PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
+        EmptyStoreTest::TearDown();
     }
     UserData* MakeWallet() {
         auto* w = GameObject::Create("Wallet")->AddComponent<UserData>();

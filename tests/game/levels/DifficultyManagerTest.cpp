@@ -44,13 +44,11 @@ TEST(DifficultyRanges, FirstMatchWinsAndEndsAreIncluded) {
     EXPECT_EQ(DifficultyManager::FindRange(only3, 4), nullptr);
 }
 
-class DifficultyManagerTest : public testing_support::EngineTest {
+class DifficultyManagerTest : public testing_support::EmptyStoreTest {
 protected:
     std::vector<std::string> built;
     void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        EmptyStoreTest::SetUp();
         Resources::RegisterBuilder("BotsPreset", [this](const DataReader& data, const std::string& name) {
             built.push_back(name);
             return GameObject::Create(data.GetString("name", name));
@@ -58,7 +56,7 @@ protected:
     }
     void TearDown() override {
         Resources::RegisterBuilder("BotsPreset", {});
-        EngineTest::TearDown();
+        EmptyStoreTest::TearDown();
     }
     DifficultyManager* Make(int level, bool loadShippedTable) {
         auto* stages = GameObject::Create("Stages")->AddComponent<HC::Core::StageManager>();

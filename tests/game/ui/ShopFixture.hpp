@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/AdMediation.hpp"
 #include "engine/platform/AnalyticsSdk.hpp"
-#include "engine/platform/PlayerPrefs.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "game/core/UserData.hpp"
@@ -69,21 +68,11 @@ inline UIShopPage* BarePage(engine::Transform* strip, int slots) {
     return page;
 }
 
-class ShopTest : public testing_support::EngineTest {
+class ShopTest : public testing_support::EmptyStoreTest {
 protected:
     UserData* wallet = nullptr;
     UIShop* shop = nullptr;
     GameObject* canvasGo = nullptr;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::PlayerPrefs::Close();
-        engine::PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        engine::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
 
     // Boats: page 0 sells coin items (prices 50, 80, 120) beside a video and a level item; page 1 is
     // an epic page of video and level items. Suits: one page of a default and two coin items.
