@@ -39,7 +39,6 @@
 #include "engine/render/WindowDriver.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/content/Scenes.hpp"
-#include "game/content/ShopScreen.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/drive/Autopilot.hpp"
@@ -48,6 +47,7 @@
 #include "game/race/Player.hpp"
 #include "game/race/RunRecorder.hpp"
 #include "game/services/ServicesSettings.hpp"
+#include "game/ui/ShopScreen.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 

@@ -27,7 +27,6 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/render/WindowDriver.hpp"
-#include "game/content/MetaAssets.hpp"
 #include "game/content/Scenes.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
@@ -37,6 +36,7 @@
 #include "game/race/RunRecorder.hpp"
 #include "game/race/RunRecording.hpp"
 #include "game/services/ServicesSettings.hpp"
+#include "game/ui/MetaAssets.hpp"
 
 using namespace engine;
 

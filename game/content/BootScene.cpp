@@ -7,12 +7,12 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/UISprites.hpp"
-#include "game/content/OfferScreens.hpp"
-#include "game/content/UiKit.hpp"
 #include "game/services/ADManager.hpp"
 #include "game/services/AdVideoOverlay.hpp"
 #include "game/services/Loading.hpp"
 #include "game/services/ServicesSettings.hpp"
+#include "game/ui/OfferScreens.hpp"
+#include "game/ui/UiKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,7 +1,7 @@
 #include "game/content/RaceScreens.hpp"
 #include "game/builders/RaceLook.hpp"
 #include "game/content/BootScene.hpp"
-#include "game/content/ProgressScreens.hpp"
+#include "game/ui/ProgressScreens.hpp"
 
 #include <algorithm>
 
@@ -20,15 +20,6 @@
 #include "game/ai/AIManager.hpp"
 #include "game/builders/BoatBuilder.hpp"
 #include "game/builders/BoatMarks.hpp"
-#include "game/content/GameIcons.hpp"
-#include "game/content/MetaFlow.hpp"
-#include "game/content/OfferScreens.hpp"
-#include "game/content/RewardScreens.hpp"
-#include "game/content/ShopScreen.hpp"
-#include "game/content/ToolScreens.hpp"
-#include "game/content/UiKit.hpp"
-#include "game/content/UiParticles.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/core/ComfortSettings.hpp"
 #include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
@@ -39,6 +30,12 @@
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
+#include "game/ui/GameIcons.hpp"
+#include "game/ui/MetaFlow.hpp"
+#include "game/ui/OfferScreens.hpp"
+#include "game/ui/RewardScreens.hpp"
+#include "game/ui/ShopScreen.hpp"
+#include "game/ui/ToolScreens.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIChestRoom.hpp"
 #include "game/ui/UIEffects.hpp"
@@ -53,7 +50,10 @@
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UIShop.hpp"
 #include "game/ui/UIXP.hpp"
+#include "game/ui/UiKit.hpp"
+#include "game/ui/UiParticles.hpp"
 #include "game/ui/UpgradesUI.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

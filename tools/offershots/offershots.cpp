@@ -20,7 +20,6 @@
 #include "engine/render/GraphicsContext.hpp"
 #include "engine/ui/UISprites.hpp"
 #include "game/content/Scenes.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/core/User.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
@@ -29,6 +28,7 @@
 #include "game/ui/UIRateUs.hpp"
 #include "game/ui/UIReviveScreen.hpp"
 #include "game/ui/UISettings.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 

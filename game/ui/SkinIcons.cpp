@@ -1,4 +1,4 @@
-#include "game/content/SkinIcons.hpp"
+#include "game/ui/SkinIcons.hpp"
 
 #include <chrono>
 

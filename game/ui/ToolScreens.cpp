@@ -1,4 +1,4 @@
-#include "game/content/ToolScreens.hpp"
+#include "game/ui/ToolScreens.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -22,14 +22,11 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
 #include "game/builders/RaceMaterials.hpp"
-#include "game/content/GameIcons.hpp"
-#include "game/content/UiKit.hpp"
-#include "game/content/UiParticles.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/core/PlayDays.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Boat.hpp"
+#include "game/ui/GameIcons.hpp"
 #include "game/ui/ShopSavedState.hpp"
 #include "game/ui/UIChestRoom.hpp"
 #include "game/ui/UIGift.hpp"
@@ -38,6 +35,9 @@
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UITools.hpp"
+#include "game/ui/UiKit.hpp"
+#include "game/ui/UiParticles.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,4 +1,4 @@
-#include "game/content/RewardScreens.hpp"
+#include "game/ui/RewardScreens.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -18,13 +18,11 @@
 #include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
-#include "game/content/GameIcons.hpp"
-#include "game/content/MetaAssets.hpp"
-#include "game/content/UiKit.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/core/Extensions.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
+#include "game/ui/GameIcons.hpp"
+#include "game/ui/MetaAssets.hpp"
 #include "game/ui/UIButtonBadges.hpp"
 #include "game/ui/UICounterManager.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
@@ -34,7 +32,9 @@
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UIShop.hpp"
+#include "game/ui/UiKit.hpp"
 #include "game/ui/UpgradesUI.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,4 +1,4 @@
-#include "game/content/ShopScreen.hpp"
+#include "game/ui/ShopScreen.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Statics.hpp"
@@ -9,17 +9,17 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UISprites.hpp"
 #include "game/builders/SkinModels.hpp"
-#include "game/content/GameIcons.hpp"
-#include "game/content/ShopCatalogue.hpp"
-#include "game/content/SkinIcons.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
+#include "game/ui/GameIcons.hpp"
+#include "game/ui/ShopCatalogue.hpp"
+#include "game/ui/SkinIcons.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIShop.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,4 +1,4 @@
-#include "game/content/ProgressScreens.hpp"
+#include "game/ui/ProgressScreens.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -22,11 +22,9 @@
 #include "engine/ui/UITweens.hpp"
 #include "game/builders/RaceEffects.hpp"
 #include "game/builders/RaceMaterials.hpp"
-#include "game/content/GameIcons.hpp"
-#include "game/content/RewardScreens.hpp"
-#include "game/content/UiKit.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/core/SavedValues.hpp"
+#include "game/ui/GameIcons.hpp"
+#include "game/ui/RewardScreens.hpp"
 #include "game/ui/UILeaguesProgress.hpp"
 #include "game/ui/UILottery.hpp"
 #include "game/ui/UIManager.hpp"
@@ -35,6 +33,8 @@
 #include "game/ui/UIShop.hpp"
 #include "game/ui/UISkinProgress.hpp"
 #include "game/ui/UIXP.hpp"
+#include "game/ui/UiKit.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,4 +1,4 @@
-#include "game/content/GameIcons.hpp"
+#include "game/ui/GameIcons.hpp"
 
 #include <gtest/gtest.h>
 

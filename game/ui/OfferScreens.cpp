@@ -1,4 +1,4 @@
-#include "game/content/OfferScreens.hpp"
+#include "game/ui/OfferScreens.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -7,10 +7,10 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
-#include "game/content/UiKit.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/ui/UILinkDialog.hpp"
 #include "game/ui/UIToggles.hpp"
+#include "game/ui/UiKit.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

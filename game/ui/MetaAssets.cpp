@@ -1,12 +1,12 @@
-#include "game/content/MetaAssets.hpp"
+#include "game/ui/MetaAssets.hpp"
 
 #include <cmath>
 #include <set>
 
 #include "engine/core/Log.hpp"
-#include "game/content/ShopCatalogue.hpp"
 #include "game/core/Upgrade.hpp"
 #include "game/ui/RewardRules.hpp"
+#include "game/ui/ShopCatalogue.hpp"
 
 using engine::DataReader;
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/content/UiKit.hpp"
 #include "game/ui/UIPerfectButton.hpp"
 #include "game/ui/UIProgress.hpp"
 #include "game/ui/UIRefusedPress.hpp"
 #include "game/ui/UIScrollSwipe.hpp"
 #include "game/ui/UIToggles.hpp"
+#include "game/ui/UiKit.hpp"
 
 namespace uikit {
 

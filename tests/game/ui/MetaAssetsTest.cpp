@@ -1,7 +1,7 @@
 // The meta layer's data files: each problem named by file and field (duplicated steps, negative prices,
 // prizes and chances, chances adding up to nothing), by the game as it reads them and by `flume
 // validate`, and the game playing on with the sound part.
-#include "game/content/MetaAssets.hpp"
+#include "game/ui/MetaAssets.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "game/content/WidgetKit.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/ScrollRect.hpp"

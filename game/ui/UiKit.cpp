@@ -1,4 +1,4 @@
-#include "game/content/UiKit.hpp"
+#include "game/ui/UiKit.hpp"
 
 #include "engine/ui/UISprites.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/content/UiParticles.hpp"
+#include "game/ui/UiParticles.hpp"
 
 #include <vector>
 
@@ -11,7 +11,7 @@
 #include "engine/ui/RawImage.hpp"
 #include "game/builders/RaceEffects.hpp"
 #include "game/builders/RaceMaterials.hpp"
-#include "game/content/UiKit.hpp"
+#include "game/ui/UiKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,4 +1,4 @@
-#include "game/content/MetaFlow.hpp"
+#include "game/ui/MetaFlow.hpp"
 
 #include <memory>
 
@@ -6,10 +6,8 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
-#include "game/content/GameIcons.hpp"
-#include "game/content/UiKit.hpp"
-#include "game/content/WidgetKit.hpp"
 #include "game/services/ADManager.hpp"
+#include "game/ui/GameIcons.hpp"
 #include "game/ui/UIFortuneWheel.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIMetaFlow.hpp"
@@ -18,6 +16,8 @@
 #include "game/ui/UIRateUs.hpp"
 #include "game/ui/UIRoulette.hpp"
 #include "game/ui/UIScreen.hpp"
+#include "game/ui/UiKit.hpp"
+#include "game/ui/WidgetKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,4 +1,4 @@
-#include "game/content/ShopCatalogue.hpp"
+#include "game/ui/ShopCatalogue.hpp"
 
 #include <cmath>
 #include <set>
@@ -6,8 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/platform/Resources.hpp"
-#include "game/content/SkinIcons.hpp"
 #include "game/ui/ShopSavedState.hpp"
+#include "game/ui/SkinIcons.hpp"
 
 using engine::DataReader;
 
