@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "XvfbGameFixture.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/AdMediation.hpp"
@@ -36,14 +37,14 @@
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIRaceReward.hpp"
 #include "game/ui/UIShop.hpp"
-#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using HC::Core::User;
 
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
+using xvfb_test::kHeight;
+using xvfb_test::kWidth;
 
 // What a player takes for the way on, by the button's name, first match first: the plain reward, the
 // finish screen's CONTINUE, a progress screen's CONTINUE, the "No thanks" of an offer, a close button.
@@ -53,38 +54,22 @@ ui::RectTransform* RectOf(const Component* c) {
     return c ? dynamic_cast<ui::RectTransform*>(c->transform()) : nullptr;
 }
 
-class XvfbFlow : public ::testing::Test {
+class XvfbFlow : public xvfb_test::XvfbGameTest {
 protected:
     void SetUp() override {
         // The game clock steps 1/60 s a frame whatever the wall clock does: no need to wait for it.
         WindowDriver::targetFrameRate = 0;
-        if (!std::getenv("FLUME_XVFB_TEST"))
-            GTEST_SKIP() << "runs only under xvfb-run: ctest -R test_game_content_xvfb_flow";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xdotool is not installed";
-        testing_support::ResetEngine();
-        testing_support::ResetGameScenes();
-        AdBehaviour none;
-        none.fillRate = 0;
-        AdMediation::SetBehaviour(none);
-        // The save: level 1, three keys in the bar.
-        PlayerPrefs::SetInt("Keys", 3);
-        GraphicsContext::Options o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        std::string error;
-        ASSERT_TRUE(window_.Open(o, &error)) << error;
-        Input::SetBackend(nullptr);
-        testing_support::LoadGameScene();
+        OpenGame("test_game_content_xvfb_flow", [] {
+            AdBehaviour none;
+            none.fillRate = 0;
+            AdMediation::SetBehaviour(none);
+            // The save: level 1, three keys in the bar.
+            PlayerPrefs::SetInt("Keys", 3);
+        });
     }
     void TearDown() override {
-        testing_support::ClearGameScenes();
-        Input::SetBackend(nullptr);
-        window_.Close();
+        XvfbGameTest::TearDown();
         WindowDriver::targetFrameRate = 60;
-        Screen::SetSize(720, 1280);
-        testing_support::ResetEngine();
     }
     // Frames of 1/60 s until `done` holds, for at most `frames` of them (the game clock, not the wall's).
     bool RunUntil(const std::function<bool()>& done, int frames = 600) {
@@ -93,9 +78,6 @@ protected:
             if (done()) return true;
         }
         return false;
-    }
-    void Xdotool(const std::string& args) {
-        ASSERT_EQ(std::system(("timeout 5 xdotool " + args).c_str()), 0) << "xdotool " << args;
     }
     void Shot(const std::string& name) {
         if (const char* dir = std::getenv("FLUME_SHOTS_DIR"))
@@ -248,7 +230,6 @@ protected:
         return met;
     }
 
-    WindowDriver window_;
     bool useClicks_ = true;
     bool useRoom_ = true;
     int clicks_ = 0;

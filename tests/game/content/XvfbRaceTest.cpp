@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "XvfbGameFixture.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -27,40 +28,18 @@
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIKeyboard.hpp"
 #include "game/ui/UIManager.hpp"
-#include "support/GameSceneFixture.hpp"
 
 using namespace engine;
 using HC::Core::User;
 
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
+using xvfb_test::kHeight;
+using xvfb_test::kWidth;
 
-class XvfbRace : public ::testing::Test {
+class XvfbRace : public xvfb_test::XvfbGameTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("FLUME_XVFB_TEST"))
-            GTEST_SKIP() << "runs only under xvfb-run: ctest -R test_game_content_xvfb";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xdotool is not installed";
-        testing_support::ResetEngine();
-        testing_support::ResetGameScenes();
-        GraphicsContext::Options o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        std::string error;
-        ASSERT_TRUE(window_.Open(o, &error)) << error;
-        Input::SetBackend(nullptr);
-        testing_support::LoadGameScene();
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        Input::SetBackend(nullptr);
-        window_.Close();
-        Screen::SetSize(720, 1280);
-        testing_support::ResetEngine();
-    }
+    void SetUp() override { OpenGame("test_game_content_xvfb"); }
     // Frames until `done` holds after one, for at most `seconds` of wall time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -70,12 +49,7 @@ protected:
         }
         return false;
     }
-    void Xdotool(const std::string& args) {
-        ASSERT_EQ(std::system(("timeout 5 xdotool " + args).c_str()), 0) << "xdotool " << args;
-    }
     static Boat* boat() { return dynamic_cast<Boat*>(HC::Core::Player::user.get()); }
-
-    WindowDriver window_;
 };
 
 }  // namespace
