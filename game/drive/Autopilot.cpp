@@ -1,5 +1,6 @@
 #include "game/drive/Autopilot.hpp"
 #include "game/drive/HumanDriver.hpp"
+#include "game/drive/SteeringFinger.hpp"
 #include "game/ui/UIMetaFlow.hpp"
 #include "game/ui/UIRaceReward.hpp"
 
@@ -23,7 +24,6 @@
 #include "engine/platform/AppLoop.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "engine/platform/Screen.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
@@ -51,7 +51,6 @@ namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kMaxFingerStep = 0.35f;
-constexpr float kFingerY = 0.3f;
 // Room kept between an obstacle's side and the boat's centre (metres).
 constexpr float kClearance = 1.1f;
 // A rival's half width across the slide for passing it: with the clearance, 1.9 m either side of its
@@ -111,23 +110,17 @@ public:
         std::sort(obstacles_.begin(), obstacles_.end(),
                   [](const Obstacle& a, const Obstacle& b) { return a.at < b.at; });
         if (driver_ == AutopilotOptions::Driver::Center) obstacles_.clear();
-        down_ = false;
+        finger_ = {};
     }
 
     // Rivals on the course, passed like obstacles (a punch is the player's choice, not the pilot's).
     void Steer(ScriptedInput& input, Boat* boat, const std::vector<Ref<Boat>>& field = {}) {
-        const int next = input.frame();
         if (driver_ == AutopilotOptions::Driver::None) return;
         if (!boat || boat->isDead() || path_.frames().empty()) {
-            Lift(input, next);
+            Lift(input, input.frame());
             return;
         }
-        if (!down_) {
-            fingerX_ = 0.5f;
-            input.Press(next, Pixels(fingerX_));
-            down_ = true;
-            return;
-        }
+        if (finger_.PutDown(input)) return;
         // A line across the slide: the middle, or beside the next obstacle on its far side. The
         // boat's heading is measured from the slide's, so the pilot only has to hold a lateral place:
         // it asks for a sideways speed towards the line, and leans against the sideways speed the
@@ -158,28 +151,13 @@ public:
         const float wanted = Mathf::Clamp(yaw / limit, -1.0f, 1.0f);
         // The steering value moves by the finger's sideways travel (viewport widths) times this.
         const float perViewport = HC::Core::Settings::GetSettings()->rotateSpeed * Boat::kDragStep;
-        const float dx = Mathf::Clamp(kSteerGain * (wanted - boat->horizontalValue) / perViewport,
-                                      -kMaxFingerStep, kMaxFingerStep);
-        const float x = fingerX_ + dx;
-        if (x < 0.05f || x > 0.95f) {
-            // Out of room on the glass: lift the finger for a frame and put it down in the middle.
-            Lift(input, next);
-            return;
-        }
-        fingerX_ = x;
-        input.MoveTo(next, Pixels(fingerX_));
+        finger_.Drag(input, Mathf::Clamp(kSteerGain * (wanted - boat->horizontalValue) / perViewport,
+                                         -kMaxFingerStep, kMaxFingerStep));
     }
 
-    void Lift(ScriptedInput& input, int frame) {
-        if (!down_) return;
-        input.Release(frame);
-        down_ = false;
-    }
+    void Lift(ScriptedInput& input, int frame) { finger_.Lift(input, frame); }
 
 private:
-    static Vector2 Pixels(float vx) {
-        return {vx * static_cast<float>(Screen::width()), kFingerY * static_cast<float>(Screen::height())};
-    }
     // The way through the next gate within 30 m: the nearest obstacle the boat is not level with and whatever
     // stands within a few metres after it, so a single obstacle is passed on its far side, a row
     // through its gap, and a chicane or a slalom one row at a time (taking two rows at once would see
@@ -244,8 +222,7 @@ private:
     float width_ = 7;
     std::vector<Obstacle> obstacles_;
     std::vector<Obstacle> rivals_;
-    float fingerX_ = 0.5f;
-    bool down_ = false;
+    SteeringFinger finger_;
 };
 
 // The level number (1-based, as the store holds it) of a level of the first pack, the one the game

@@ -8,7 +8,6 @@
 #include "engine/input/ScriptedInput.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/platform/Screen.hpp"
 #include "game/core/Settings.hpp"
 #include "game/race/Boat.hpp"
 
@@ -43,7 +42,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFingerY = 0.3f;
 constexpr float kMaxFingerStep = 0.12f;  // viewport widths in one frame: a quick swipe
 constexpr float kClearance = 1.0f;       // wanted room between an obstacle's side and the boat's centre
 constexpr float kSteerGain = 0.3f;
@@ -53,10 +51,6 @@ constexpr float kMaxSideways = 5.0f;
 constexpr float kAlongside = 0.2f;
 // Obstacles this close after the nearest one belong to its gate.
 constexpr float kGateDepth = 6.0f;
-
-Vector2 Pixels(float vx) {
-    return {vx * static_cast<float>(Screen::width()), kFingerY * static_cast<float>(Screen::height())};
-}
 
 float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
@@ -113,13 +107,11 @@ void HumanDriver::Begin(const LevelData& level) {
     plan_ = {};
     idleAim_ = 0;
     idleUntil_ = 0;
-    down_ = false;
+    finger_ = {};
 }
 
 void HumanDriver::Lift(ScriptedInput& input, int frame) {
-    if (!down_) return;
-    input.Release(frame);
-    down_ = false;
+    finger_.Lift(input, frame);
 }
 
 void HumanDriver::PlanFor(const Seen& seen) {
@@ -200,17 +192,11 @@ float HumanDriver::AimThrough(const Plan& plan, float now, float half) const {
 }
 
 void HumanDriver::Steer(ScriptedInput& input, Boat* boat) {
-    const int next = input.frame();
     if (!boat || boat->isDead() || path_.frames().empty() || !boat->onCourse()) {
-        Lift(input, next);
+        Lift(input, input.frame());
         return;
     }
-    if (!down_) {
-        fingerX_ = 0.5f;
-        input.Press(next, Pixels(fingerX_));
-        down_ = true;
-        return;
-    }
+    if (finger_.PutDown(input)) return;
     // Look now, act on what was seen a reaction time ago.
     const double now = Time::timeAsDouble();
     const Vector3 vel = boat->rg ? boat->rg->velocity() : Vector3();
@@ -250,13 +236,5 @@ void HumanDriver::Steer(ScriptedInput& input, Boat* boat) {
     const float perViewport = HC::Core::Settings::GetSettings()->rotateSpeed * Boat::kDragStep;
     float dx = kSteerGain * gain * (wanted - boat->horizontalValue) / perViewport;
     dx *= 1.0f + Normal() * traits_.fingerNoise;
-    dx = Mathf::Clamp(dx, -kMaxFingerStep, kMaxFingerStep);
-    const float x = fingerX_ + dx;
-    if (x < 0.05f || x > 0.95f) {
-        // Out of room on the glass: lift the finger and put it down again in the middle.
-        Lift(input, next);
-        return;
-    }
-    fingerX_ = x;
-    input.MoveTo(next, Pixels(fingerX_));
+    finger_.Drag(input, Mathf::Clamp(dx, -kMaxFingerStep, kMaxFingerStep));
 }

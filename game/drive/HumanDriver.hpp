@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/drive/SteeringFinger.hpp"
 #include "game/levels/LevelData.hpp"
 
 namespace engine {
@@ -79,6 +80,5 @@ private:
     Plan plan_;
     float idleAim_ = 0;
     double idleUntil_ = 0;
-    float fingerX_ = 0.5f;
-    bool down_ = false;
+    SteeringFinger finger_;
 };
