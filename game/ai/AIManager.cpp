@@ -9,6 +9,7 @@
 #include "game/levels/LinearTraceEditor.hpp"
 #include "game/levels/Stage.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/SpeedBoost.hpp"
 
 using namespace engine;
@@ -72,7 +73,7 @@ void AIManager::TeleportBots() {
         t->set_position(p);
         if (Rigidbody* body = boat->rg.get()) body->set_position(p);
         boat->onLand().Invoke();
-        boat->SetWaterTrail(true);
+        if (boat->look) boat->look->SetWaterTrail(true);
         Log::Debug(bot->gameObject()->name);
     }
 }

@@ -22,6 +22,7 @@
 #include "game/builders/RiderBuilder.hpp"
 #include "game/builders/RiderVoxels.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/GhostBoat.hpp"
 #include "game/race/NamePlate.hpp"
 #include "game/race/Ragdoll.hpp"
@@ -87,7 +88,7 @@ GameObject* Hands(Transform* parent, const std::string& look) {
     return hands;
 }
 
-void BuildNamePlate(Boat* boat, Transform* root) {
+void BuildNamePlate(BoatLook* look, Transform* root) {
     GameObject* plate = GameObject::Create<engine::ui::RectTransform>("NameHolder", root);
     plate->transform()->set_localPosition(Vector3(0, 2.0f, 0));
     plate->transform()->set_localScale(Vector3(0.01f, 0.01f, 0.01f));
@@ -120,14 +121,14 @@ void BuildNamePlate(Boat* boat, Transform* root) {
     outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.7f);
     outline->effectDistance = Vector2(2, -2);
 
-    boat->nameHolder = group;
-    boat->botName = text;
-    boat->flag = image;
+    look->nameHolder = group;
+    look->botName = text;
+    look->flag = image;
     auto* behaviour = plate->AddComponent<::NamePlate>();
     behaviour->group = group;
     behaviour->label = text;
     behaviour->flag = image;
-    boat->namePlate = behaviour;
+    look->namePlate = behaviour;
     plate->SetActive(false);
 }
 
@@ -224,22 +225,27 @@ Boat* BoatBuilder::Build(const Options& o) {
     boat->nickname = o.name;
     boat->rg = body;
     boat->playerCollider = capsule;
-    boat->anim = rider.animator;
     boat->graphic = graphic;
     boat->ragdoll = ragdoll;
     boat->checkGroundPivot = pivot;
     boat->canMove = true;
     if (o.drag > 0 && o.drag != kDrag) boat->airDrag = kDrag;
-    boat->hands = hands;
-    boat->stickman = rider.stickman;
-    boat->helmet = rider.helmet;
-    boat->curBoat = hull;
     boat->courseAxis = courseAxis;
     boat->rotateAxis = rotateAxis;
-    boat->waterTrail = trail;
-    boat->waterLand = land;
-    boat->idleFX = idle;
-    if (o.isBot) BuildNamePlate(boat, root->transform());
+    // Right after the boat, so it follows the boat in every frame's updates.
+    auto* look = root->AddComponent<BoatLook>();
+    boat->look = look;
+    look->anim = rider.animator;
+    look->hands = hands;
+    look->stickman = rider.stickman;
+    look->helmet = rider.helmet;
+    look->curBoat = hull;
+    look->waterTrail = trail;
+    look->waterLand = land;
+    look->idleFX = idle;
+    look->dresser = o.dress;
+    if (!look->dresser && o.isBot) look->dresser = [](BoatLook& bot) { bot.SetColors(); };
+    if (o.isBot) BuildNamePlate(look, root->transform());
     RiderVoxels::Attach(boat, rider.copyBody);
     FlightTrails::Attach(boat);
     BoatMarks::Attach(boat);

@@ -8,6 +8,7 @@
 
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
+#include "game/race/BoatLook.hpp"
 
 namespace engine {
 class GameObject;
@@ -22,9 +23,11 @@ public:
     struct Options {
         std::string name = "Boat";
         bool isBot = false;
-        // Colours: "Player" or a bot look ("Red", "Orange", ...); a bot's look is redrawn from the
-        // settings' presets when it starts (Boat::SetColors).
+        // Colours it is built in: "Player" or a bot look ("Red", "Orange", ...).
         std::string look = "Player";
+        // What it wears, put on when the boat is set up: none keeps the colours above; a bot with none
+        // draws one of the settings' bot looks (BoatLook::SetColors).
+        BoatDresser dress;
         engine::Vector3 position;
         engine::Quaternion rotation;
         engine::Transform* parent = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/render/SkinnedMeshRenderer.hpp"
 #include "game/graphics/VoxelBurst.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 
 using engine::Vector3;
 using Type = VoxelCharacter::VoxelBodyType;
@@ -30,9 +31,9 @@ const VoxelBurst::Options& RiderOptions() {
 }  // namespace
 
 void RiderVoxels::Attach(Boat* boat, engine::SkinnedMeshRenderer* copyBody) {
-    if (!boat || !copyBody) return;
+    if (!boat || !boat->look || !copyBody) return;
     engine::Ref<engine::SkinnedMeshRenderer> skin = copyBody;
-    boat->onDeadlyHit.Add(boat, [skin](Vector3 contact) {
+    boat->look->onDeadlyHit.Add(boat, [skin](Vector3 contact) {
         if (!skin) return;
         // The obstacle meets the hull; the burst is centred between the contact and the rider's chest so
         // it takes the body's front, not only the feet.

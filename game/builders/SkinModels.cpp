@@ -14,6 +14,7 @@
 #include "game/builders/RaceMaterials.hpp"
 #include "game/builders/RiderBuilder.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/Ragdoll.hpp"
 
 using engine::Color;
@@ -246,23 +247,24 @@ GameObject* SkinModels::BuildModel(const SkinLook& look, Transform* parent) {
 }
 
 void SkinModels::Dress(Boat* boat, const SkinLook& look) {
-    if (!boat) return;
+    BoatLook* drawn = boat ? boat->look.get() : nullptr;
+    if (!drawn) return;
     switch (look.part) {
         case SkinLook::Part::Hull: {
-            if (!boat->curBoat) return;
+            if (!drawn->curBoat) return;
             auto mesh = HullMesh(look.shape);
-            if (auto* skin = boat->curBoat->GetComponent<engine::SkinnedMeshRenderer>()) {
+            if (auto* skin = drawn->curBoat->GetComponent<engine::SkinnedMeshRenderer>()) {
                 skin->set_sharedMesh(mesh);
                 SetMaterials(skin, Materials(look));
             }
-            if (auto* wreck = boat->curBoat->GetComponent<engine::MeshCollider>())
+            if (auto* wreck = drawn->curBoat->GetComponent<engine::MeshCollider>())
                 wreck->SetMesh(mesh->vertices(), mesh->triangles());
             break;
         }
         case SkinLook::Part::Suit: {
             const auto materials = Materials(look);
-            if (boat->stickman)
-                SetMaterials(boat->stickman->GetComponentInChildren<engine::SkinnedMeshRenderer>(true),
+            if (drawn->stickman)
+                SetMaterials(drawn->stickman->GetComponentInChildren<engine::SkinnedMeshRenderer>(true),
                              materials);
             if (boat->ragdoll && boat->ragdoll->graphicRender)
                 SetMaterials(boat->ragdoll->graphicRender.get(), materials);
@@ -271,17 +273,18 @@ void SkinModels::Dress(Boat* boat, const SkinLook& look) {
                     boat->ragdoll->ragdoll->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(
                         true),
                     materials);
-            if (boat->hands)
-                SetMaterials(boat->hands->GetComponent<engine::MeshRenderer>(), {materials[0], materials[1]});
+            if (drawn->hands)
+                SetMaterials(drawn->hands->GetComponent<engine::MeshRenderer>(),
+                             {materials[0], materials[1]});
             break;
         }
         case SkinLook::Part::Helmet: {
             auto mesh = HelmetMesh(look.shape);
             const auto materials = Materials(look);
-            if (boat->helmet) {
-                if (auto* filter = boat->helmet->GetComponent<engine::MeshFilter>())
+            if (drawn->helmet) {
+                if (auto* filter = drawn->helmet->GetComponent<engine::MeshFilter>())
                     filter->set_sharedMesh(mesh);
-                SetMaterials(boat->helmet->GetComponent<engine::MeshRenderer>(), materials);
+                SetMaterials(drawn->helmet->GetComponent<engine::MeshRenderer>(), materials);
             }
             if (boat->ragdoll && boat->ragdoll->helmetGraphic) {
                 boat->ragdoll->helmetGraphic->set_sharedMesh(mesh);

@@ -3,36 +3,22 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Random.hpp"
-#include "engine/core/Statics.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Haptics.hpp"
-#include "engine/render/Camera.hpp"
-#include "engine/render/ParticleSystem.hpp"
-#include "engine/render/Renderer.hpp"
-#include "engine/render/SkinnedMeshRenderer.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "engine/ui/CanvasGroup.hpp"
-#include "engine/ui/Image.hpp"
-#include "engine/ui/Text.hpp"
 #include "game/camera/CameraManager.hpp"
-#include "game/core/Names.hpp"
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/core/Utilities.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
 #include "game/levels/Stage.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/Finish.hpp"
 #include "game/race/GameManager.hpp"
-#include "game/race/NamePlate.hpp"
-#include "game/race/Ragdoll.hpp"
 #include "game/race/RunRecorder.hpp"
-#include "game/race/SkinLibrary.hpp"
 #include "game/race/UserInput.hpp"
 
 using engine::ForceMode;
@@ -63,10 +49,6 @@ void SetAccelerationFX(bool on) {
 
 void SetFOV(float value, float duration) {
     if (CameraManager* cameras = CameraManager::instance.get()) cameras->SetFOV(value, duration, false);
-}
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
 }
 
 }  // namespace
@@ -115,16 +97,11 @@ void Boat::PlaceCameraAnchor(const TrackFrame& here) {
 void Boat::Initialize(bool isPlayer) {
     Player::Initialize(isPlayer);
     const Settings* settings = Settings::GetSettings();
+    // A bot's plate and rider, and every boat's dress (a bot's look draws from the shared generator
+    // here, in this order, so a seed races the same).
+    if (look) look->SetUp(*this);
     if (isBot) {
-        SetName();
-        SetColors();
-        if (engine::Random::Range(0, 2) == 1 && anim)
-            if (auto alternative = engine::RuntimeAnimatorController::Find(settings->botsAnimController))
-                anim->runtimeAnimatorController = alternative;
-        actionPlayTime = engine::Random::Range(2.0f, 4.0f);
-        Show(helmet, true);
         transform()->set_localScale(transform()->localScale() * 1.3f);
-        Show(stickman, true);
     } else {
         User* session = User::instance.get();
         if (session && session->userInput)
@@ -134,12 +111,7 @@ void Boat::Initialize(bool isPlayer) {
     }
     SetSpeed(settings->maxMoveSpeed);
     if (rg) rg->set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
-    if (User* session = User::instance.get()) {
-        session->onGameRunned.Add(this, [this] { OnRaceStart(); });
-        session->onGameFinished.Add(this, [this] {
-            if (waterTrail) waterTrail->Stop();
-        });
-    }
+    if (User* session = User::instance.get()) session->onGameRunned.Add(this, [this] { OnRaceStart(); });
 }
 
 engine::Routine Boat::TileAnchorRoutine() {
@@ -155,14 +127,10 @@ void Boat::OnRaceStart() {
     raceStartTime_ = Time::time();
     raceStarted_ = true;
     if (rg) rg->set_constraints(RigidbodyConstraints::FreezeRotation);
-    if (anim) anim->SetTrigger("move");
-    if (waterTrail) waterTrail->Play();
-    if (idleFX) idleFX->Stop();
     if (!isBot) SetCamera(true);
     // The bought start-speed upgrade: a short boost off the line.
     if (!isBot && upgrades.startSpeedBonus > 0)
         SpeedUp(UpgradeEffects::kStartBoostSeconds, 1 + upgrades.startSpeedBonus);
-    idleAction = true;
     onJump().Add(this, [this] { OnJumpReaction(); });
     onLand().Add(this, [this] { OnLandReaction(); });
     onDead().Add(this, [this] { OnDeadReaction(); });
@@ -182,7 +150,6 @@ void Boat::OnDrag(bool isHold, Vector2 direction) {
 }
 
 void Boat::FixedUpdate() {
-    DrowningCheck();
     UpdateShield();
     if (isDead()) return;
     if (rg && airDrag > 0) {
@@ -355,14 +322,6 @@ void Boat::StopSpeedUp() {
     isBoosted = false;
 }
 
-void Boat::SetWaterTrail(bool enable) {
-    if (!waterTrail) return;
-    if (enable)
-        waterTrail->Play();
-    else
-        waterTrail->Stop();
-}
-
 void Boat::SetCamera(bool enable, bool instantly) {
     CameraManager* cameras = CameraManager::instance.get();
     TransformFollower* follower = cameras ? cameras->userCamera.get() : nullptr;
@@ -382,9 +341,7 @@ void Boat::SetCamera(bool enable, bool instantly) {
                 if (engine::Transform* target = CameraTarget())
                     follower->transform()->set_rotation(
                         Quaternion::Euler(target->eulerAngles() + follower->eulerOffset));
-                Show(helmet, false);
-                Show(stickman, false);
-                Show(hands, true);
+                if (look) look->Onboard();
                 follower->set_enabled(true);
                 engine::Haptics::Medium();
                 return;
@@ -392,11 +349,8 @@ void Boat::SetCamera(bool enable, bool instantly) {
             follower->ContiniousAnimate(
                 1, engine::Ease::InOutSine, TransformFollower::AnimateType::PositionAndRotation,
                 [self, followerRef] {
-                    if (Boat* boat = self.get()) {
-                        Show(boat->helmet, false);
-                        Show(boat->stickman, false);
-                        Show(boat->hands, true);
-                    }
+                    if (Boat* boat = self.get())
+                        if (boat->look) boat->look->Onboard();
                     if (followerRef) followerRef->set_enabled(true);
                 },
                 false, TransformFollower::None, TransformFollower::None);
@@ -416,132 +370,9 @@ void Boat::SetCamera(bool enable, bool instantly) {
     engine::Haptics::Medium();
 }
 
-void Boat::Update() {
-    const float dt = Time::deltaTime();
-    if (idleAction) {
-        actionTimer += dt;
-        if (actionTimer > actionPlayTime) {
-            actionTimer = 0;
-            StartIdleAction(isBot ? engine::Random::Range(0, 4) : engine::Random::Range(0, 2));
-            actionPlayTime = engine::Random::Range(2.0f, 4.0f);
-        }
-    }
-    if (!isBot && !isDead()) HideRiderFromCamera();
-    BlinkShield();
-    if (isBot && !isDead())
-        if (Player* person = user.get()) {
-            float d = Vector3::Distance(transform()->position(), person->transform()->position());
-            DistanceCulling(d);
-            NameFollow();
-        }
-    if (anim) {
-        float forward =
-            Utilities::SmoothDamp(anim->GetFloat("Forward"), moveDirection.z, _forwardAnimRefValue, 0.1f);
-        anim->SetFloat("Forward", forward);
-        anim->SetFloat("Right", 2 * horizontalValue);
-    }
-}
-
-void Boat::HideRiderFromCamera() {
-    // The game camera swings from behind the boat into the rider's eyes at the start: once it is
-    // that close, the body and helmet go and the hands show, so the view never fills with the rider.
-    CameraManager* cameras = CameraManager::instance.get();
-    if (!cameras || !cameras->mainCamera || !helmet || !stickman || !stickman->activeSelf()) return;
-    const Vector3 eye = cameras->mainCamera->transform()->position();
-    if (Vector3::Distance(eye, helmet->transform()->position()) > kRiderClearance) return;
-    Show(stickman, false);
-    Show(helmet, false);
-    Show(hands, true);
-}
-
-void Boat::DistanceCulling(float d) {
-    if (!graphic) return;
-    engine::GameObject* shown = graphic->gameObject();
-    if (d > kCullDistance && shown->activeSelf()) {
-        shown->SetActive(false);
-    } else if (d <= kCullDistance && !shown->activeSelf()) {
-        shown->SetActive(true);
-        if (waterTrail && !waterTrail->isPlaying()) waterTrail->Play();
-        if (anim) anim->SetTrigger("move");
-    }
-}
-
-void Boat::NameFollow() {
-    // The plate fades itself by distance and keeps out of the HUD and of nearer plates (NamePlate);
-    // a boat without one fades its group the plain way.
-    if (namePlate) return;
-    Player* person = user.get();
-    if (!person || !nameHolder) return;
-    float d = Vector3::Distance(transform()->position(), person->transform()->position());
-    engine::ui::CanvasGroup* group = nameHolder.get();
-    auto fade = [group](float to) {
-        Tweens::To(
-            group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to, 0.5f);
-    };
-    if (d > kNameDistance && !nameHiden) {
-        fade(0);
-        nameHiden = true;
-    } else if (d <= kNameDistance && nameHiden) {
-        fade(1);
-        nameHiden = false;
-    }
-}
-
-void Boat::StartIdleAction(int idleNum) {
-    engine::Log::Debug("idle");
-    if (!anim) return;
-    anim->SetFloat("idleAction", static_cast<float>(idleNum));
-    anim->SetTrigger(isBot ? "botAction" : "playerAction");
-}
-
-void Boat::SetName() {
-    if (namePlate)
-        namePlate->Show();
-    else if (nameHolder)
-        nameHolder->gameObject()->SetActive(true);
-    Names* names = Names::instance.get();
-    if (!names) return;
-    if (botName) botName->text = names->GetMaleName();
-    if (flag) flag->sprite = names->GetCountries();
-}
-
-void Boat::SetColors() {
-    const auto& presets = Settings::GetSettings()->botSkinPresets;
-    if (presets.empty()) return;
-    const Settings::BotSkinPresets& preset =
-        presets[engine::Random::Range(0, static_cast<int>(presets.size()))];
-    auto body = SkinLibrary::Find(preset.bodySkin);
-    auto helmetSkin = SkinLibrary::Find(preset.helmetSkin);
-    auto hull = SkinLibrary::Find(preset.boatSkin);
-    if (body) {
-        if (stickman)
-            if (auto* skin = stickman->GetComponentInChildren<engine::SkinnedMeshRenderer>(true))
-                skin->set_sharedMaterial(body);
-        if (ragdoll && ragdoll->graphicRender) ragdoll->graphicRender->set_sharedMaterial(body);
-    }
-    if (helmetSkin && helmet)
-        if (auto* renderer = helmet->GetComponentInChildren<engine::Renderer>(true)) {
-            auto materials = renderer->sharedMaterials();
-            if (materials.size() > 1) {
-                materials[1] = helmetSkin;
-                renderer->set_sharedMaterials(materials);
-                if (ragdoll && ragdoll->helmetGraphic) ragdoll->helmetGraphic->set_sharedMaterials(materials);
-            }
-        }
-    if (hull && curBoat)
-        if (auto* renderer = curBoat->GetComponentInChildren<engine::Renderer>(true))
-            renderer->set_sharedMaterial(hull);
-}
-
 float Boat::PlayerProgress() {
     Finish* finish = Finish::instance;
     if (!finish) return 0;
     return Mathf::Clamp01(
         Mathf::InverseLerp(0, finish->transform()->position().z, transform()->position().z));
 }
-
-namespace {
-// The skins' shared materials, built again when a boat next asks.
-[[maybe_unused]] const bool registeredStatics =
-    engine::Statics::Add("SkinLibrary", engine::Statics::Order::Game, [] { SkinLibrary::Clear(); });
-}  // namespace

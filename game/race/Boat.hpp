@@ -5,7 +5,8 @@
 // graphic's forward. So a steering value of 0 follows the slide through its bends and steering
 // chooses a line across it. Drives by a velocity change every physics step, bounded by
 // the body's drag; flies with its own gravity; takes timed speed-ups. The second half of the class
-// (BoatContacts.cpp) is what happens on contact: punches, ramp flights, bounces, death and drowning.
+// (BoatContacts.cpp) is what happens on contact: punches, ramp flights, bounces and death.
+// How the boat looks (rider, hull, plate, effects, animations) is its BoatLook, told what happens.
 #include <array>
 #include <string>
 #include <vector>
@@ -23,51 +24,28 @@
 
 namespace engine {
 class Collider;
-class GameObject;
-class ParticleSystem;
-class Renderer;
 class Rigidbody;
 class Transform;
 struct Collision;
-namespace ui {
-class CanvasGroup;
-class Image;
-class Text;
-}  // namespace ui
 }  // namespace engine
 
-class NamePlate;
+class BoatLook;
 
 class Boat : public HC::Core::Player {
 public:
-    engine::Ref<engine::GameObject> hands;
-    engine::Ref<engine::GameObject> stickman;
-    engine::Ref<engine::GameObject> helmet;
-    engine::Ref<engine::GameObject> curBoat;
-    engine::Ref<engine::ui::CanvasGroup> nameHolder;
-    engine::Ref<engine::ui::Text> botName;
-    engine::Ref<engine::ui::Image> flag;
-    // The plate's own behaviour: fading, screen room, hiding under the result screens (bots only).
-    engine::Ref<NamePlate> namePlate;
+    // How it looks; absent on a bare boat, which then draws nothing of its own.
+    engine::Ref<BoatLook> look;
     // Heading pivot: its yaw is the slide's heading where the boat is (identity off a course). The
     // camera rides it, so the view turns with the slide but not with every steering twitch.
     engine::Ref<engine::Transform> courseAxis;
     engine::Ref<engine::Transform> rotateAxis;
-    engine::Ref<engine::ParticleSystem> waterTrail;
-    engine::Ref<engine::ParticleSystem> waterLand;
-    engine::Ref<engine::ParticleSystem> idleFX;
     bool isBoosted = false;
     engine::Ref<engine::Collider> boatCollider;
-    bool idleAction = false;
-    float actionTimer = 0;
-    float actionPlayTime = 0;
     float boatSpeedMultiplier = 1;
     float boatSpeedCoeff = 1;
     engine::Vector2Int rotationLimit;
     bool trampolineReached = false;
-    bool nameHiden = false;
     float resetRotate = 0;
-    float _forwardAnimRefValue = 0;
     float horizontalValue = 0;
     float horizontalRotation = 0;
     float _rotationRef = 0;
@@ -76,10 +54,6 @@ public:
     engine::Vector3 refEuler;
     std::array<engine::Collider*, 10> colliders{};
     engine::Sequence speedUpSeque;
-    bool ragdollDrowned = false;
-    bool boatDrowned = false;
-    // After the boat died on a deadly obstacle: the first contact point (world). For effects only.
-    engine::Event<engine::Vector3> onDeadlyHit;
     // Where the boat is on the course: metres along the riding line and metres right of it,
     // refreshed every physics step while it lives (0 off a course).
     float courseDistance = 0;
@@ -87,9 +61,6 @@ public:
     // Whether the two above have been measured on a course yet.
     bool onCourse() const { return courseYawKnown_; }
 
-    // Bots farther than this from the person's boat are not drawn; their plates fade beyond kNameDistance.
-    static constexpr float kCullDistance = 250;
-    static constexpr float kNameDistance = 80;
     // The finger has been off this long (seconds) when the steering starts to recentre, over kResetTime.
     static constexpr float kResetDelay = 0.3f;
     static constexpr float kResetTime = 0.35f;
@@ -107,8 +78,6 @@ public:
     static constexpr float kWallLeanFull = 0.85f;
     static constexpr float kWallLeanIn = 0.45f;
     static constexpr float kWallLeanUp = 0.6f;
-    // The game camera closer than this (metres) to the person's rider's helmet hides the rider.
-    static constexpr float kRiderClearance = 1.3f;
 
     // The hull's drag off the water (0: the body's own drag, as on the water). A bot group's slicker
     // hulls keep every hull's drag in flight, so a faster field does not fly further off the ramps.
@@ -125,11 +94,6 @@ public:
     void SpeedUp(float duration, float speedMultiplier);
     void StopSpeedUp();
     void ResetRotation();
-    void SetWaterTrail(bool enable);
-    void StartIdleAction(int idleNum);
-    void SetColors();
-    void SetName();
-    void NameFollow();
 
     void Initialize(bool isPlayer) override;
     void Movement() override;
@@ -199,7 +163,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
-    void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnCollisionStay(const engine::Collision& collision) override;
@@ -233,20 +196,15 @@ private:
     // Whether this boat drives now: while the race runs, and for bots also after the person's race
     // ended.
     bool RaceGoesOn() const;
-    void DistanceCulling(float distance);
-    void HideRiderFromCamera();
     engine::Routine TileAnchorRoutine();
 
     void OnJumpReaction();
     void OnLandReaction();
     void OnDeadReaction();
-    void DrowningCheck();
     // Headway and shield bookkeeping, every physics step (BoatRescue.cpp).
     void WatchHeadway();
     void UpdateShield();
     void EndShield();
-    void BlinkShield();
-    void Splash(engine::Vector3 position);
 
     // The finger's sideways travel since the last physics step (viewport widths).
     float pendingDrag_ = 0;
@@ -265,17 +223,10 @@ private:
     float furthest_ = 0;
     float noHeadway_ = 0;
     bool watching_ = false;
-    // Shield: until when, the obstacle colliders whose contacts with this boat are switched off, and
-    // the renderers that blink with their own on/off state to go back to.
+    // Shield: until when, and the obstacle colliders whose contacts with this boat are switched off.
     bool shielded_ = false;
     float shieldUntil_ = 0;
     std::vector<engine::Ref<engine::Collider>> shieldIgnored_;
-    struct BlinkPart {
-        engine::Ref<engine::Renderer> renderer;
-        bool wasOn;  // its own state, to go back to
-        bool setOn;  // what the blink last set: a part someone else switched since is left alone
-    };
-    std::vector<BlinkPart> shieldBlink_;
     // The body's drag on the water, read at the first step that tells the two apart.
     float waterDrag_ = -1;
     // The water's normal under the boat, from the last surface probe.

@@ -1,11 +1,10 @@
 // The contact half of Boat: punching rivals, ramp flights over the side walls, bounces and deadly
-// ground, the wreck and the ragdoll at death, and the splashes when they reach the water.
+// ground, the wreck and the ragdoll at death (their splashes in the water are the BoatLook's).
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <utility>
 
-#include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -13,17 +12,15 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Haptics.hpp"
-#include "engine/platform/Resources.hpp"
-#include "engine/render/ParticleSystem.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/camera/CameraManager.hpp"
-#include "game/core/Database.hpp"
 #include "game/core/Settings.hpp"
 #include "game/core/User.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
 #include "game/levels/Stage.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/NamePlate.hpp"
 #include "game/race/Ragdoll.hpp"
 
@@ -95,10 +92,12 @@ void Boat::Punch(Boat* bot) {
     const Vector3 p = transform()->position();
     const Vector3 f = courseAxis ? courseAxis->forward() : transform()->forward();
     const float boost = isBoosted ? 1.3f : 1.0f;
-    if (bot->namePlate)
-        bot->namePlate->Hide();
-    else if (bot->nameHolder)
-        bot->nameHolder->gameObject()->SetActive(false);
+    if (BoatLook* plate = bot->look.get()) {
+        if (plate->namePlate)
+            plate->namePlate->Hide();
+        else if (plate->nameHolder)
+            plate->nameHolder->gameObject()->SetActive(false);
+    }
     engine::Haptics::Medium();
     if (!bot->isDead()) bot->deathCause = "punched";
     bot->Dead();
@@ -157,8 +156,9 @@ void Boat::OnCollisionEnter(const engine::Collision& collision) {
         if (isDead()) return;
         deathCause = "deadly";
         Dead();
-        onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position()
-                                                      : collision.contacts[0].point);
+        if (look)
+            look->onDeadlyHit.Invoke(collision.contacts.empty() ? transform()->position()
+                                                                : collision.contacts[0].point);
     }
 }
 
@@ -225,13 +225,10 @@ void Boat::OnJumpReaction() {
         IgnoreWallCollision(true);
         rotationLimit = engine::Vector2Int(-kFlightRotationLimit, kFlightRotationLimit);
     }
-    if (anim) anim->SetBool("fly", true);
-    if (waterTrail) waterTrail->Stop();
 }
 
 void Boat::OnLandReaction() {
     IgnoreWallCollision(false);
-    if (anim) anim->SetBool("fly", false);
     if (trampolineReached) {
         trampolineReached = false;
         const Settings* settings = Settings::GetSettings();
@@ -259,8 +256,6 @@ void Boat::OnLandReaction() {
             SpeedUp(LandingBoostSeconds(), 1.25f);
         }
     }
-    if (waterLand) waterLand->Play();
-    if (waterTrail) waterTrail->Play();
     timeInAir = 0;
 }
 
@@ -278,8 +273,6 @@ void Boat::OnDeadReaction() {
     if (boatCollider) boatCollider->set_enabled(false);
     if (auto* hull = gameObject()->GetComponentInChildren<engine::MeshCollider>(true))
         hull->set_enabled(true);
-    if (waterTrail) waterTrail->Stop();
-    if (helmet) helmet->SetActive(false);
     if (isBot) {
         engine::Ref<engine::GameObject> self = gameObject();
         engine::Tweens::DelayedCall(5, [self] {
@@ -287,38 +280,8 @@ void Boat::OnDeadReaction() {
         }).SetTarget(this);
         return;
     }
-    if (hands) hands->SetActive(false);
     if (auto* capsule = gameObject()->GetComponentInChildren<engine::CapsuleCollider>(true))
         capsule->set_enabled(false);
     SetCamera(false);
     if (HC::Core::User* session = HC::Core::User::instance.get()) session->Fail();
-}
-
-void Boat::DrowningCheck() {
-    if (!isDead()) return;
-    const int water = LayerMask::GetMask({"Water"});
-    if (!boatDrowned && rg) {
-        Vector3 at = rg->position() + rg->rotation() * Vector3::up() * 0.5f;
-        if (Physics::CheckSphere(at, 0.1f, water)) {
-            Splash(rg->position() + Vector3::forward() * 3.0f);
-            boatDrowned = true;
-        }
-    }
-    if (!ragdollDrowned && ragdoll && ragdoll->ragdollHip) {
-        Vector3 hip = ragdoll->ragdollHip->transform()->position();
-        if (Physics::CheckSphere(hip, 0.3f, water)) {
-            Splash(hip + Vector3::forward() * 3.0f);
-            ragdollDrowned = true;
-        }
-    }
-}
-
-void Boat::Splash(Vector3 position) {
-    const auto& effects = HC::Core::Database::GetDatabase()->effects;
-    auto it = effects.find("water_land");
-    if (it == effects.end()) return;
-    engine::GameObject* effect = engine::Resources::Instantiate(it->second);
-    if (!effect) return;
-    effect->transform()->SetPositionAndRotation(position, engine::Quaternion::identity());
-    if (auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
 }

@@ -12,7 +12,6 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/render/Renderer.hpp"
 #include "game/core/Settings.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
 #include "game/levels/Stage.hpp"
@@ -46,8 +45,6 @@ constexpr float kBoatRoom = 1.5f;
 constexpr float kShieldReach = 6;
 // The shield stays up while an obstacle is nearer than this to the boat.
 constexpr float kShieldClear = 1.6f;
-// Blinks of a shielded boat per second (each one off and on).
-constexpr float kBlinkRate = 5;
 
 const TrackPath* Course() {
     HC::Core::Stage* stage = HC::Core::Stage::actualStage.get();
@@ -151,12 +148,6 @@ void Boat::Shield(float seconds) {
     shieldUntil_ = std::max(shieldUntil_, Time::time() + seconds);
     if (shielded_) return;
     shielded_ = true;
-    // The parts that blink, each with the on/off state it goes back to.
-    shieldBlink_.clear();
-    for (const engine::Ref<engine::GameObject>& part : {curBoat, stickman, helmet, hands})
-        if (part)
-            for (engine::Renderer* r : part->GetComponentsInChildren<engine::Renderer>(true))
-                shieldBlink_.push_back({r, r->enabled(), r->enabled()});
     UpdateShield();
 }
 
@@ -199,17 +190,4 @@ void Boat::EndShield() {
         if (playerCollider) Physics::IgnoreCollision(c.get(), playerCollider.get(), false);
     }
     shieldIgnored_.clear();
-    for (const BlinkPart& part : shieldBlink_)
-        if (part.renderer && part.renderer->enabled() == part.setOn) part.renderer->set_enabled(part.wasOn);
-    shieldBlink_.clear();
-}
-
-void Boat::BlinkShield() {
-    if (!shielded_) return;
-    const bool on = static_cast<long>(std::floor(Time::time() * kBlinkRate * 2)) % 2 == 0;
-    for (BlinkPart& part : shieldBlink_) {
-        if (!part.renderer || part.renderer->enabled() != part.setOn) continue;
-        part.setOn = part.wasOn && on;
-        part.renderer->set_enabled(part.setOn);
-    }
 }

@@ -6,7 +6,6 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/render/ParticleSystem.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
 #include "game/levels/LinearTraceEditor.hpp"
@@ -43,8 +42,6 @@ bool Boat::Revive(float holdSeconds) {
     if (ragdoll) ragdoll->DisableRagdoll(this);
     set_isDead(false);
     SetHealth(maximumHealth());
-    boatDrowned = false;
-    ragdollDrowned = false;
     trampolineReached = false;
     timeInAir = 0;
     isBoosted = false;
@@ -88,7 +85,6 @@ bool Boat::Revive(float holdSeconds) {
     canMove = false;
     SetSpeed(HC::Core::Settings::GetSettings()->maxMoveSpeed);
     SetMovementState(MovementState::running);
-    if (waterTrail) waterTrail->Play();
     // On board again at once, behind the boat and looking down the slide: the screen comes back from
     // black onto the race, not onto a camera flying back from the wreck.
     SetCamera(true, true);

@@ -12,7 +12,6 @@
 #include "game/race/MoveableStates.hpp"
 
 namespace engine {
-class Animator;
 class Collider;
 class Rigidbody;
 class Transform;
@@ -30,7 +29,6 @@ public:
 
     engine::Ref<engine::Rigidbody> rg;
     engine::Ref<engine::Collider> playerCollider;  // may be absent
-    engine::Ref<engine::Animator> anim;
     engine::Ref<engine::Transform> graphic;
     engine::Ref<Ragdoll> ragdoll;  // may be absent
     // The bot brain (an IArtificialBehavior); no race code reads it.

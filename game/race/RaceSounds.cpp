@@ -11,9 +11,20 @@
 #include "game/core/AudioHandler.hpp"
 #include "game/core/User.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 
 using HC::Core::AudioHandler;
 using HC::Core::User;
+
+namespace {
+// Whether the wreck's hull and its rider have splashed into the water (a boat drawn by nothing never does).
+bool HullDrowned(const Boat* boat) {
+    return boat->look && boat->look->boatDrowned;
+}
+bool RiderDrowned(const Boat* boat) {
+    return boat->look && boat->look->ragdollDrowned;
+}
+}  // namespace
 
 void RaceSounds::Awake() {
     // The level is set up once per scene load, after the restart that stopped the music.
@@ -27,7 +38,7 @@ void RaceSounds::Awake() {
 void RaceSounds::Start() {
     // Every boat of the race exists by now: the player's came with the level, the bots before it.
     for (Boat* boat : engine::FindObjectsOfType<Boat>()) {
-        boats_.push_back({boat, boat->isBoosted, boat->boatDrowned, boat->ragdollDrowned});
+        boats_.push_back({boat, boat->isBoosted, HullDrowned(boat), RiderDrowned(boat)});
         boat->onDead().Add(this, [this, ref = engine::Ref<Boat>(boat)] {
             if (Boat* b = ref.get()) OnBoatDead(b);
         });
@@ -61,11 +72,12 @@ void RaceSounds::Update() {
         if (mine && boat->isBoosted && !w.boosted) Play("boost");
         // Wrecks and riders reaching the water, once each.
         const bool heard = DistanceToPlayer(boat) <= hearingDistance;
-        if (boat->boatDrowned && !w.hullDrowned && heard) Play("water_land", mine ? 1.0f : 0.6f);
-        if (boat->ragdollDrowned && !w.riderDrowned && heard) Play("splash", mine ? 1.0f : 0.6f);
+        const bool hull = HullDrowned(boat), rider = RiderDrowned(boat);
+        if (hull && !w.hullDrowned && heard) Play("water_land", mine ? 1.0f : 0.6f);
+        if (rider && !w.riderDrowned && heard) Play("splash", mine ? 1.0f : 0.6f);
         w.boosted = boat->isBoosted;
-        w.hullDrowned = boat->boatDrowned;
-        w.riderDrowned = boat->ragdollDrowned;
+        w.hullDrowned = hull;
+        w.riderDrowned = rider;
     }
 }
 

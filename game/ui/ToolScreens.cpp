@@ -26,6 +26,7 @@
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/ui/GameIcons.hpp"
 #include "game/ui/ShopSavedState.hpp"
 #include "game/ui/UIChestRoom.hpp"
@@ -571,7 +572,8 @@ void Redress() {
     worn.parts.clear();
     Boat* boat = worn.boat.get();
     UITools* tools = UITools::Live();
-    if (!boat || !boat->curBoat || !tools) return;
+    BoatLook* drawn = boat ? boat->look.get() : nullptr;
+    if (!drawn || !drawn->curBoat || !tools) return;
     for (const auto& [toolName, skinName] : tools->WornSkins()) {
         const UIToolObject* tool = tools->GetTool(toolName);
         if (!tool || !tool->unlocked) continue;
@@ -579,7 +581,7 @@ void Redress() {
             if (look.tool != toolName) continue;
             for (const ToolLook::Skin& skin : look.skins)
                 if (skin.name == skinName)
-                    if (GameObject* part = Mount(boat->curBoat->transform(), look, skin))
+                    if (GameObject* part = Mount(drawn->curBoat->transform(), look, skin))
                         worn.parts.emplace_back(part);
         }
     }

@@ -22,6 +22,7 @@
 #include "game/drive/Autopilot.hpp"
 #include "game/graphics/SlideMarks.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/ui/UIBasicScreens.hpp"
 #include "game/ui/UIManager.hpp"
 
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
                 me->rg->set_position(block->position() - block->forward() * 11.0f - block->right() * 2.6f +
                                      block->up() * 0.3f);
                 aimed = true;
-                rival->onDeadlyHit.Add([&](Vector3) { sinceBurst = 0; });
+                rival->look->onDeadlyHit.Add([&](Vector3) { sinceBurst = 0; });
             }
         }
         HC::Core::User* session = HC::Core::User::instance.get();

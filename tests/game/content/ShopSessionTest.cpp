@@ -16,6 +16,7 @@
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/ui/ShopCatalogue.hpp"
 #include "game/ui/ShopScreen.hpp"
@@ -125,7 +126,7 @@ protected:
         return nullptr;
     }
     static std::shared_ptr<Mesh> HullOf(Boat* b) {
-        auto* skin = b->curBoat->GetComponent<SkinnedMeshRenderer>();
+        auto* skin = b->look->curBoat->GetComponent<SkinnedMeshRenderer>();
         return skin ? skin->sharedMesh() : nullptr;
     }
 };
@@ -192,7 +193,7 @@ TEST_F(ShopSessionTest, BuyWearAndRaceInASkinThatSurvivesARestart) {
     for (Boat* b : FindObjectsOfType<Boat>()) {
         if (!b->isBot) continue;
         EXPECT_NE(HullOf(b), HullOf(me)) << b->gameObject()->name;
-        for (const auto& m : b->curBoat->GetComponent<SkinnedMeshRenderer>()->sharedMaterials())
+        for (const auto& m : b->look->curBoat->GetComponent<SkinnedMeshRenderer>()->sharedMaterials())
             EXPECT_NE(m->name.rfind("Skin ", 0), 0u) << b->gameObject()->name << " wears " << m->name;
     }
     EXPECT_EQ(PlayerPrefs::GetString("SelectedShopSkin_Boats", ""), "Sky Canoe");

@@ -19,6 +19,7 @@
 #include "game/levels/LevelData.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "support/EngineFixture.hpp"
 
 using namespace engine;
@@ -179,8 +180,8 @@ TEST(RaceCameraTest, StaysOutOfTheSlideAndTheRider) {
         if (to.magnitude() > 0.01f && Physics::Raycast(from, to.normalized(), to.magnitude(), solid))
             ++blocked;
         if (Physics::CheckSphere(eye, cameras->mainCamera->nearClipPlane, solid)) ++inShell;
-        if (boat->stickman && boat->stickman->activeInHierarchy())
-            for (auto* r : boat->stickman->GetComponentsInChildren<Renderer>())
+        if (boat->look->stickman && boat->look->stickman->activeInHierarchy())
+            for (auto* r : boat->look->stickman->GetComponentsInChildren<Renderer>())
                 if (r->bounds().Contains(eye)) ++inRider;
     };
     AutopilotReport r = RunAutopilot(o);

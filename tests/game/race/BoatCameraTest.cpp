@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.hpp"
 #include "game/builders/RaceScene.hpp"
 #include "game/camera/CameraManager.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/SafePoints.hpp"
 
 using engine::Vector3;
@@ -75,7 +76,7 @@ std::vector<P> ClipToView(std::vector<P> poly) {
 // (their convex hull in the viewport), clipped to the view.
 float HullShare(Boat* boat, const engine::Camera* camera) {
     std::vector<P> seen;
-    for (engine::MeshFilter* f : boat->curBoat->GetComponentsInChildren<engine::MeshFilter>()) {
+    for (engine::MeshFilter* f : boat->look->curBoat->GetComponentsInChildren<engine::MeshFilter>()) {
         if (!f->sharedMesh()) continue;
         const engine::Matrix4x4 toWorld = f->transform()->localToWorldMatrix();
         for (const Vector3& v : f->sharedMesh()->vertices()) {

@@ -65,7 +65,7 @@ TEST_F(BoatContactsTest, OnlyARivalAheadInsideThePunchBoxIsPunched) {
     }
     ASSERT_TRUE(rival->isDead());
     EXPECT_TRUE(rival->ragdoll->ragdollEnabled);
-    EXPECT_FALSE(rival->nameHolder->gameObject()->activeSelf());
+    EXPECT_FALSE(rival->look->nameHolder->gameObject()->activeSelf());
     EXPECT_EQ(fails, 0) << "a punched bot does not end the race";
     // The wreck is thrown forward and up, off the water.
     Frames(10);
@@ -87,8 +87,8 @@ TEST_F(BoatContactsTest, DeadlyGroundKillsAndFailsOnceAndTheWreckAndRiderSplashO
     // splash for the hull and one for the rider.
     Frames(60 * 5);
     EXPECT_EQ(fails, 1);
-    EXPECT_TRUE(me->boatDrowned);
-    EXPECT_TRUE(me->ragdollDrowned);
+    EXPECT_TRUE(me->look->boatDrowned);
+    EXPECT_TRUE(me->look->ragdollDrowned);
     ASSERT_EQ(splashes.size(), 2u);
     for (auto& s : splashes)
         ASSERT_TRUE(s);
@@ -124,7 +124,7 @@ TEST_F(BoatContactsTest, TheRagdollStartsFromTheAnimatedPose) {
     Vector3 p = me->rg->position() + Vector3(0, 6, 0);
     me->rg->set_position(p);
     me->transform()->set_position(p);
-    me->anim->SetBool("fly", true);
+    me->look->anim->SetBool("fly", true);
     Frames(20);
     std::vector<Transform*> animated = Ragdoll::Bones(me->ragdoll->originalHip.get());
     std::vector<std::pair<Vector3, engine::Quaternion>> pose;

@@ -123,7 +123,7 @@ TEST_F(BoatRescueTest, AShieldedBoatPassesObstaclesAndCannotBePunched) {
     me->Shield(1.5f);
     ASSERT_TRUE(me->IsShielded());
     // Blinks: its parts go dark and come back while shielded.
-    engine::Renderer* hull = me->curBoat->GetComponentInChildren<engine::Renderer>(true);
+    engine::Renderer* hull = me->look->curBoat->GetComponentInChildren<engine::Renderer>(true);
     ASSERT_TRUE(hull);
     const bool hullOn = hull->enabled();
     bool dark = false;

@@ -30,19 +30,19 @@ TEST_F(NamePlateTest, FarAndCoveredPlatesFadeAndTheRaceScreensHideThemAll) {
     StartRace();
     Frames(2);
     for (Boat* b : {near, behind, far})
-        ASSERT_TRUE(b->namePlate && b->namePlate->shown());
-    EXPECT_TRUE(near->namePlate->visible());
-    EXPECT_FALSE(behind->namePlate->visible()) << "hidden behind the nearer plate";
-    EXPECT_FALSE(far->namePlate->visible()) << "beyond the plates' distance";
+        ASSERT_TRUE(b->look->namePlate && b->look->namePlate->shown());
+    EXPECT_TRUE(near->look->namePlate->visible());
+    EXPECT_FALSE(behind->look->namePlate->visible()) << "hidden behind the nearer plate";
+    EXPECT_FALSE(far->look->namePlate->visible()) << "beyond the plates' distance";
     session->PauseGame();
     Frames(2);
-    EXPECT_FALSE(near->namePlate->visible()) << "under the pause screen";
+    EXPECT_FALSE(near->look->namePlate->visible()) << "under the pause screen";
     session->ResumeGame();
     Frames(2);
-    EXPECT_TRUE(near->namePlate->visible());
+    EXPECT_TRUE(near->look->namePlate->visible());
     session->Win();
     Frames(2);
-    EXPECT_FALSE(near->namePlate->visible()) << "under the finish screen";
+    EXPECT_FALSE(near->look->namePlate->visible()) << "under the finish screen";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/core/AudioHandler.hpp"
+#include "game/race/BoatLook.hpp"
 #include "support/RecordingAudio.hpp"
 
 using namespace engine;
@@ -100,6 +101,8 @@ TEST_F(RaceSoundsTest, KnocksOfThePlayerAndOfRivalsNearby) {
 TEST_F(RaceSoundsTest, BoostOnceWhenThePlayerIsBoostedAndSplashesOnLandingAndDrowning) {
     Boat* me = MakeBoat("Me", 0, false);
     Boat* bot = MakeBoat("Bot", 10, true);
+    // The wreck's splash is its look's.
+    bot->look = bot->gameObject()->AddComponent<BoatLook>();
     Sounds();
     Heard();
 
@@ -111,7 +114,7 @@ TEST_F(RaceSoundsTest, BoostOnceWhenThePlayerIsBoostedAndSplashesOnLandingAndDro
 
     me->onLand().Invoke();
     EXPECT_TRUE(Has(Heard(), "splash"));
-    bot->boatDrowned = true;
+    bot->look->boatDrowned = true;
     EXPECT_EQ(Heard(), std::vector<std::string>{"water_land"});
     EXPECT_TRUE(Heard().empty());
 }
