@@ -684,18 +684,18 @@ bool AutopilotRun::AnswerRevive() {
 // The race's reward: the x3 video when taking offers, else "No thanks" once it wakes.
 bool AutopilotRun::AnswerReward(UIScreen* screen) {
     auto* reward = screen ? screen->GetComponent<UIRaceReward>() : nullptr;
-    if (!reward || reward->taken) return false;
+    if (!reward || reward->taken()) return false;
     if (!FullyShown(screen) || !ReadyToTap()) return true;
+    const UIRaceReward::Widgets& row = reward->widgets();
     ui::Button* pick = nullptr;
-    if (options_.takeOffers && !rewardVideoTried_ && reward->videoButton && reward->videoButton->button &&
-        reward->videoButton->button->IsInteractable() &&
-        reward->videoButton->gameObject()->activeInHierarchy())
-        pick = reward->videoButton->button.get();
-    else if (reward->noThanksButton && reward->noThanksButton->gameObject()->activeInHierarchy())
-        pick = reward->noThanksButton.get();
+    if (options_.takeOffers && !rewardVideoTried_ && row.videoButton && row.videoButton->button &&
+        row.videoButton->button->IsInteractable() && row.videoButton->gameObject()->activeInHierarchy())
+        pick = row.videoButton->button.get();
+    else if (row.noThanksButton && row.noThanksButton->gameObject()->activeInHierarchy())
+        pick = row.noThanksButton.get();
     if (pick) {
         // One go at the video: when none comes, the plain choice.
-        if (reward->videoButton && pick == reward->videoButton->button.get()) rewardVideoTried_ = true;
+        if (row.videoButton && pick == row.videoButton->button.get()) rewardVideoTried_ = true;
         Snap(report_.result == "win" ? "finish" : "failed");
         Tap(pick);
     }

@@ -157,7 +157,7 @@ void RegisterRateUs(UIMetaFlow* flow) {
     // With a star chosen, its RATE button; with none, "not now".
     step.confirm = [skip = step.skip](int) {
         UIRateUs* r = UIManager::GetModule<UIRateUs>();
-        if (r && r->rateUsButton && PressIfReady(r->rateUsButton.get())) return true;
+        if (r && r->widgets().rateUsButton && PressIfReady(r->widgets().rateUsButton.get())) return true;
         return skip();
     };
     flow->Register(step);
@@ -168,34 +168,39 @@ void RegisterRateUs(UIMetaFlow* flow) {
 void AddRaceReward(UIScreen* screen, CanvasGroup* doneGroup, bool offer) {
     Transform* t = screen->transform();
     auto* reward = screen->gameObject()->AddComponent<UIRaceReward>();
+    UIRaceReward::Widgets ui;
     const float y = offer ? -90 : -60;
     GameObject* row = Node("Reward", t, {0.5f, 0.55f}, {0, y}, {600, 130});
     GameObject* coin = Node("Coin", row->transform(), {0.5f, 0.5f}, {-120, 0}, {110, 110});
-    reward->coinIcon = AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite);
-    reward->amountText = AddText(Node("Amount", row->transform(), {0.5f, 0.5f}, {100, 0}, {260, 120}), "0",
-                                 96, kInk, TextAnchor::MiddleLeft);
+    ui.coinIcon = AddImage(coin, GameIcons::Get(GameIcons::Icon::Coin), kWhite);
+    ui.amountText = AddText(Node("Amount", row->transform(), {0.5f, 0.5f}, {100, 0}, {260, 120}), "0", 96,
+                            kInk, TextAnchor::MiddleLeft);
     GameObject* gems = Node("Gems", row->transform(), {1, 0.5f}, {40, 0}, {200, 100});
     AddImage(Node("Gem", gems->transform(), {0, 0.5f}, {40, 0}, {80, 80}),
              GameIcons::Get(GameIcons::Icon::Gem), kWhite);
-    reward->gemsText = AddText(Node("Count", gems->transform(), {0, 0.5f}, {130, 0}, {100, 90}), "0", 70,
-                               kInk, TextAnchor::MiddleLeft);
-    reward->gemsGroup = gems;
+    ui.gemsText = AddText(Node("Count", gems->transform(), {0, 0.5f}, {130, 0}, {100, 90}), "0", 70, kInk,
+                          TextAnchor::MiddleLeft);
+    ui.gemsGroup = gems;
     gems->SetActive(false);
-    reward->doneGroup = doneGroup;
-    if (!offer) return;
+    ui.doneGroup = doneGroup;
+    if (!offer) {
+        reward->Bind(std::move(ui));
+        return;
+    }
     // Flat: it sits on the card's CONTINUE, which is laid out before it.
     UIPerfectButton* video = FlatCtaButton("Triple", t, {0.5f, 0.55f}, {0, -270}, {600, 170}, kPlay, "x3",
                                            UISprites::GetIcon(UISprites::Icon::Video));
     video->playOnAwake = false;
-    reward->videoCaption = video->buttonText;
-    reward->videoCaption->fontSize = 64;
-    reward->videoButton = video;
+    ui.videoCaption = video->buttonText;
+    ui.videoCaption->fontSize = 64;
+    ui.videoButton = video;
     video->button->onClick.AddListener(reward, [reward] { reward->Take(true); });
     Text* pass = Label("No Thanks", t, {0.5f, 0.55f}, {0, -420}, {500, 90}, "No thanks", 52, kInk);
     Button* b = pass->gameObject()->AddComponent<Button>();
     b->onClick.AddListener(reward, [reward] { reward->Take(false); });
     pass->gameObject()->SetActive(false);
-    reward->noThanksButton = b;
+    ui.noThanksButton = b;
+    reward->Bind(std::move(ui));
 }
 
 void BuildMetaFlow(GameObject* canvas) {

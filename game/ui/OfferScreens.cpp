@@ -222,6 +222,7 @@ UIToggles* AddSettingsTabs(UISettings* settings, int firstTabRows, const std::st
 
 UIRateUs* BuildRateUs(Transform* canvas) {
     auto* s = Screen<UIRateUs>("UIRateUs", canvas);
+    UIRateUs::Widgets ui;
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
@@ -239,25 +240,27 @@ UIRateUs* BuildRateUs(Transform* canvas) {
         GameObject* chosen = Fill("Chosen", slot->transform());
         AddImage(chosen, UISprites::GetIcon(UISprites::Icon::Star), kWhite)->raycastTarget = false;
         chosen->SetActive(false);
-        s->stars.emplace_back(Rt(chosen));
+        ui.stars.emplace_back(Rt(chosen));
         Button* b = slot->AddComponent<Button>();
         b->onClick.AddListener(s, [s, i] { s->SetStar(i); });
     }
     Button* rate = BigButton("Rate", t, {0.5f, 0.52f}, {0, -220}, {560, 170}, kPlay, "RATE");
     rate->interactable = false;
     rate->onClick.AddListener(s, [s] { s->RateUs(); });
-    s->rateUsButton = rate;
+    ui.rateUsButton = rate;
+    s->Bind(std::move(ui));
     s->callToAction = rate;
     return s;
 }
 
 UIReviveScreen* BuildRevive(Transform* canvas) {
     auto* s = Screen<UIReviveScreen>("UIReviveScreen", canvas);
+    UIReviveScreen::Widgets ui;
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
     Image* blackout = AddImage(Fill("Blackout", t), UISprites::Square(), Color(0.02f, 0.04f, 0.1f, 0.85f));
-    s->blackout = blackout;
-    s->header = Label("Header", t, {0.5f, 0.78f}, {0, 0}, {1000, 140}, "LEVEL 1 FAILED", 96, kWhite);
+    ui.blackout = blackout;
+    ui.header = Label("Header", t, {0.5f, 0.78f}, {0, 0}, {1000, 140}, "LEVEL 1 FAILED", 96, kWhite);
     Label("Question", t, {0.5f, 0.78f}, {0, -120}, {1000, 90}, "Keep racing?", 64, kWhite);
     // The countdown: a ring that drains around a disc that drains too.
     GameObject* ring = Node("Countdown", t, {0.5f, 0.52f}, {0, 0}, {440, 440});
@@ -266,7 +269,7 @@ UIReviveScreen* BuildRevive(Transform* canvas) {
     line->fillMethod = Image::FillMethod::Radial360;
     line->fillOrigin = Image::Top360;
     line->raycastTarget = false;
-    s->counterProgressLine = line;
+    ui.counterProgressLine = line;
     AddImage(Node("Back", t, {0.5f, 0.52f}, {0, 0}, {380, 380}), UISprites::Circle(), Color(1, 1, 1, 0.95f))
         ->raycastTarget = false;
     GameObject* disc = Node("Center", t, {0.5f, 0.52f}, {0, 0}, {380, 380});
@@ -275,20 +278,21 @@ UIReviveScreen* BuildRevive(Transform* canvas) {
     center->fillMethod = Image::FillMethod::Radial360;
     center->fillOrigin = Image::Top360;
     center->raycastTarget = false;
-    s->counterProgressCenter = center;
-    s->counterText = Label("Seconds", disc->transform(), {0.5f, 0.5f}, {0, 0}, {300, 260}, "6", 200, kWhite);
+    ui.counterProgressCenter = center;
+    ui.counterText = Label("Seconds", disc->transform(), {0.5f, 0.5f}, {0, 0}, {300, 260}, "6", 200, kWhite);
     UIPerfectButton* revive = CtaButton("Revive", t, {0.5f, 0.25f}, {0, 0}, {640, 190}, kPlay, "REVIVE",
                                         UISprites::GetIcon(UISprites::Icon::Video));
     revive->playOnAwake = false;
     revive->button->onClick.AddListener(s, [s] { s->Revive_Watch(); });
-    s->reviveButton = revive;
+    ui.reviveButton = revive;
     s->callToAction = revive->button;
     GameObject* decline = Node("No Thanks", t, {0.5f, 0.13f}, {0, 0}, {500, 100});
     AddImage(decline, UISprites::Square(), Color(1, 1, 1, 0));
-    s->noThanks = AddText(decline, "No, thanks", 54, Color(1, 1, 1, 0));
+    ui.noThanks = AddText(decline, "No, thanks", 54, Color(1, 1, 1, 0));
     Button* no = decline->AddComponent<Button>();
     no->transition = Selectable::Transition::None;
     no->onClick.AddListener(s, [s] { s->CloseReviveScreen(true); });
+    s->Bind(std::move(ui));
     return s;
 }
 

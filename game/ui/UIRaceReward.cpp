@@ -22,54 +22,54 @@ using namespace engine;
 using engine::ui::UITweens;
 
 void UIRaceReward::Begin(bool won, int place, int level) {
-    if (!currencyInterface) currencyInterface = UserData::instance;
+    if (!currencyInterface_) currencyInterface_ = UserData::instance;
     const RewardRules& rules = RewardRules::Get();
-    coins = rules.CoinsFor(won, place);
-    gems = rules.GemsFor(won, place, level);
-    taken = false;
+    coins_ = rules.CoinsFor(won, place);
+    gems_ = rules.GemsFor(won, place, level);
+    taken_ = false;
     if (!credited_) {
         credited_ = true;
         lastCoinsPaid = 0;
         lastGemsPaid = 0;
-        Credit(coins, gems);
+        Credit(coins_, gems_);
         // A win's own save follows its finish listeners, this one among them; a loss's reward comes
         // after the failure's save (and maybe after a revive offer), so it saves itself.
         if (!won) Save();
     }
-    if (amountText) {
-        amountText->text = "0";
+    if (ui_.amountText) {
+        ui_.amountText->text = "0";
         if (UIEffects* fx = UIEffects::instance)
-            fx->TextCounter(amountText.get(), 0, coins, 0.6f, "");
+            fx->TextCounter(ui_.amountText.get(), 0, coins_, 0.6f, "");
         else
-            amountText->text = std::to_string(coins);
+            ui_.amountText->text = std::to_string(coins_);
     }
-    if (gemsGroup) gemsGroup->SetActive(gems > 0);
-    if (gemsText) gemsText->text = std::to_string(gems);
-    if (doneGroup) {
-        doneGroup->gameObject()->SetActive(false);
-        doneGroup->alpha = 0;
+    if (ui_.gemsGroup) ui_.gemsGroup->SetActive(gems_ > 0);
+    if (ui_.gemsText) ui_.gemsText->text = std::to_string(gems_);
+    if (ui_.doneGroup) {
+        ui_.doneGroup->gameObject()->SetActive(false);
+        ui_.doneGroup->alpha = 0;
     }
-    const bool offer = won && videoButton;
-    if (videoButton) videoButton->gameObject()->SetActive(offer);
-    if (noThanksButton) noThanksButton->gameObject()->SetActive(false);
+    const bool offer = won && ui_.videoButton;
+    if (ui_.videoButton) ui_.videoButton->gameObject()->SetActive(offer);
+    if (ui_.noThanksButton) ui_.noThanksButton->gameObject()->SetActive(false);
     if (!offer) {
         // A loss pays its little at once: no choice to make.
         Pay(1);
         return;
     }
-    if (videoCaption)
-        videoCaption->text = "x" + std::to_string(rules.videoMultiplier) + "  " +
-                             std::to_string(coins * rules.videoMultiplier);
-    videoButton->PlayAnimation(true);
+    if (ui_.videoCaption)
+        ui_.videoCaption->text = "x" + std::to_string(rules.videoMultiplier) + "  " +
+                                 std::to_string(coins_ * rules.videoMultiplier);
+    ui_.videoButton->PlayAnimation(true);
     // While the offer is up, the big button a key presses is the offer.
-    if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = videoButton->button;
+    if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = ui_.videoButton->button;
     Ref<UIRaceReward> self(this);
     wake_.Kill();
     wake_ = Tweens::DelayedCall(
         rules.noThanksDelay,
         [self] {
-            if (!self || self->taken || !self->noThanksButton) return;
-            ui::Button* b = self->noThanksButton.get();
+            if (!self || self->taken_ || !self->ui_.noThanksButton) return;
+            ui::Button* b = self->ui_.noThanksButton.get();
             b->gameObject()->SetActive(true);
             if (auto* text = b->gameObject()->GetComponentInChildren<ui::Text>()) {
                 text->color.a = 0;
@@ -80,26 +80,26 @@ void UIRaceReward::Begin(bool won, int place, int level) {
 }
 
 void UIRaceReward::Take(bool video) {
-    if (taken) return;
+    if (taken_) return;
     if (!video) {
         Pay(1);
         return;
     }
-    if (videoButton && videoButton->button) videoButton->button->interactable = false;
+    if (ui_.videoButton && ui_.videoButton->button) ui_.videoButton->button->interactable = false;
     Ref<UIRaceReward> self(this);
     ADManager::ShowRewardedAd(
         [self](bool success) {
-            if (!self || self->taken) return;
+            if (!self || self->taken_) return;
             if (success) {
                 self->Pay(RewardRules::Get().videoMultiplier);
-            } else if (self->videoButton && self->videoButton->button) {
+            } else if (self->ui_.videoButton && self->ui_.videoButton->button) {
                 // No video: the plain choice stays, and the offer may be tried again by a touch; a
                 // key now takes the plain amount rather than asking again for what did not come.
-                self->videoButton->button->interactable = true;
-                if (self->noThanksButton) {
-                    self->noThanksButton->gameObject()->SetActive(true);
+                self->ui_.videoButton->button->interactable = true;
+                if (self->ui_.noThanksButton) {
+                    self->ui_.noThanksButton->gameObject()->SetActive(true);
                     if (auto* screen = self->GetComponent<UIScreen>())
-                        screen->callToAction = self->noThanksButton;
+                        screen->callToAction = self->ui_.noThanksButton;
                 }
             }
         },
@@ -107,14 +107,14 @@ void UIRaceReward::Take(bool video) {
 }
 
 void UIRaceReward::Credit(int addCoins, int addGems) {
-    if (!currencyInterface) return;
+    if (!currencyInterface_) return;
     if (addCoins > 0) {
-        currencyInterface->AddMoneys(addCoins, MoneyType::MainCurrency, 0);
+        currencyInterface_->AddMoneys(addCoins, MoneyType::MainCurrency, 0);
         creditedCoins_ += addCoins;
         lastCoinsPaid += addCoins;
     }
     if (addGems > 0) {
-        currencyInterface->AddMoneys(addGems, MoneyType::SecondoryCurrency, 0);
+        currencyInterface_->AddMoneys(addGems, MoneyType::SecondoryCurrency, 0);
         lastGemsPaid += addGems;
     }
 }
@@ -124,28 +124,28 @@ void UIRaceReward::Save() {
 }
 
 void UIRaceReward::Pay(int multiplier) {
-    taken = true;
+    taken_ = true;
     wake_.Kill();
     const int paidCoins =
-        static_cast<int>(std::min<long long>(static_cast<long long>(coins) * multiplier, 100000000));
+        static_cast<int>(std::min<long long>(static_cast<long long>(coins_) * multiplier, 100000000));
     // The plain amount is in the wallet since the reward began; a video adds the rest, saved at once.
     if (paidCoins > creditedCoins_) {
         Credit(paidCoins - creditedCoins_, 0);
         Save();
     }
-    if (videoButton) {
-        videoButton->StopAnimation(true);
-        videoButton->gameObject()->SetActive(false);
+    if (ui_.videoButton) {
+        ui_.videoButton->StopAnimation(true);
+        ui_.videoButton->gameObject()->SetActive(false);
     }
-    if (noThanksButton) noThanksButton->gameObject()->SetActive(false);
-    if (amountText && multiplier > 1) amountText->text = std::to_string(paidCoins);
+    if (ui_.noThanksButton) ui_.noThanksButton->gameObject()->SetActive(false);
+    if (ui_.amountText && multiplier > 1) ui_.amountText->text = std::to_string(paidCoins);
     // The coins fly from the reward into the counter, which counts up as they land.
     auto* moneys = UIManager::GetModule<UIMoneys>();
-    if (paidCoins > 0 && moneys && !moneys->moneyTypes.empty() && coinIcon && UIEffects::instance) {
+    if (paidCoins > 0 && moneys && !moneys->moneyTypes.empty() && ui_.coinIcon && UIEffects::instance) {
         ui::RectTransform* target =
             moneys->moneyTypes.front().icon ? moneys->moneyTypes.front().icon->rectTransform() : nullptr;
-        UIEffects::instance->FlyCoins(coinIcon->rectTransform(), target, paidCoins, 1, coinIcon->sprite,
-                                      0.1f);
+        UIEffects::instance->FlyCoins(ui_.coinIcon->rectTransform(), target, paidCoins, 1,
+                                      ui_.coinIcon->sprite, 0.1f);
         Ref<UIMoneys> counter(moneys);
         Tweens::DelayedCall(
             0.85f,
@@ -157,14 +157,14 @@ void UIRaceReward::Pay(int multiplier) {
     } else if (moneys) {
         moneys->UpdateMoneyText(false, MoneyType::MainCurrency, 0, -1);
     }
-    if (moneys && gems > 0) moneys->UpdateMoneyText(false, MoneyType::SecondoryCurrency, 0, -1);
+    if (moneys && gems_ > 0) moneys->UpdateMoneyText(false, MoneyType::SecondoryCurrency, 0, -1);
     if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip("moneyGet");
     Haptics::Light();
     ShowDone();
 }
 
 void UIRaceReward::ShowDone() {
-    ui::CanvasGroup* g = doneGroup.get();
+    ui::CanvasGroup* g = ui_.doneGroup.get();
     if (!g) return;
     if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = g->GetComponent<ui::Button>();
     g->gameObject()->SetActive(true);

@@ -21,21 +21,28 @@ class UIRaceReward : public engine::Behaviour {
 public:
     static constexpr const char* kPlacement = "finish_reward";
 
-    ICurrency* currencyInterface = nullptr;
-    engine::Ref<engine::ui::Text> amountText;
-    engine::Ref<engine::ui::Image> coinIcon;
-    engine::Ref<engine::GameObject> gemsGroup;
-    engine::Ref<engine::ui::Text> gemsText;
-    // "x3": the video offer; absent on the failure screen.
-    engine::Ref<UIPerfectButton> videoButton;
-    engine::Ref<engine::ui::Text> videoCaption;
-    engine::Ref<engine::ui::Button> noThanksButton;
-    // The screen's done button, shown once the reward is taken.
-    engine::Ref<engine::ui::CanvasGroup> doneGroup;
+    // What the layout builds; the row takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Text> amountText;
+        engine::Ref<engine::ui::Image> coinIcon;
+        engine::Ref<engine::GameObject> gemsGroup;
+        engine::Ref<engine::ui::Text> gemsText;
+        // "x3": the video offer; absent on the failure screen.
+        engine::Ref<UIPerfectButton> videoButton;
+        engine::Ref<engine::ui::Text> videoCaption;
+        engine::Ref<engine::ui::Button> noThanksButton;
+        // The screen's done button, shown once the reward is taken.
+        engine::Ref<engine::ui::CanvasGroup> doneGroup;
+    };
+    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
+    const Widgets& widgets() const { return ui_; }
+    // The wallet the reward goes to; the session's when none is given before the race ends.
+    void UseWallet(ICurrency* wallet) { currencyInterface_ = wallet; }
 
-    int coins = 0;
-    int gems = 0;
-    bool taken = false;
+    // The race's reward before any multiplier, and whether it has been taken.
+    int coins() const { return coins_; }
+    int gems() const { return gems_; }
+    bool taken() const { return taken_; }
     // Coins and gems paid by this race's reward (for the race report and tests).
     static inline int lastCoinsPaid = 0;
     static inline int lastGemsPaid = 0;
@@ -48,6 +55,11 @@ public:
     void OnDestroy() override;
 
 private:
+    Widgets ui_;
+    ICurrency* currencyInterface_ = nullptr;
+    int coins_ = 0;
+    int gems_ = 0;
+    bool taken_ = false;
     void Pay(int multiplier);
     // Into the wallet; at most once per race (this screen lives for one race).
     void Credit(int addCoins, int addGems);

@@ -22,62 +22,62 @@ void UIRateUs::InitializeRateUs() {
         saveToken_.Remove();
         saveToken_ = session->onApplicationSaved.Add(this, [this] { Save(); });
     }
-    daysPassed = SavedValues::Int(kDaysKey, 0, 0, kMaxDays);
-    timestamp = SavedValues::String(kTimestampKey, "");
-    totalCount = SavedValues::Int(kAttemptsKey, 0, 0, kMaxAttempts);
+    daysPassed_ = SavedValues::Int(kDaysKey, 0, 0, kMaxDays);
+    timestamp_ = SavedValues::String(kTimestampKey, "");
+    totalCount_ = SavedValues::Int(kAttemptsKey, 0, 0, kMaxAttempts);
     const std::string now = Utilities::TimestampToText(Utilities::GetTimestamp());
-    if (timestamp.empty()) {
-        timestamp = now;
+    if (timestamp_.empty()) {
+        timestamp_ = now;
         return;
     }
-    const float passed = Utilities::SecondsPassedFromTimestamp(timestamp);
+    const float passed = Utilities::SecondsPassedFromTimestamp(timestamp_);
     // An unreadable stamp (-1), or one in the future, starts the count again from now rather than
     // never counting a day.
     if (passed < 0) {
-        Log::Warning("store: \"", kTimestampKey, "\" holds \"", Log::Printable(timestamp),
+        Log::Warning("store: \"", kTimestampKey, "\" holds \"", Log::Printable(timestamp_),
                      "\", not a moment in the past; counting days from now");
-        timestamp = now;
+        timestamp_ = now;
     } else if (passed > kDaySeconds) {
-        daysPassed = std::min(daysPassed + 1, kMaxDays);
-        timestamp = now;
+        daysPassed_ = std::min(daysPassed_ + 1, kMaxDays);
+        timestamp_ = now;
     }
 }
 
 void UIRateUs::Save() const {
-    PlayerPrefs::SetInt(kDaysKey, daysPassed);
-    PlayerPrefs::SetString(kTimestampKey, timestamp);
-    PlayerPrefs::SetInt(kAttemptsKey, totalCount);
+    PlayerPrefs::SetInt(kDaysKey, daysPassed_);
+    PlayerPrefs::SetString(kTimestampKey, timestamp_);
+    PlayerPrefs::SetInt(kAttemptsKey, totalCount_);
 }
 
 bool UIRateUs::RateUsAvaialble() const {
     if (HC::Core::StageManager::sessionLevelsPassedCount < 2) return false;
-    if (totalCount >= 1 && daysPassed < kDaysBetween) return false;
-    return totalCount < kMaxAttempts;
+    if (totalCount_ >= 1 && daysPassed_ < kDaysBetween) return false;
+    return totalCount_ < kMaxAttempts;
 }
 
 void UIRateUs::Show() {
     if (!RateUsAvaialble()) return;
     if (gameObject()->activeSelf()) return;
     Log::Debug("rateus");
-    rating = 0;
-    for (const Ref<ui::RectTransform>& star : stars)
+    rating_ = 0;
+    for (const Ref<ui::RectTransform>& star : ui_.stars)
         if (ui::RectTransform* s = star.get()) s->gameObject()->SetActive(false);
-    if (ui::Button* b = rateUsButton.get()) b->interactable = false;
+    if (ui::Button* b = ui_.rateUsButton.get()) b->interactable = false;
     UIScreen::Show();
 }
 
 void UIRateUs::SetStar(int index) {
-    for (const Ref<ui::RectTransform>& star : stars)
+    for (const Ref<ui::RectTransform>& star : ui_.stars)
         if (ui::RectTransform* s = star.get()) s->gameObject()->SetActive(false);
-    for (int i = 0; i < index && i < static_cast<int>(stars.size()); ++i)
-        if (ui::RectTransform* s = stars[i].get()) s->gameObject()->SetActive(true);
-    rating = index;
-    if (ui::Button* b = rateUsButton.get()) b->interactable = true;
+    for (int i = 0; i < index && i < static_cast<int>(ui_.stars.size()); ++i)
+        if (ui::RectTransform* s = ui_.stars[i].get()) s->gameObject()->SetActive(true);
+    rating_ = index;
+    if (ui::Button* b = ui_.rateUsButton.get()) b->interactable = true;
 }
 
 void UIRateUs::RateUs() {
-    Log::Info("RateUs: ", rating, " stars");
-    if (rating == 5)
+    Log::Info("RateUs: ", rating_, " stars");
+    if (rating_ == 5)
         if (const HC::Core::Settings* settings = HC::Core::Settings::GetSettings())
             HC::Core::WebLinks::Open(settings->gameURL);
     Hide();
@@ -87,13 +87,13 @@ void UIRateUs::Hide() {
     // A request that is not on screen has nothing to report or count (a second close must not count
     // twice).
     if (!gameObject()->activeSelf()) return;
-    EventsManager::SendEvent_rateUs("new_version", rating);
+    EventsManager::SendEvent_rateUs("new_version", rating_);
     UIScreen::Hide();
     CountAttempt();
 }
 
 void UIRateUs::CountAttempt() {
-    daysPassed = 0;
-    totalCount = rating > 0 ? kMaxAttempts : totalCount + 1;
-    rating = 0;
+    daysPassed_ = 0;
+    totalCount_ = rating_ > 0 ? kMaxAttempts : totalCount_ + 1;
+    rating_ = 0;
 }

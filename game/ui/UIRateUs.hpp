@@ -21,15 +21,20 @@ public:
     static constexpr int kMaxDays = 100000;
     static constexpr double kDaySeconds = 86400;
 
-    engine::Ref<engine::ui::Button> rateUsButton;
-    // The chosen-star images, in order (a rating runs 1 to 5).
-    std::vector<engine::Ref<engine::ui::RectTransform>> stars;
-    int daysPassed = 0;
-    std::string timestamp;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Button> rateUsButton;
+        // The chosen-star images, in order (a rating runs 1 to 5).
+        std::vector<engine::Ref<engine::ui::RectTransform>> stars;
+    };
+    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
+    const Widgets& widgets() const { return ui_; }
+
+    int daysPassed() const { return daysPassed_; }
     // 0: no star chosen.
-    int rating = 0;
+    int rating() const { return rating_; }
     // Requests made.
-    int totalCount = 0;
+    int totalCount() const { return totalCount_; }
 
     // At every session start: reads the keys and counts at most one day since the last counted one.
     void InitializeRateUs();
@@ -46,6 +51,11 @@ public:
     bool ShowIOSRateUs() const { return false; }
 
 private:
+    Widgets ui_;
+    int daysPassed_ = 0;
+    std::string timestamp_;
+    int rating_ = 0;
+    int totalCount_ = 0;
     void Save() const;
     engine::EventToken saveToken_;
 };

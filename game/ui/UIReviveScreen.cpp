@@ -24,11 +24,11 @@ bool UIReviveScreen::isReviveReady() const {
     const User* session = User::instance.get();
     const bool online = session ? session->InternetConnection()
                                 : Application::internetReachability() != NetworkReachability::NotReachable;
-    return !reviveSucceded && online;
+    return !reviveSucceded_ && online;
 }
 
 Button* UIReviveScreen::DeclineButton() const {
-    Text* t = noThanks.get();
+    Text* t = ui_.noThanks.get();
     return t ? t->gameObject()->GetComponentInParent<Button>(true) : nullptr;
 }
 
@@ -42,7 +42,7 @@ int UIReviveScreen::SecondsLeft() const {
 }
 
 void UIReviveScreen::Update() {
-    if (Text* t = counterText.get(); t && open_) t->text = std::to_string(SecondsLeft());
+    if (Text* t = ui_.counterText.get(); t && open_) t->text = std::to_string(SecondsLeft());
 }
 
 void UIReviveScreen::Show() {
@@ -57,8 +57,8 @@ void UIReviveScreen::Show() {
 }
 
 void UIReviveScreen::Reset() {
-    if (Image* c = counterProgressCenter.get()) c->transform()->set_localScale(Vector3::one());
-    if (UIPerfectButton* b = reviveButton.get()) b->transform()->set_localScale(Vector3::one());
+    if (Image* c = ui_.counterProgressCenter.get()) c->transform()->set_localScale(Vector3::one());
+    if (UIPerfectButton* b = ui_.reviveButton.get()) b->transform()->set_localScale(Vector3::one());
 }
 
 void UIReviveScreen::OfferAfterCrash(std::function<void()> onFailed) {
@@ -77,12 +77,12 @@ void UIReviveScreen::ShowReviveScreen() {
     Reset();
     open_ = true;
     openedAt_ = Time::unscaledTime();
-    if (Text* h = header.get()) {
+    if (Text* h = ui_.header.get()) {
         const HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
         h->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 0) + " FAILED";
     }
-    if (Image* b = blackout.get()) b->set_enabled(true);
-    if (Image* c = counterProgressCenter.get()) {
+    if (Image* b = ui_.blackout.get()) b->set_enabled(true);
+    if (Image* c = ui_.counterProgressCenter.get()) {
         const Vector3 laidOut = c->transform()->localScale();
         Tweens::Scale(c->transform(), laidOut, 0.3f)
             .FromValue(Vector3::zero())
@@ -90,7 +90,7 @@ void UIReviveScreen::ShowReviveScreen() {
             .SetDelay(0.4f)
             .SetUpdate(true);
     }
-    if (UIPerfectButton* b = reviveButton.get()) {
+    if (UIPerfectButton* b = ui_.reviveButton.get()) {
         if (Button* button = b->button.get()) button->interactable = true;
         Ref<UIPerfectButton> ref(b);
         const Vector3 laidOut = b->transform()->localScale();
@@ -103,7 +103,7 @@ void UIReviveScreen::ShowReviveScreen() {
                 if (UIPerfectButton* p = ref.get()) p->PlayAnimation(true);
             });
     }
-    for (Image* fill : {counterProgressLine.get(), counterProgressCenter.get()}) {
+    for (Image* fill : {ui_.counterProgressLine.get(), ui_.counterProgressCenter.get()}) {
         if (!fill) continue;
         fill->fillAmount = 1;
         UITweens::FillAmount(fill, 0, kCountdown)
@@ -112,7 +112,7 @@ void UIReviveScreen::ShowReviveScreen() {
             .SetUpdate(true);
     }
     if (Button* decline = DeclineButton()) decline->interactable = false;
-    if (Text* t = noThanks.get()) {
+    if (Text* t = ui_.noThanks.get()) {
         t->color = Color(1, 1, 1, 0);
         Ref<Text> textRef(t);
         Ref<UIReviveScreen> self(this);
@@ -126,16 +126,16 @@ void UIReviveScreen::ShowReviveScreen() {
             true)
             .SetTarget(this);
     }
-    closeTween.Kill();
-    closeTween = Tweens::DelayedCall(
-                     kAutoClose, [this] { CloseReviveScreen(true); }, true)
-                     .SetTarget(this);
+    closeTween_.Kill();
+    closeTween_ = Tweens::DelayedCall(
+                      kAutoClose, [this] { CloseReviveScreen(true); }, true)
+                      .SetTarget(this);
 }
 
 void UIReviveScreen::Revive_Watch() {
     if (!open_) return;
     if (CanvasGroup* g = canvas.get()) g->interactable = false;
-    closeTween.Kill();
+    closeTween_.Kill();
     Ref<UIReviveScreen> self(this);
     ADManager::ShowRewardedAd(
         [self](bool success) {
@@ -152,7 +152,7 @@ void UIReviveScreen::Revive_Callback(bool success) {
         if (CanvasGroup* g = canvas.get()) g->interactable = true;
         return;
     }
-    reviveSucceded = true;
+    reviveSucceded_ = true;
     // The race manager answers the revive by pausing behind its fade; the race must not stay paused.
     if (User* session = User::instance.get()) {
         pauseToken_.Remove();
@@ -179,11 +179,11 @@ void UIReviveScreen::ResumeAfterRevivePause() {
 void UIReviveScreen::CloseReviveScreen(bool gameOver) {
     open_ = false;
     if (Button* decline = DeclineButton()) decline->interactable = false;
-    closeTween.Kill();
-    if (UIPerfectButton* b = reviveButton.get()) b->StopAnimation(true);
+    closeTween_.Kill();
+    if (UIPerfectButton* b = ui_.reviveButton.get()) b->StopAnimation(true);
     if (gameOver) {
         TimeManager::PlaySlowmotion(1, 0, Ease::Linear, nullptr);
-        if (Image* b = blackout.get()) b->set_enabled(false);
+        if (Image* b = ui_.blackout.get()) b->set_enabled(false);
         if (onReviveFailed) onReviveFailed();
     }
     Hide();

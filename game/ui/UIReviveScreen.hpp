@@ -28,21 +28,25 @@ public:
     // After a bought revive the race pauses behind the black fade; it resumes this long after.
     static constexpr float kResumeDelay = 0.2f;
 
-    engine::Ref<engine::ui::Image> blackout;
-    engine::Ref<engine::ui::Image> counterProgressLine;
-    engine::Ref<engine::ui::Image> counterProgressCenter;
-    engine::Ref<engine::ui::Text> header;
-    // Optional: the seconds left, counted down over the drain.
-    engine::Ref<engine::ui::Text> counterText;
-    // The decline button's text; the button is found on the same object or above it.
-    engine::Ref<engine::ui::Text> noThanks;
-    engine::Ref<UIPerfectButton> reviveButton;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Image> blackout;
+        engine::Ref<engine::ui::Image> counterProgressLine;
+        engine::Ref<engine::ui::Image> counterProgressCenter;
+        engine::Ref<engine::ui::Text> header;
+        // Optional: the seconds left, counted down over the drain.
+        engine::Ref<engine::ui::Text> counterText;
+        // The decline button's text; the button is found on the same object or above it.
+        engine::Ref<engine::ui::Text> noThanks;
+        engine::Ref<UIPerfectButton> reviveButton;
+    };
+    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
+    const Widgets& widgets() const { return ui_; }
+
     // The offer ended without a revive (declined, timed out, or not possible at all).
     std::function<void()> onReviveFailed;
     // A revive was bought in this race (the session counts them, User::revivesCount).
-    bool reviveSucceded = false;
-    // The pending automatic close.
-    engine::Tween closeTween;
+    bool reviveSucceded() const { return reviveSucceded_; }
 
     // Opens the offer; when no revive is possible it raises onReviveFailed and shows nothing.
     void Show() override;
@@ -64,6 +68,10 @@ public:
     void Update() override;
 
 private:
+    Widgets ui_;
+    bool reviveSucceded_ = false;
+    // The pending automatic close.
+    engine::Tween closeTween_;
     void ShowReviveScreen();
     engine::ui::Button* DeclineButton() const;
     void ResumeAfterRevivePause();

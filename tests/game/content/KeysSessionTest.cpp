@@ -61,7 +61,7 @@ protected:
         driver.Run(120);
         auto* finish = UIManager::GetModule<UIFinish>();
         ASSERT_TRUE(finish);
-        if (auto* reward = finish->GetComponent<UIRaceReward>(); reward && !reward->taken)
+        if (auto* reward = finish->GetComponent<UIRaceReward>(); reward && !reward->taken())
             reward->Take(false);
         driver.Run(60);
         finish->Complete();

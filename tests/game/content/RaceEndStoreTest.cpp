@@ -92,7 +92,7 @@ protected:
         UIRaceReward* reward = finish ? finish->GetComponent<UIRaceReward>() : nullptr;
         if (!reward) _exit(12);
         point.after(driver, reward);
-        Seen seen{reward->coins, UIRaceReward::lastCoinsPaid};
+        Seen seen{reward->coins(), UIRaceReward::lastCoinsPaid};
         if (write(pipeOut, &seen, sizeof seen) != sizeof seen) _exit(13);
         raise(SIGKILL);
         _exit(14);
@@ -153,7 +153,7 @@ TEST_F(RaceEndStoreTest, KilledAnyMomentAfterTheRaceTheStoreHoldsTheCoinsAndTheL
          [](HeadlessDriver& d, UIRaceReward* r) {
              d.Run(60);
              r->Take(true);
-             d.RunUntil([r] { return r->taken; }, 600);
+             d.RunUntil([r] { return r->taken(); }, 600);
              d.Run(1);
          }},
         {"in the screens after the finish",

@@ -48,7 +48,8 @@ protected:
         session->Win();
         driver.Run(90);
         auto* finish = UIManager::GetModule<UIFinish>();
-        if (auto* reward = finish ? finish->GetComponent<UIRaceReward>() : nullptr; reward && !reward->taken)
+        if (auto* reward = finish ? finish->GetComponent<UIRaceReward>() : nullptr;
+            reward && !reward->taken())
             reward->Take(false);
         driver.Run(60);
         finish->Complete();

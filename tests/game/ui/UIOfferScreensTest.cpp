@@ -246,9 +246,11 @@ protected:
     }
     UIRateUs* MakeRateUs() {
         auto* r = Screen<UIRateUs>("UIRateUs");
-        r->rateUsButton = Rect("Rate", r->transform())->AddComponent<ui::Button>();
+        UIRateUs::Widgets widgets;
+        widgets.rateUsButton = Rect("Rate", r->transform())->AddComponent<ui::Button>();
         for (int i = 0; i < 5; ++i)
-            r->stars.emplace_back(Rect("Star", r->transform())->transformAs<RectTransform>());
+            widgets.stars.emplace_back(Rect("Star", r->transform())->transformAs<RectTransform>());
+        r->Bind(std::move(widgets));
         return r;
     }
     // A new session (scene load): a fresh screen reads the store.
@@ -288,7 +290,7 @@ TEST_F(RateUsTest, AskedAfterTwoWinsThenEveryThreeCountedDaysAtMostThreeTimes) {
     HC::Core::StageManager::sessionLevelsPassedCount = 2;
     EXPECT_TRUE(rateUs->RateUsAvaialble());
     CloseWith(0);
-    EXPECT_EQ(rateUs->totalCount, 1);
+    EXPECT_EQ(rateUs->totalCount(), 1);
     EXPECT_EQ(RateUsEvents(), 1);
     EXPECT_FALSE(rateUs->RateUsAvaialble());
 
@@ -296,17 +298,17 @@ TEST_F(RateUsTest, AskedAfterTwoWinsThenEveryThreeCountedDaysAtMostThreeTimes) {
     NextSession(30);
     NextSession(2);  // too soon: not a day
     NextSession(25);
-    EXPECT_EQ(rateUs->daysPassed, 2);
+    EXPECT_EQ(rateUs->daysPassed(), 2);
     EXPECT_FALSE(rateUs->RateUsAvaialble());
     NextSession(25);
-    EXPECT_EQ(rateUs->daysPassed, 3);
+    EXPECT_EQ(rateUs->daysPassed(), 3);
     EXPECT_TRUE(rateUs->RateUsAvaialble());
     CloseWith(0);
-    EXPECT_EQ(rateUs->totalCount, 2);
+    EXPECT_EQ(rateUs->totalCount(), 2);
     for (int i = 0; i < 3; ++i)
         NextSession(25);
     CloseWith(0);
-    EXPECT_EQ(rateUs->totalCount, 3);
+    EXPECT_EQ(rateUs->totalCount(), 3);
     for (int i = 0; i < 5; ++i)
         NextSession(25);
     EXPECT_FALSE(rateUs->RateUsAvaialble());  // three requests: never again
@@ -326,20 +328,20 @@ TEST_F(RateUsTest, AnyStarEndsTheRequestsAndFiveOpenTheStorePage) {
         HC::Core::StageManager::sessionLevelsPassedCount = 2;
         rateUs->Show();
         Frames(1);
-        EXPECT_FALSE(rateUs->rateUsButton->interactable);
+        EXPECT_FALSE(rateUs->widgets().rateUsButton->interactable);
         rateUs->SetStar(c.stars);
         int shown = 0;
-        for (const auto& s : rateUs->stars)
+        for (const auto& s : rateUs->widgets().stars)
             shown += s->gameObject()->activeSelf();
         EXPECT_EQ(shown, c.stars);
-        EXPECT_TRUE(rateUs->rateUsButton->interactable);
+        EXPECT_TRUE(rateUs->widgets().rateUsButton->interactable);
         rateUs->RateUs();
         Seconds(0.4);
         EXPECT_EQ(opened.size(), c.store ? 1u : 0u) << c.stars;
         if (c.store) {
             EXPECT_EQ(opened[0], "https://flumerush.example.com/store");
         }
-        EXPECT_EQ(rateUs->totalCount, UIRateUs::kMaxAttempts);
+        EXPECT_EQ(rateUs->totalCount(), UIRateUs::kMaxAttempts);
         NextSession(24 * 30);
         EXPECT_FALSE(rateUs->RateUsAvaialble()) << c.stars;
     }
@@ -370,20 +372,22 @@ protected:
         failure->headerText = Rect("Header", failure->transform())->AddComponent<ui::Text>();
         revive = Screen<UIReviveScreen>("UIReviveScreen");
         Transform* t = revive->transform();
-        revive->counterProgressLine = Rect("Line", t)->AddComponent<ui::Image>();
-        revive->counterProgressCenter = Rect("Center", t)->AddComponent<ui::Image>();
-        revive->blackout = Rect("Blackout", t)->AddComponent<ui::Image>();
-        revive->header = Rect("Header", t)->AddComponent<ui::Text>();
+        UIReviveScreen::Widgets widgets;
+        widgets.counterProgressLine = Rect("Line", t)->AddComponent<ui::Image>();
+        widgets.counterProgressCenter = Rect("Center", t)->AddComponent<ui::Image>();
+        widgets.blackout = Rect("Blackout", t)->AddComponent<ui::Image>();
+        widgets.header = Rect("Header", t)->AddComponent<ui::Text>();
         GameObject* no = Rect("No", t);
         decline = no->AddComponent<ui::Button>();
-        revive->noThanks = Rect("Text", no->transform())->AddComponent<ui::Text>();
+        widgets.noThanks = Rect("Text", no->transform())->AddComponent<ui::Text>();
         GameObject* yes = Rect("Revive", t);
         yes->SetActive(false);
         watch = yes->AddComponent<ui::Button>();
         auto* cta = yes->AddComponent<UIPerfectButton>();
         cta->playOnAwake = false;
         yes->SetActive(true);
-        revive->reviveButton = cta;
+        widgets.reviveButton = cta;
+        revive->Bind(std::move(widgets));
         watch->onClick.AddListener(revive, [this] { revive->Revive_Watch(); });
         decline->onClick.AddListener(revive, [this] { revive->CloseReviveScreen(true); });
         session->RunGame();
@@ -418,13 +422,13 @@ TEST_F(ReviveTest, DeclineWakesAfterThreeSecondsAndTheOfferClosesItselfAtSeven) 
     Crash();
     revive->Show();
     EXPECT_TRUE(revive->gameObject()->activeSelf());
-    EXPECT_EQ(revive->header->text, "LEVEL 0 FAILED");
+    EXPECT_EQ(revive->widgets().header->text, "LEVEL 0 FAILED");
     EXPECT_FALSE(decline->interactable);
     Seconds(2.9);
     EXPECT_FALSE(decline->interactable);
-    EXPECT_GT(revive->counterProgressLine->fillAmount, 0.0f);
-    EXPECT_LT(revive->counterProgressLine->fillAmount, 1.0f);
-    EXPECT_TRUE(revive->reviveButton->isPlaying);
+    EXPECT_GT(revive->widgets().counterProgressLine->fillAmount, 0.0f);
+    EXPECT_LT(revive->widgets().counterProgressLine->fillAmount, 1.0f);
+    EXPECT_TRUE(revive->widgets().reviveButton->isPlaying);
     Seconds(0.2);
     EXPECT_TRUE(decline->interactable);
     Seconds(3.8);  // 6.9 s
@@ -432,7 +436,7 @@ TEST_F(ReviveTest, DeclineWakesAfterThreeSecondsAndTheOfferClosesItselfAtSeven) 
     EXPECT_TRUE(revive->gameObject()->activeSelf());
     Seconds(0.2);  // 7.1 s: game over
     EXPECT_EQ(failed, 1);
-    EXPECT_FALSE(revive->reviveButton->isPlaying);
+    EXPECT_FALSE(revive->widgets().reviveButton->isPlaying);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     Seconds(0.4);
     EXPECT_FALSE(revive->gameObject()->activeSelf());
@@ -465,7 +469,10 @@ TEST_F(ReviveTest, RefusedWithoutNetworkAndAfterARevive) {
     EXPECT_FALSE(revive->gameObject()->activeSelf());
 
     SystemServices::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-    revive->reviveSucceded = true;
+    // A revive bought in this race: no second offer.
+    revive->Show();
+    revive->Revive_Callback(true);
+    ASSERT_TRUE(revive->reviveSucceded());
     revive->OfferAfterCrash([this] { ++failed; });
     EXPECT_EQ(failed, 2);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);  // no slow motion for an offer that cannot be made
@@ -491,7 +498,7 @@ void ReviveTest::VideoWithoutReward(bool fill) {
     Seconds(8);
     EXPECT_TRUE(revive->gameObject()->activeSelf());
     EXPECT_EQ(failed, 0);
-    EXPECT_FALSE(revive->reviveSucceded);
+    EXPECT_FALSE(revive->reviveSucceded());
     decline->Press();
     EXPECT_EQ(failed, 1);
 }
@@ -513,7 +520,7 @@ TEST_F(ReviveTest, ABoughtReviveRunsTheRaceOnUnpausedAndOnlyOnce) {
     Seconds(1.1);  // the whole video
     AdMediation::Close();
     Frames(2);
-    EXPECT_TRUE(revive->reviveSucceded);
+    EXPECT_TRUE(revive->reviveSucceded());
     EXPECT_EQ(session->revivesCount, 1);
     EXPECT_TRUE(session->gameIsRunning);
     EXPECT_FALSE(session->gameFailed);
