@@ -18,7 +18,13 @@ std::optional<std::string> Read(const std::string& key) {
 
 }  // namespace
 
-UIShop::UIShop() : rules_(state_, [this] { return Currency(); }) {}
+ShopPurchaseRules UIShop::Rules() {
+    return ShopPurchaseRules(state_, [this] { return Currency(); });
+}
+
+const ShopPurchaseRules UIShop::Rules() const {
+    return const_cast<UIShop*>(this)->Rules();
+}
 
 ICurrency* UIShop::Currency() const {
     return dynamic_cast<ICurrency*>(wallet_.get());
@@ -54,7 +60,7 @@ void UIShop::PreloadAllCategories(int stage) {
             }
     }
     RunPreviewAnimation();
-    if (rules_.GetAvailablePages() > 0) EnableShopButtonMarker(true);
+    if (Rules().GetAvailablePages() > 0) EnableShopButtonMarker(true);
 }
 
 void UIShop::CreatePages(int category) {

@@ -77,8 +77,6 @@ public:
     // A locked item was unlocked (bought with coins or a video, or won), with the purchase's event type.
     engine::Event<HC::Core::ISkin*, const std::string&> onItemUnlocked;
 
-    UIShop();
-
     // --- Setting up, once, before PreloadAllCategories ---
     void SetCatalogue(std::vector<ShopCategory> categories, bool shareCategoriesSelectedItem);
     // The wallet: a component that is an ICurrency.
@@ -92,8 +90,11 @@ public:
 
     ShopState& State() { return state_; }
     const ShopState& State() const { return state_; }
-    ShopPurchaseRules& Rules() { return rules_; }
-    const ShopPurchaseRules& Rules() const { return rules_; }
+    // The purchase rules over this shop's state and wallet (made on each call, so a copied shop
+    // never holds the original's state).
+    ShopPurchaseRules Rules();
+    // Its queries only (a const object).
+    const ShopPurchaseRules Rules() const;
     const Widgets& Bound() const { return widgets_; }
     const std::vector<engine::Ref<UIShopTab>>& Tabs() const { return tabs_; }
     int CurrentCategory() const { return currentCategory_; }
@@ -179,7 +180,6 @@ private:
 
     ShopState state_;
     engine::Ref<engine::Behaviour> wallet_;
-    ShopPurchaseRules rules_;
     Widgets widgets_;
     // The page widgets of each category, page by page.
     std::vector<std::vector<engine::Ref<UIShopPage>>> pageWidgets_;

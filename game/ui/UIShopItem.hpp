@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
 #include "game/ui/ISkin.hpp"
 
@@ -42,7 +42,7 @@ public:
 
     // Run time.
     // The slot that shows this copy (a Display); empty for the catalogue's own records.
-    engine::Ref<engine::Behaviour> usedSlot;
+    engine::Ref<engine::Object> usedSlot;
     int videosWatched = 0;
     bool switchedFromLevelToVideo = false;
     // The index of the copy's category in the shop; -1 for the catalogue's own records.

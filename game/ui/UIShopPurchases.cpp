@@ -27,7 +27,7 @@ void UIShop::Buy(bool getMoneys, bool changePrice) {
     if (isRunning_) return;
     // The rules charge and move the price now; the screen shows the draw, then the winner.
     std::vector<UIShopItem*> candidates =
-        rules_.StartRandomBuy(currentCategory_, currentPage_, getMoneys, changePrice);
+        Rules().StartRandomBuy(currentCategory_, currentPage_, getMoneys, changePrice);
     if (candidates.empty()) return;
     isRunning_ = true;
     SetInteractive(false);
@@ -88,7 +88,7 @@ void UIShop::GetMoneysForADVideo() {
 void UIShop::AddMoneys(bool success) {
     SetInteractive(true);
     if (!success) return;
-    rules_.AddVideoCoins();
+    Rules().AddVideoCoins();
     UpdateButtons();
 }
 
@@ -105,7 +105,7 @@ void UIShop::WatchItemVideo(UIShopSlot* slot) {
 
 void UIShop::PassWatchedVideo(UIShopSlot* slot) {
     if (!slot || !slot->item || slot->item->unlocked) return;
-    const bool complete = rules_.PassWatchedVideo(slot->item.get());
+    const bool complete = Rules().PassWatchedVideo(slot->item.get());
     slot->SetWatchedVideosCount(slot->item->videosWatched);
     if (complete) {
         UnselectCurrentVideoPreview();
@@ -118,19 +118,19 @@ void UIShop::PassWatchedVideo(UIShopSlot* slot) {
 
 void UIShop::BuyInstant(UIShopSlot* slot, bool select, const std::string& eventType) {
     if (!slot || !slot->item) return;
-    const std::string rarity = rules_.Unlock(slot->item.get());
+    const std::string rarity = Rules().Unlock(slot->item.get());
     if (select) SelectItem(slot);
     EventsManager::SendEvent_unlockSkin(kSkinType, slot->item->name, rarity, eventType);
     onItemUnlocked.Invoke(slot->item.get(), eventType);
 }
 
 void UIShop::BuyInstant(const std::string& itemName, bool select, const std::string& eventType) {
-    BuyInstant(SlotOf(rules_.LockedItem(itemName)), select, eventType);
+    BuyInstant(SlotOf(Rules().LockedItem(itemName)), select, eventType);
 }
 
 void UIShop::BuyInstantRandom(bool select, int category, const std::string& eventType) {
     std::vector<UIShopItem*> locked;
-    for (UIShopItem* item : rules_.LockedItems(category))
+    for (UIShopItem* item : Rules().LockedItems(category))
         if (SlotOf(item)) locked.push_back(item);
     BuyInstant(SlotOf(ShopPurchaseRules::Winner(locked)), select, eventType);
 }

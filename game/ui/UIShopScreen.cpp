@@ -227,7 +227,7 @@ bool UIShop::PageHidden() const {
 }
 
 bool UIShop::AnyToBuy() const {
-    return !rules_.Candidates(currentCategory_, currentPage_).empty();
+    return !Rules().Candidates(currentCategory_, currentPage_).empty();
 }
 
 void UIShop::FadeLockedText(float alpha) {
@@ -257,7 +257,7 @@ void UIShop::UpdateButtons() {
     } else {
         HideButtons(true);
     }
-    if (!rules_.CoversPrice(currentCategory_, currentPage_)) {
+    if (!Rules().CoversPrice(currentCategory_, currentPage_)) {
         if (widgets_.buyButton) widgets_.buyButton->StopAnimation(true);
         if (widgets_.watchADButton) widgets_.watchADButton->PlayAnimation(true);
         if (widgets_.videoSkinButton) widgets_.videoSkinButton->PlayAnimation(true);
@@ -275,7 +275,7 @@ void UIShop::UpdateButtons() {
 bool UIShop::IsShortOfCoins() const {
     if (isRunning_ || PageHidden()) return false;
     if (widgets_.buttonGroup && widgets_.buttonGroup->alpha < 0.5f) return false;
-    return AnyToBuy() && !rules_.CoversPrice(currentCategory_, currentPage_);
+    return AnyToBuy() && !Rules().CoversPrice(currentCategory_, currentPage_);
 }
 
 void UIShop::HideButtons(bool hide) {
