@@ -638,7 +638,7 @@ void BuildRewardScreens(UIManager* manager, Transform* canvas, Transform* startS
 std::string NewSkinTitle(int category) {
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop || !shop->State().ValidCategory(category)) return "NEW SKIN";
-    std::string kind = shop->State().Categories()[static_cast<size_t>(category)].categoryName;
+    std::string kind = shop->State().categories()[static_cast<size_t>(category)].categoryName;
     if (kind.size() > 1 && (kind.back() == 's' || kind.back() == 'S')) kind.pop_back();
     if (kind.empty()) return "NEW SKIN";
     for (char& c : kind)

@@ -54,7 +54,7 @@ std::vector<UIShopItem*> ShopPurchaseRules::LockedItems(int category) const {
 }
 
 UIShopItem* ShopPurchaseRules::LockedItem(const std::string& name) const {
-    for (int c = 0; c < static_cast<int>(state_.Categories().size()); ++c)
+    for (int c = 0; c < static_cast<int>(state_.categories().size()); ++c)
         for (UIShopItem* item : state_.Items(c))
             if (!item->unlocked && item->name == name) return item;
     return nullptr;
@@ -80,7 +80,7 @@ bool ShopPurchaseRules::PassWatchedVideo(UIShopItem* item) {
 int ShopPurchaseRules::GetAvailablePages() const {
     const int coins = Coins();
     int count = 0;
-    for (const ShopCategory& c : state_.Categories()) {
+    for (const ShopCategory& c : state_.categories()) {
         if (!c.categoryLoaded) continue;
         for (const ShopPage& page : c.pages)
             if (page.buttonsType != ShopPage::ButtonsType::Hidden && page.GetActualPrice() < coins &&

@@ -314,7 +314,7 @@ void DressPlayer(Boat* boat) {
     worn.names.clear();
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop || !boat) return;
-    for (size_t c = 0; c < shop->State().Categories().size(); ++c)
+    for (size_t c = 0; c < shop->State().categories().size(); ++c)
         DressWith(boat, shop->State().SelectedItem(static_cast<int>(c)), static_cast<int>(c));
 }
 

@@ -17,8 +17,8 @@ int ShopPage::GetActualPrice() const {
     return price[static_cast<size_t>(std::clamp(currentPriceID, 0, last))];
 }
 
-ShopState::ShopState(std::vector<ShopCategory> catalogue, bool shareCategoriesSelectedItem)
-    : categories_(std::move(catalogue)), shareCategoriesSelectedItem_(shareCategoriesSelectedItem) {
+ShopState::ShopState(std::vector<ShopCategory> catalogue, bool shareSelection)
+    : categories_(std::move(catalogue)), shareCategoriesSelectedItem_(shareSelection) {
     // Loading is what makes a category's items the shop's own copies; until then they are the
     // catalogue's records, whatever the records say.
     for (ShopCategory& c : categories_) {
@@ -294,7 +294,7 @@ namespace {
 // The level items of the loaded categories, by level, equal levels in slot order.
 std::vector<UIShopItem*> LevelItems(const ShopState& state) {
     std::vector<UIShopItem*> out;
-    for (int c = 0; c < static_cast<int>(state.Categories().size()); ++c)
+    for (int c = 0; c < static_cast<int>(state.categories().size()); ++c)
         for (UIShopItem* item : state.Items(c))
             if (item->onlyForPassedLevel || item->switchedFromLevelToVideo) out.push_back(item);
     std::stable_sort(out.begin(), out.end(), [](UIShopItem* a, UIShopItem* b) {

@@ -61,13 +61,13 @@ public:
     };
 
     ShopState() = default;
-    ShopState(std::vector<ShopCategory> catalogue, bool shareCategoriesSelectedItem);
+    ShopState(std::vector<ShopCategory> catalogue, bool shareSelection);
 
-    const std::vector<ShopCategory>& Categories() const { return categories_; }
+    const std::vector<ShopCategory>& categories() const { return categories_; }
     bool ValidCategory(int category) const {
         return category >= 0 && category < static_cast<int>(categories_.size());
     }
-    bool SharesSelection() const { return shareCategoriesSelectedItem_; }
+    bool shareCategoriesSelectedItem() const { return shareCategoriesSelectedItem_; }
     // Null outside the catalogue. The page is the buys' to change (its price index).
     ShopPage* Page(int category, int page);
     const ShopPage* Page(int category, int page) const;

@@ -32,7 +32,7 @@ ICurrency* UIShop::Currency() const {
 
 void UIShop::SetCatalogue(std::vector<ShopCategory> categories, bool shareCategoriesSelectedItem) {
     state_ = ShopState(std::move(categories), shareCategoriesSelectedItem);
-    pageWidgets_.assign(state_.Categories().size(), {});
+    pageWidgets_.assign(state_.categories().size(), {});
 }
 
 void UIShop::SetWallet(engine::Behaviour* wallet) {
@@ -44,8 +44,8 @@ void UIShop::SetWallet(engine::Behaviour* wallet) {
 
 void UIShop::PreloadAllCategories(int stage) {
     CreateCategoryTabs();
-    for (int i = static_cast<int>(state_.Categories().size()) - 1; i >= 0; --i) {
-        const std::string& name = state_.Categories()[static_cast<size_t>(i)].categoryName;
+    for (int i = static_cast<int>(state_.categories().size()) - 1; i >= 0; --i) {
+        const std::string& name = state_.categories()[static_cast<size_t>(i)].categoryName;
         ShopState::SavedStrings stored;
         stored.unlocked = Read(saved::kUnlockedPrefix + name);
         stored.selected = Read(saved::kSelectedPrefix + name);
@@ -65,7 +65,7 @@ void UIShop::PreloadAllCategories(int stage) {
 
 void UIShop::CreatePages(int category) {
     if (!state_.Loaded(category)) return;
-    const ShopCategory& c = state_.Categories()[static_cast<size_t>(category)];
+    const ShopCategory& c = state_.categories()[static_cast<size_t>(category)];
     std::vector<engine::Ref<UIShopPage>>& widgets = pageWidgets_[static_cast<size_t>(category)];
     widgets.resize(c.pages.size());
     for (size_t p = 0; p < c.pages.size(); ++p) {
@@ -110,9 +110,9 @@ void UIShop::CreatePages(int category) {
 }
 
 void UIShop::SaveData() {
-    for (int i = 0; i < static_cast<int>(state_.Categories().size()); ++i) {
+    for (int i = 0; i < static_cast<int>(state_.categories().size()); ++i) {
         if (!state_.Loaded(i)) continue;
-        const std::string& name = state_.Categories()[static_cast<size_t>(i)].categoryName;
+        const std::string& name = state_.categories()[static_cast<size_t>(i)].categoryName;
         const ShopState::SavedStrings strings = state_.Export(i);
         PlayerPrefs::SetString(saved::kUnlockedPrefix + name, *strings.unlocked);
         PlayerPrefs::SetString(saved::kSelectedPrefix + name, *strings.selected);
@@ -138,7 +138,7 @@ std::vector<UIShopSlot*> UIShop::GetCategorySlots(int category, bool inactiveSlo
 
 std::vector<UIShopSlot*> UIShop::GetAllSlots(bool inactiveSlots) const {
     std::vector<UIShopSlot*> out;
-    for (size_t i = 0; i < state_.Categories().size(); ++i) {
+    for (size_t i = 0; i < state_.categories().size(); ++i) {
         std::vector<UIShopSlot*> slots = GetCategorySlots(static_cast<int>(i), inactiveSlots);
         out.insert(out.end(), slots.begin(), slots.end());
     }

@@ -96,14 +96,14 @@ public:
     // Its queries only (a const object).
     const ShopPurchaseRules Rules() const;
     const Widgets& Bound() const { return widgets_; }
-    const std::vector<engine::Ref<UIShopTab>>& Tabs() const { return tabs_; }
-    int CurrentCategory() const { return currentCategory_; }
-    int CurrentPage() const { return currentPage_; }
+    const std::vector<engine::Ref<UIShopTab>>& tabs() const { return tabs_; }
+    int currentCategory() const { return currentCategory_; }
+    int currentPage() const { return currentPage_; }
     const ShopPage* GetActualPage() const { return state_.Page(currentCategory_, currentPage_); }
     // A random buy is being animated: category changes, buys and page drags are ignored meanwhile.
-    bool IsRunning() const { return isRunning_; }
+    bool isRunning() const { return isRunning_; }
     // The slot whose model the preview shows, and whether the offer of a previewed video item shows.
-    UIShopSlot* PreviewedSlot() const { return currentPreviewSlot_.get(); }
+    UIShopSlot* currentPreviewSlot() const { return currentPreviewSlot_.get(); }
     bool IsCustomButtonShown() const { return customButtonShown_; }
 
     // --- Slots: what shows the state's items ("shown" slots are those holding an item) ---

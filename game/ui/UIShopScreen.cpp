@@ -62,7 +62,7 @@ void UIShop::Bind(Widgets widgets) {
 void UIShop::CreateCategoryTabs() {
     tabs_.clear();
     if (!widgets_.shopTabPrefab) return;
-    const std::vector<ShopCategory>& categories = state_.Categories();
+    const std::vector<ShopCategory>& categories = state_.categories();
     for (size_t i = 0; i < categories.size(); ++i) {
         UIShopTab* tab = widgets_.shopTabPrefab(widgets_.shopTabHolder.get());
         if (!tab) continue;
@@ -80,14 +80,14 @@ void UIShop::ChangeCategory(int categoryIndex, bool firstOpen) {
     EnableCatergoryPages(categoryIndex);
     UpdateButtons();
     UpdatePageArrows();
-    if (!state_.SharesSelection())
+    if (!state_.shareCategoriesSelectedItem())
         if (UIShopSlot* slot = SlotOf(state_.SelectedItem(categoryIndex))) Previews(slot);
     if (widgets_.shopButtonMarker && widgets_.shopButtonMarker->gameObject()->activeSelf())
         EnableShopButtonMarker(false);
 }
 
 void UIShop::LoadToggles(int category) {
-    const int pages = static_cast<int>(state_.Categories()[static_cast<size_t>(category)].pages.size());
+    const int pages = static_cast<int>(state_.categories()[static_cast<size_t>(category)].pages.size());
     for (size_t i = 0; i < widgets_.toggles.size(); ++i) {
         engine::ui::Toggle* dot = widgets_.toggles[i].get();
         if (!dot) continue;
@@ -217,7 +217,7 @@ void UIShop::SwipePage(int pageID) {
 
 int UIShop::PageCount() const {
     return state_.ValidCategory(currentCategory_)
-               ? static_cast<int>(state_.Categories()[static_cast<size_t>(currentCategory_)].pages.size())
+               ? static_cast<int>(state_.categories()[static_cast<size_t>(currentCategory_)].pages.size())
                : 0;
 }
 
@@ -319,8 +319,9 @@ void UIShop::SelectItem(const std::string& item) {
 void UIShop::SelectItem(UIShopSlot* slot) {
     if (!slot || !slot->item) return;
     const int c = state_.GetItemCategoryIndex(slot->item.get());
-    if (!state_.SharesSelection() && !state_.ValidCategory(c)) return;
-    for (UIShopSlot* other : state_.SharesSelection() ? GetAllSlots(false) : GetCategorySlots(c, false))
+    if (!state_.shareCategoriesSelectedItem() && !state_.ValidCategory(c)) return;
+    for (UIShopSlot* other :
+         state_.shareCategoriesSelectedItem() ? GetAllSlots(false) : GetCategorySlots(c, false))
         if (other != slot && other->item->unlocked) other->Unselect();
     if (!state_.Select(slot->item.get())) {
         slot->Select(true);

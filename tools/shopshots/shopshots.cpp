@@ -84,17 +84,17 @@ int main(int argc, char** argv) {
     Frames(60);
     shot("shop-boats");
     shop->Bound().buyButton->button->Press();
-    Until([&] { return !shop->IsRunning(); });
+    Until([&] { return !shop->isRunning(); });
     Frames(90);
     shot("shop-bought");
 
     // A skin for a video from the stand-in ad service (its "video" plays, then pays).
     shop->Bound().videoSkinButton->button->Press();
-    Until([&] { return shop->IsRunning(); }, 900);
-    Until([&] { return !shop->IsRunning(); });
+    Until([&] { return shop->isRunning(); }, 900);
+    Until([&] { return !shop->isRunning(); });
     Frames(30);
 
-    shop->Tabs()[1]->button->Press();
+    shop->tabs()[1]->button->Press();
     Frames(50);
     shot("shop-suits");
     // The suits' buy pressed with too few coins: it shakes and says so.
@@ -111,12 +111,12 @@ int main(int argc, char** argv) {
         shop->UpdateButtons();
         Frames(90);
     }
-    shop->Tabs()[2]->button->Press();
+    shop->tabs()[2]->button->Press();
     Frames(50);
     shot("shop-helmets");
 
     // The epic page of boats: video and level items, and a video item previewed with its offer.
-    shop->Tabs()[0]->button->Press();
+    shop->tabs()[0]->button->Press();
     Frames(30);
     Named(shop, "Next Page")->Press();
     Frames(30);

@@ -59,7 +59,7 @@ UIShop* Shop() {
 
 int ShopOwned() {
     int owned = 0;
-    for (UIShopSlot* slot : Shop()->GetCategorySlots(Shop()->CurrentCategory(), false))
+    for (UIShopSlot* slot : Shop()->GetCategorySlots(Shop()->currentCategory(), false))
         owned += slot->item && slot->item->unlocked ? 1 : 0;
     return owned + 100 * Shop()->GetActualPage()->currentPriceID;
 }

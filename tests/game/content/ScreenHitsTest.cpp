@@ -283,7 +283,7 @@ TEST_F(ScreenHitsTest, EveryButtonOfEveryScreenTakesATouchAtItsCentre) {
     UIShop* shop = UIManager::GetModule<UIShop>();
     ASSERT_TRUE(shop);
     shop->Show();
-    for (size_t tab = 0; tab < shop->State().Categories().size(); ++tab) {
+    for (size_t tab = 0; tab < shop->State().categories().size(); ++tab) {
         shop->ChangeCategory(static_cast<int>(tab), false);
         driver.Run(60 * 2);
         Check("shop tab " + std::to_string(tab), shop, true);

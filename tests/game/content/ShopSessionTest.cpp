@@ -150,12 +150,12 @@ TEST_F(ShopSessionTest, BuyWearAndRaceInASkinThatSurvivesARestart) {
     driver.Run(40);
     UIShop* shop = UIManager::GetModule<UIShop>();
     ASSERT_TRUE(shop && shop->gameObject()->activeSelf());
-    EXPECT_EQ(shop->CurrentCategory(), 0);
+    EXPECT_EQ(shop->currentCategory(), 0);
 
     // Coins: the lightest boat of the first page, at the page's second price.
     const int price = shop->GetActualPage()->GetActualPrice();
     shop->Bound().buyButton->button->Press();
-    driver.RunUntil([&] { return !shop->IsRunning(); }, 600);
+    driver.RunUntil([&] { return !shop->isRunning(); }, 600);
     EXPECT_EQ(UserData::instance->GetMoneys(false, MoneyType::MainCurrency), 500 - price);
     UIShopItem* bought = shop->State().SelectedItem(0);
     ASSERT_TRUE(bought);
@@ -164,8 +164,8 @@ TEST_F(ShopSessionTest, BuyWearAndRaceInASkinThatSurvivesARestart) {
     // A video: the stand-in plays its "video", then the next lightest boat is unlocked for free.
     const int coins = UserData::instance->GetMoneys(false, MoneyType::MainCurrency);
     shop->Bound().videoSkinButton->button->Press();
-    driver.RunUntil([&] { return shop->IsRunning(); }, 600);
-    driver.RunUntil([&] { return !shop->IsRunning(); }, 600);
+    driver.RunUntil([&] { return shop->isRunning(); }, 600);
+    driver.RunUntil([&] { return !shop->isRunning(); }, 600);
     EXPECT_EQ(UserData::instance->GetMoneys(false, MoneyType::MainCurrency), coins);
     ASSERT_TRUE(shop->GetItemSlot("Speedster"));
     EXPECT_TRUE(shop->GetItemSlot("Speedster")->item->unlocked);
@@ -221,7 +221,7 @@ TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
     driver.Run(40);
     UIShop* shop = UIManager::GetModule<UIShop>();
     ASSERT_TRUE(shop);
-    ASSERT_EQ(shop->State().Categories()[static_cast<size_t>(shop->CurrentCategory())].pages.size(), 3u);
+    ASSERT_EQ(shop->State().categories()[static_cast<size_t>(shop->currentCategory())].pages.size(), 3u);
     for (size_t i = 0; i < shop->Bound().toggles.size(); ++i) {
         EXPECT_EQ(shop->Bound().toggles[i]->gameObject()->activeSelf(), i < 3) << i;
         EXPECT_EQ(shop->Bound().toggles[i]->isOn(), i == 0) << i;
@@ -246,7 +246,7 @@ TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
     driver.Run(30);
     shop->NextPage();
     driver.Run(40);
-    EXPECT_EQ(shop->CurrentPage(), 2);
+    EXPECT_EQ(shop->currentPage(), 2);
     EXPECT_FALSE(shop->Bound().rightPageArrow->interactable);
     EXPECT_TRUE(shop->Bound().leftPageArrow->interactable);
     EXPECT_NEAR(shop->Bound().lockedText->color.a, 1, 1e-3);
@@ -257,14 +257,14 @@ TEST_F(ShopSessionTest, TheScreenShowsWhatEachPageAndTouchOffers) {
     UIShopSlot* shark = shop->GetItemSlot("Great Shark");
     shark->OnPointerDown(touch);
     driver.Run(30);
-    EXPECT_EQ(shop->PreviewedSlot(), shark);
+    EXPECT_EQ(shop->currentPreviewSlot(), shark);
     EXPECT_TRUE(shop->IsCustomButtonShown());
     EXPECT_TRUE(shop->Bound().customEventButton->gameObject()->activeSelf());
     shark->OnPointerDown(touch);
     driver.Run(30);
     EXPECT_FALSE(shop->IsCustomButtonShown());
     EXPECT_FALSE(shop->Bound().customEventButton->gameObject()->activeSelf());
-    EXPECT_EQ(shop->PreviewedSlot(), shop->GetItemSlot("Navy Raft"));
+    EXPECT_EQ(shop->currentPreviewSlot(), shop->GetItemSlot("Navy Raft"));
     EXPECT_EQ(shop->State().SelectedItem(0)->name, "Navy Raft");  // a preview is not a choice
 
     // Touching the boat already worn leaves the shop.

@@ -180,9 +180,9 @@ TEST_F(ShopTest, TheLightestItemIsBoughtFirstWhateverTheHighlightShowed) {
     Slot("Raft")->item->weight = 1;  // a tie keeps the earlier item
     EXPECT_EQ(ShopState::GetSlotByWeightPriority(items), Slot("Duck")->item.get());
     shop->Buy();
-    EXPECT_TRUE(shop->IsRunning());
+    EXPECT_TRUE(shop->isRunning());
     Frames(400);
-    EXPECT_FALSE(shop->IsRunning());
+    EXPECT_FALSE(shop->isRunning());
     EXPECT_TRUE(Owned("Duck"));
     EXPECT_FALSE(Owned("Dart"));
     EXPECT_EQ(shop->State().SelectedItem(0)->name, "Duck");
@@ -265,7 +265,7 @@ TEST_F(ShopTest, AFailedVideoCountsNothing) {
     shop->GetSkinForADVideo();
     Frames(200);
     EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
-    EXPECT_FALSE(shop->IsRunning());
+    EXPECT_FALSE(shop->isRunning());
     shop->GetMoneysForADVideo();
     EXPECT_EQ(Coins(), 0);
 }
@@ -302,7 +302,7 @@ TEST_F(ShopTest, ACoinBuyWithTooFewCoinsChangesNothing) {
     shop->Buy();
     Frames(400);
     EXPECT_EQ(Coins(), 79);
-    EXPECT_FALSE(shop->IsRunning());
+    EXPECT_FALSE(shop->isRunning());
     EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
     EXPECT_FALSE(Owned("Dart") || Owned("Duck"));
     EXPECT_EQ(Stored("ShopData_Boats"), before);
@@ -335,7 +335,7 @@ TEST_F(ShopTest, AVideoSkinOnASoldOutPageGivesTheControlsBack) {
     shop->BuyInstant("Duck", false, "random_ads");
     shop->GetSkinForADVideo();  // no ad service in this scene: the reward comes at once
     Frames(2);
-    EXPECT_FALSE(shop->IsRunning());
+    EXPECT_FALSE(shop->isRunning());
     EXPECT_TRUE(shop->Bound().exitButton->interactable);
     EXPECT_EQ(shop->State().Page(0, 0)->currentPriceID, 1);
 }
