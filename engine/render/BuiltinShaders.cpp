@@ -21,6 +21,14 @@ P Tex(const char* n, const char* def = "white") {
     return P{n, T::Texture, Vector4(), def};
 }
 
+// Blended over what is drawn before it in `queue`, both faces seen, the depth buffer left as it is.
+void SeeThrough(ShaderDesc& d, BlendMode blend, int queue) {
+    d.blend = blend;
+    d.zWrite = false;
+    d.cull = CullMode::Off;
+    d.renderQueue = queue;
+}
+
 const char* kVertexPrelude = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
@@ -79,6 +87,17 @@ out vec4 FragColor;
 vec3 ApplyFog(vec3 c, float f) { return mix(_FogColor.rgb, c, f); }
 )";
 
+// The pieces below join into whole sources: each starts on a line of its own and all but a source's
+// last piece end without a line break.
+
+// The start of a main() that places the vertex in the bent world: its fog is measured before the bend,
+// on the distance the camera really sees.
+const char* kBentPlace = R"(
+void main() {
+    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
+    v_Fog = FogFactor(wp);
+    wp = CurvedWorld(wp);)";
+
 const char* kStandardVertex = R"(
 uniform vec4 _MainTex_ST;
 #ifdef FLUME_DECALABLE
@@ -89,11 +108,9 @@ out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
-out float v_Fog;
-void main() {
-    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
-    v_Fog = FogFactor(wp);
-    wp = CurvedWorld(wp);
+out float v_Fog;)";
+
+const char* kStandardVertexEnd = R"(
     v_WorldPos = wp;
     v_Normal = NormalMatrix() * a_Normal;
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -105,14 +122,17 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(
+// What the standard vertex shader hands the lit and unlit surfaces, and their texture and colour.
+const char* kSurfaceInputs = R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 in float v_Fog;
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
+uniform vec4 _Color;)";
+
+const char* kLitFragment = R"(
 uniform vec4 _EmissionColor;
 uniform vec4 _RimColor;
 uniform float _RimPower;
@@ -149,15 +169,11 @@ void main() {
 )";
 
 const char* kUnlitFragment = R"(
-in vec3 v_WorldPos;
-in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
-in float v_Fog;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
 void main() {
-    vec4 c = texture(_MainTex, v_UV) * _Color * v_Color;
+    vec4 c = texture(_MainTex, v_UV) * _Color * v_Color;)";
+
+// The end of a main() that has its colour in `c`: through the fog, keeping its alpha.
+const char* kFoggedEnd = R"(
     FragColor = vec4(ApplyFog(c.rgb, v_Fog), c.a);
 }
 )";
@@ -168,11 +184,9 @@ out vec2 v_UV;
 out vec4 v_Color;
 out float v_Fog;
 // a_Normal carries the quad corner (x, y, in world units) and the rotation (z, radians): corners open
-// in camera space so the quad faces the camera.
-void main() {
-    vec3 wp = (ObjectToWorld() * vec4(a_Position, 1.0)).xyz;
-    v_Fog = FogFactor(wp);
-    wp = CurvedWorld(wp);
+// in camera space so the quad faces the camera.)";
+
+const char* kParticleVertexEnd = R"(
     vec4 vp = _MatrixV * vec4(wp, 1.0);
     float s = sin(a_Normal.z), c = cos(a_Normal.z);
     vp.xy += vec2(a_Normal.x * c - a_Normal.y * s, a_Normal.x * s + a_Normal.y * c);
@@ -182,27 +196,19 @@ void main() {
 }
 )";
 
-const char* kParticleAdditiveFragment = R"(
+// A particle's tinted texel; the blends differ in how the fog takes it (alpha: kFoggedEnd).
+const char* kParticleFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 in float v_Fog;
 uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
 void main() {
-    vec4 c = texture(_MainTex, v_UV) * _TintColor * v_Color;
-    FragColor = vec4(c.rgb * v_Fog, c.a);
-}
-)";
+    vec4 c = texture(_MainTex, v_UV) * _TintColor * v_Color;)";
 
-const char* kParticleAlphaFragment = R"(
-in vec2 v_UV;
-in vec4 v_Color;
-in float v_Fog;
-uniform sampler2D _MainTex;
-uniform vec4 _TintColor;
-void main() {
-    vec4 c = texture(_MainTex, v_UV) * _TintColor * v_Color;
-    FragColor = vec4(ApplyFog(c.rgb, v_Fog), c.a);
+// Added light fades to nothing in the fog.
+const char* kParticleAdditiveEnd = R"(
+    FragColor = vec4(c.rgb * v_Fog, c.a);
 }
 )";
 
@@ -368,8 +374,8 @@ std::vector<ShaderDesc> BuiltinShaders() {
 
     ShaderDesc lit;
     lit.name = "Flume/Lit";
-    lit.vertexSource = kStandardVertex;
-    lit.fragmentSource = kLitFragment;
+    lit.vertexSource = std::string(kStandardVertex) + kBentPlace + kStandardVertexEnd;
+    lit.fragmentSource = std::string(kSurfaceInputs) + kLitFragment;
     lit.properties = {Col("_Color", Color::white()),
                       mainTex,
                       mainST,
@@ -382,8 +388,8 @@ std::vector<ShaderDesc> BuiltinShaders() {
 
     ShaderDesc decalable = lit;
     decalable.name = "Flume/LitDecalable";
-    decalable.vertexSource = std::string("#define FLUME_DECALABLE\n") + kStandardVertex;
-    decalable.fragmentSource = std::string("#define FLUME_DECALABLE\n") + kLitFragment;
+    decalable.vertexSource = "#define FLUME_DECALABLE\n" + lit.vertexSource;
+    decalable.fragmentSource = "#define FLUME_DECALABLE\n" + lit.fragmentSource;
     decalable.properties.push_back(Tex("_DecalColorMap", "clear"));
     decalable.properties.push_back(Vec("_DecalMapST", Vector4(1, 1, 0, 0)));
     out.push_back(decalable);
@@ -410,33 +416,27 @@ std::vector<ShaderDesc> BuiltinShaders() {
 
     ShaderDesc unlit;
     unlit.name = "Flume/Unlit";
-    unlit.vertexSource = kStandardVertex;
-    unlit.fragmentSource = kUnlitFragment;
+    unlit.vertexSource = lit.vertexSource;
+    unlit.fragmentSource = std::string(kSurfaceInputs) + kUnlitFragment + kFoggedEnd;
     unlit.properties = {Col("_Color", Color::white()), mainTex, mainST};
     out.push_back(unlit);
 
     ShaderDesc transparent = unlit;
     transparent.name = "Flume/Transparent";
-    transparent.blend = BlendMode::Alpha;
-    transparent.zWrite = false;
-    transparent.cull = CullMode::Off;
-    transparent.renderQueue = RenderQueue::Transparent;
+    SeeThrough(transparent, BlendMode::Alpha, RenderQueue::Transparent);
     out.push_back(transparent);
 
     ShaderDesc additive;
     additive.name = "Flume/ParticlesAdditive";
-    additive.vertexSource = kParticleVertex;
-    additive.fragmentSource = kParticleAdditiveFragment;
+    additive.vertexSource = std::string(kParticleVertex) + kBentPlace + kParticleVertexEnd;
+    additive.fragmentSource = std::string(kParticleFragment) + kParticleAdditiveEnd;
     additive.properties = {Col("_TintColor", Color::white()), Tex("_MainTex", "particle"), mainST};
-    additive.blend = BlendMode::Additive;
-    additive.zWrite = false;
-    additive.cull = CullMode::Off;
-    additive.renderQueue = RenderQueue::Transparent;
+    SeeThrough(additive, BlendMode::Additive, RenderQueue::Transparent);
     out.push_back(additive);
 
     ShaderDesc alpha = additive;
     alpha.name = "Flume/ParticlesAlpha";
-    alpha.fragmentSource = kParticleAlphaFragment;
+    alpha.fragmentSource = std::string(kParticleFragment) + kFoggedEnd;
     alpha.blend = BlendMode::Alpha;
     out.push_back(alpha);
 
@@ -461,10 +461,7 @@ std::vector<ShaderDesc> BuiltinShaders() {
         Flt("_BorderWidth", 0.09f),
         Vec("_MoveDirection", Vector4(0, 0, 1.2f, 0)),
     };
-    water.blend = BlendMode::Alpha;
-    water.zWrite = false;
-    water.cull = CullMode::Off;
-    water.renderQueue = RenderQueue::Transparent - 100;
+    SeeThrough(water, BlendMode::Alpha, RenderQueue::Transparent - 100);
     out.push_back(water);
 
     ShaderDesc sky;
@@ -482,11 +479,8 @@ std::vector<ShaderDesc> BuiltinShaders() {
     ui.vertexSource = kUIVertex;
     ui.fragmentSource = kUIFragment;
     ui.properties = {Col("_Color", Color::white()), mainTex, mainST};
-    ui.blend = BlendMode::Alpha;
-    ui.zWrite = false;
+    SeeThrough(ui, BlendMode::Alpha, RenderQueue::Transparent);
     ui.zTest = CompareFunction::Always;
-    ui.cull = CullMode::Off;
-    ui.renderQueue = RenderQueue::Transparent;
     out.push_back(ui);
     return out;
 }
