@@ -70,6 +70,16 @@ public:
     EventToken Add(Fn fn) { return AddImpl(std::move(fn), nullptr); }
     // Skipped (and dropped) once `owner` is destroyed.
     EventToken Add(const Object* owner, Fn fn) { return AddImpl(std::move(fn), owner); }
+    // Runs at the next raise only, then lets go of the event (skipped and dropped like Add's once
+    // `owner` is destroyed).
+    EventToken AddOnce(const Object* owner, Fn fn) {
+        auto token = std::make_shared<EventToken>();
+        *token = Add(owner, [token, fn = std::move(fn)](Args... args) {
+            token->Remove();
+            fn(args...);
+        });
+        return *token;
+    }
     EventToken operator+=(Fn fn) { return Add(std::move(fn)); }
     void Remove(EventToken& token) { token.Remove(); }
 

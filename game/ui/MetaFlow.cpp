@@ -25,16 +25,6 @@ using namespace uikit;
 
 namespace {
 
-// Runs `done` the first time `event` fires after the step opened, then lets go of the event.
-template <class Ev>
-void OnceThen(Ev& event, const Object* owner, std::function<void()> done) {
-    auto token = std::make_shared<EventToken>();
-    *token = event.Add(owner, [token, done] {
-        token->Remove();
-        done();
-    });
-}
-
 void RegisterWheel(UIMetaFlow* flow, GameObject* canvas) {
     // Found in the canvas: the wheel publishes itself only when the canvas first wakes.
     UIFortuneWheel* w = canvas->GetComponentInChildren<UIFortuneWheel>(true);
@@ -69,7 +59,7 @@ void RegisterWheel(UIMetaFlow* flow, GameObject* canvas) {
     step.name = "wheel";
     step.rewardScreen = true;
     step.open = [w](std::function<void()> done) {
-        OnceThen(w->onWheelClosed, w, std::move(done));
+        w->onWheelClosed.AddOnce(w, std::move(done));
         w->OpenWheelNotInstant();
     };
     step.take = [w] {
@@ -108,7 +98,7 @@ void RegisterRoulette(UIMetaFlow* flow) {
     step.name = "roulette";
     step.rewardScreen = true;
     step.open = [r](std::function<void()> done) {
-        OnceThen(r->onClosed, r, std::move(done));
+        r->onClosed.AddOnce(r, std::move(done));
         UIRoulette::Open();
     };
     step.take = [r] {
@@ -137,7 +127,7 @@ void RegisterRateUs(UIMetaFlow* flow) {
     step.open = [](std::function<void()> done) {
         UIRateUs* r = UIManager::GetModule<UIRateUs>();
         if (!r) return done();
-        OnceThen(r->onScreenClose, r, std::move(done));
+        r->onScreenClose.AddOnce(r, std::move(done));
         r->Show();
     };
     // A scripted player gives four stars (five would open the store page).

@@ -704,12 +704,7 @@ void OpenChestRoom(std::function<void()> done) {
         if (done) done();
         return;
     }
-    auto once = Once(std::move(done));
-    auto token = std::make_shared<EventToken>();
-    *token = room->onChestRoomClose.Add(room, [once, token] {
-        token->Remove();
-        once();
-    });
+    room->onChestRoomClose.AddOnce(room, Once(std::move(done)));
     room->OpenChestRoom(nullptr);
 }
 
@@ -721,12 +716,7 @@ void OpenGift(bool exposed, std::function<void()> done) {
         if (done) done();
         return;
     }
-    auto once = Once(std::move(done));
-    auto token = std::make_shared<EventToken>();
-    *token = gift->onGiftClose.Add(gift, [once, token] {
-        token->Remove();
-        once();
-    });
+    gift->onGiftClose.AddOnce(gift, Once(std::move(done)));
     gift->gameObject()->SetActive(true);
 }
 

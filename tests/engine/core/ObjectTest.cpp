@@ -152,6 +152,21 @@ TEST_F(ObjectTest, HandlerBoundToADestroyedOwnerIsSkipped) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(ObjectTest, AOnceHandlerRunsAtTheNextRaiseOnly) {
+    Event<int> ev;
+    std::vector<int> heard;
+    ev.AddOnce(nullptr, [&](int v) { heard.push_back(v); });
+    EventToken cancelled = ev.AddOnce(nullptr, [&](int) { ADD_FAILURE() << "a removed handler ran"; });
+    cancelled.Remove();
+    auto* go = GameObject::Create("owner");
+    ev.AddOnce(go, [&](int) { ADD_FAILURE() << "a handler of a destroyed owner ran"; });
+    Object::DestroyImmediate(go);
+    ev.Invoke(1);
+    ev.Invoke(2);
+    EXPECT_EQ(heard, std::vector<int>{1});
+    EXPECT_EQ(ev.Count(), 0u);
+}
+
 TEST_F(ObjectTest, ScenesLoadAtTheEndOfTheFrameAndKeepPersistentObjects) {
     int built = 0;
     SceneManager::SetBuildList({{"Loading", [&] { GameObject::Create("loader"); }}, {"Game", [&] {
