@@ -11,6 +11,7 @@
 #include "game/services/AdVideoOverlay.hpp"
 #include "game/services/Loading.hpp"
 #include "game/services/ServicesSettings.hpp"
+#include "game/ui/GameCanvas.hpp"
 #include "game/ui/OfferScreens.hpp"
 #include "game/ui/UiKit.hpp"
 
@@ -68,31 +69,6 @@ void BuildAdService() {
     attribution->SetActive(false);
     attribution->AddComponent<AttributionStartup>();
     go->SetActive(true);
-}
-
-// The sky, the title and the bar: the loading screen's picture, which the game scene's first start also
-// shows over itself while it fades in.
-Slider* BuildLoadingLook(Transform* root) {
-    AddImage(Fill("Sky", root), UISprites::Gradient(Color::FromHex("#3FB6F2"), Color::FromHex("#E6F8FF")),
-             kWhite);
-    Label("Title", root, {0.5f, 0.66f}, {0, 0}, {1000, 220}, "FLUME RUSH", 130, kWhite);
-    Label("Tagline", root, {0.5f, 0.58f}, {0, 0}, {1000, 100}, "Race down the slide!", 56, kInk);
-
-    // The bar: a rounded track with a green fill driven by the slider.
-    GameObject* bar = Node("Loading Bar", root, {0.5f, 0.22f}, {0, 0}, {760, 70});
-    AddImage(bar, UISprites::RoundedRect(35), Color(1, 1, 1, 0.85f), true);
-    GameObject* area = Fill("Fill Area", bar->transform());
-    Rt(area)->set_offsetMin({8, 8});
-    Rt(area)->set_offsetMax({-8, -8});
-    GameObject* fill = Fill("Fill", area->transform());
-    AddImage(fill, UISprites::RoundedRect(27), kPlay, true);
-    auto* slider = bar->AddComponent<Slider>();
-    slider->fillRect = Rt(fill);
-    slider->interactable = false;
-    slider->transition = Selectable::Transition::None;
-    slider->set_value(0);
-    Label("Loading Text", root, {0.5f, 0.22f}, {0, -90}, {600, 80}, "Loading...", 44, kInk);
-    return slider;
 }
 
 namespace {

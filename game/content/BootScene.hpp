@@ -2,15 +2,7 @@
 // The boot scene (build index 0): the ad service with its attribution start-up object and video overlay,
 // which live for the whole process, and the loading screen with its bar and the consent panel.
 class Loading;
-namespace engine {
-class Transform;
-namespace ui {
-class Slider;
-}
-}  // namespace engine
 
 Loading* BuildBootScene();
 // The ad service alone (once per process; nothing when it exists): for runs that start in the game scene.
 void BuildAdService();
-// The loading screen's picture (sky, title, bar at 0) under `root`; its bar.
-engine::ui::Slider* BuildLoadingLook(engine::Transform* root);

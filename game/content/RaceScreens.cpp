@@ -1,6 +1,5 @@
 #include "game/content/RaceScreens.hpp"
 #include "game/builders/RaceLook.hpp"
-#include "game/content/BootScene.hpp"
 #include "game/ui/ProgressScreens.hpp"
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "game/race/Boat.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
+#include "game/ui/GameCanvas.hpp"
 #include "game/ui/GameIcons.hpp"
 #include "game/ui/MetaFlow.hpp"
 #include "game/ui/OfferScreens.hpp"
@@ -456,32 +456,6 @@ LevelBuilder::Dressing PlayerDressing() {
 
 void RegisterBotsPreset() {
     Resources::RegisterBuilder("BotsPreset", BuildBotsPreset);
-}
-
-UIManager* BuildCanvas(bool active) {
-    GameObject* canvasGo = GameObject::Create<RectTransform>("Canvas");
-    canvasGo->SetActive(false);
-    Canvas* canvas = canvasGo->AddComponent<Canvas>();
-    canvas->sortingOrder = 10;
-    CanvasScaler* scaler = canvasGo->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.5f;
-    UIManager* manager = canvasGo->AddComponent<UIManager>();
-    manager->mainCanvas = canvas;
-    GameObject* black = Fill("Black Fade", canvasGo->transform());
-    Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));
-    fade->raycastTarget = false;
-    manager->cameraBlackFade = fade;
-    // The first start of the process fades in from the loading screen's picture, with its bar full.
-    GameObject* cover = Fill("Boot Cover", canvasGo->transform());
-    auto* coverGroup = cover->AddComponent<CanvasGroup>();
-    coverGroup->blocksRaycasts = false;
-    coverGroup->interactable = false;
-    BuildLoadingLook(cover->transform())->set_value(1);
-    cover->SetActive(false);
-    manager->bootCover = coverGroup;
-    if (active) canvasGo->SetActive(true);
-    return manager;
 }
 
 UIManager* BuildRaceScreens() {

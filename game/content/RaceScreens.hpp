@@ -8,9 +8,6 @@
 
 class UIManager;
 
-// The game's canvas (scaled from 1080x1920, drawn over the cameras) with its screen registry and the
-// black fade, and no screens; left inactive when `active` is false, for a caller that fills it first.
-UIManager* BuildCanvas(bool active = true);
 UIManager* BuildRaceScreens();
 void BuildRaceConductors();
 // What the levels put on the player's boat: the skins worn in the shop and the tool screens.

@@ -1,9 +1,5 @@
 #pragma once
 // The game's scenes, built by code: index 0 "Loading" (boot) and index 1 "Game" (one load per level).
-namespace HC::Core {
-class AudioHandler;
-class User;
-}  // namespace HC::Core
 
 // Puts "Loading" and "Game" in the scene manager's build list.
 void RegisterGameScenes();
@@ -12,8 +8,5 @@ void RegisterGameScenes();
 void BuildLoadingScene();
 void BuildGameScene();
 
-// The parts of the game scene, in the order it builds them: the session (with the shipped settings and
-// database, and the time manager), the camera rig (BuildCameras, game/builders/RaceScene.hpp), the audio
-// service with the shipped sounds.
-HC::Core::User* BuildSession();
-HC::Core::AudioHandler* BuildAudio();
+// The game scene is built in this order: the session, the camera rig and the audio service
+// (game/builders/GameServices.hpp, RaceScene.hpp), the race's services, its conductors and its screens.

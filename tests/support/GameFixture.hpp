@@ -2,7 +2,7 @@
 // The frame of a game scene for tests of screens and services, made by the game's own builders: the
 // session (shipped settings and database, time manager) and the canvas with its screen registry and
 // black fade; the audio service on request. A test adds the screens it is about with Screen<T>().
-// Tests that include this link game_content.
+// Tests that include this link game_ui (which stands on game_builders).
 #include <string>
 
 #include "engine/core/GameObject.hpp"
@@ -10,11 +10,11 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/content/RaceScreens.hpp"
-#include "game/content/Scenes.hpp"
+#include "game/builders/GameServices.hpp"
 #include "game/core/AudioHandler.hpp"
 #include "game/core/TimeManager.hpp"
 #include "game/core/User.hpp"
+#include "game/ui/GameCanvas.hpp"
 #include "game/ui/UIManager.hpp"
 #include "support/EngineFixture.hpp"
 
