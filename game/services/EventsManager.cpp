@@ -7,6 +7,19 @@
 
 using engine::AnalyticsValue;
 
+namespace {
+
+// What the start and the finish of a level both say of it, in this order.
+EventsManager::Parametrs LevelParametrs(int level, const std::string& levelName, int levelCount,
+                                        const std::string& levelDiff, int level_loop, bool level_random,
+                                        const std::string& level_type, const std::string& gameMode) {
+    return {{"level_number", level},    {"level_name", levelName},  {"level_count", levelCount},
+            {"level_diff", levelDiff},  {"level_loop", level_loop}, {"level_random", level_random},
+            {"level_type", level_type}, {"game_mode", gameMode}};
+}
+
+}  // namespace
+
 std::string EventsManager::NameOf(SendEventType type) {
     switch (type) {
         case SendEventType::video_ads_available:
@@ -88,14 +101,8 @@ void EventsManager::SendEvent_LevelStart(int level, const std::string& levelName
                                          const std::string& levelDiff, int level_loop, bool level_random,
                                          const std::string& level_type, const std::string& gameMode) {
     Send("level_start",
-         {{"level_number", level},
-          {"level_name", levelName},
-          {"level_count", levelCount},
-          {"level_diff", levelDiff},
-          {"level_loop", level_loop},
-          {"level_random", level_random},
-          {"level_type", level_type},
-          {"game_mode", gameMode}},
+         LevelParametrs(level, levelName, levelCount, levelDiff, level_loop, level_random, level_type,
+                        gameMode),
          "Level Start", true);
 }
 
@@ -104,20 +111,12 @@ void EventsManager::SendEvent_LevelFinish(int level, const std::string& levelNam
                                           const std::string& level_type, const std::string& result,
                                           int progress, int time, int continueCount,
                                           const std::string& gameMode) {
-    Send("level_finish",
-         {{"level_number", level},
-          {"level_name", levelName},
-          {"level_count", levelCount},
-          {"level_diff", levelDiff},
-          {"level_loop", level_loop},
-          {"level_random", level_random},
-          {"level_type", level_type},
-          {"game_mode", gameMode},
-          {"result", result},
-          {"time", time},
-          {"progress", progress},
-          {"continue", continueCount}},
-         "Level Finish", true);
+    Parametrs parametrs = LevelParametrs(level, levelName, levelCount, levelDiff, level_loop, level_random,
+                                         level_type, gameMode);
+    parametrs.insert(
+        parametrs.end(),
+        {{"result", result}, {"time", time}, {"progress", progress}, {"continue", continueCount}});
+    Send("level_finish", parametrs, "Level Finish", true);
 }
 
 void EventsManager::SendEvent_ads(SendEventType event_type, SendEventADType ad_type,
