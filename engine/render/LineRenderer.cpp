@@ -26,6 +26,19 @@ std::vector<float>& LengthScratch() {
     return v;
 }
 
+// The widths, colours, texture mode and alignment a line or a trail renderer sets, as the strip's style.
+template <class R>
+LineStrip::Style StripStyle(const R& r) {
+    LineStrip::Style s;
+    s.startWidth = r.startWidth;
+    s.endWidth = r.endWidth;
+    s.startColor = r.startColor;
+    s.endColor = r.endColor;
+    s.textureMode = r.textureMode;
+    s.alignment = r.alignment;
+    return s;
+}
+
 }  // namespace
 
 // ---- LineStrip -------------------------------------------------------------------------------------
@@ -133,13 +146,7 @@ int LineRenderer::GetPositions(std::vector<Vector3>& out) const {
 }
 
 LineStrip::Style LineRenderer::style() const {
-    LineStrip::Style s;
-    s.startWidth = startWidth;
-    s.endWidth = endWidth;
-    s.startColor = startColor;
-    s.endColor = endColor;
-    s.textureMode = textureMode;
-    s.alignment = alignment;
+    LineStrip::Style s = StripStyle(*this);
     s.loop = loop;
     return s;
 }
@@ -288,13 +295,7 @@ void TrailRenderer::CollectDraws(DrawSink& sink, const Camera& camera) {
         mesh_ = Mesh::Create("Trail");
         mesh_->MarkDynamic();
     }
-    LineStrip::Style s;
-    s.startWidth = startWidth;
-    s.endWidth = endWidth;
-    s.startColor = startColor;
-    s.endColor = endColor;
-    s.textureMode = textureMode;
-    s.alignment = alignment;
+    const LineStrip::Style s = StripStyle(*this);
     const Vector3 viewer = camera.transform() ? camera.transform()->position() : Vector3();
     const Vector3 normal = transform() ? transform()->forward() : Vector3::forward();
     LineStrip::Build(scratch_, s, viewer, normal, *mesh_, &fractions_);
