@@ -21,13 +21,25 @@ const std::pair<const char*, const char*> kLooks[] = {
     {"Blue", "#3A7BFF"}, {"Purple", "#9B5DE5"}, {"Pink", "#FF6FB5"},   {"Player", "#1D2B64"},
 };
 
-std::shared_ptr<Material> Lit(const std::string& name, Color color, float gloss = 0.2f,
-                              const char* shader = "Flume/Lit") {
+std::shared_ptr<Material> Named(const char* shader, const std::string& name) {
     auto m = Material::Create(shader);
     m->name = name;
+    return m;
+}
+
+std::shared_ptr<Material> Lit(const std::string& name, Color color, float gloss = 0.2f,
+                              const char* shader = "Flume/Lit") {
+    auto m = Named(shader, name);
     m->set_color(color);
     m->SetFloat("_Glossiness", gloss);
     m->SetColor("_RimColor", Color(1, 1, 1, 0.35f));
+    return m;
+}
+
+// One colour, its alpha included, over whatever is behind.
+std::shared_ptr<Material> SeeThrough(const std::string& name, Color color) {
+    auto m = Named("Flume/Transparent", name);
+    m->set_color(color);
     return m;
 }
 
@@ -78,32 +90,19 @@ void RaceMaterials::Register() {
     Add(Lit("Key Gold", Hex("#FFC83D"), 0.9f));
     Add(Lit("Finish White", Color(1, 1, 1)));
     Add(Lit("Finish Black", Hex("#222222")));
-    auto sea = Material::Create("Flume/Water");
-    sea->name = "Sea";
+    auto sea = Named("Flume/Water", "Sea");
     sea->SetColor("_WaterColor", Hex("#2E8FE0"));
     sea->SetColor("_farColor", Hex("#1F6FC4"));
     sea->SetFloat("_BorderWidth", 0.0f);
     Add(sea);
-    auto water = Material::Create("Flume/Water");
-    water->name = "Slide Water";
-    Add(water);
-    auto shadow = Material::Create("Flume/Transparent");
-    shadow->name = "Blob Shadow";
-    shadow->set_color(Color(0.05f, 0.15f, 0.25f, 0.35f));
-    Add(shadow);
+    Add(Named("Flume/Water", "Slide Water"));
+    Add(SeeThrough("Blob Shadow", Color(0.05f, 0.15f, 0.25f, 0.35f)));
     // The ghost: the player's colour, see-through, so it never hides the track or the player.
-    auto ghost = Material::Create("Flume/Transparent");
-    ghost->name = "Ghost";
     Color ghostColor = PaletteColor(kPlayerLook);
     ghostColor.a = 0.42f;
-    ghost->set_color(ghostColor);
-    Add(ghost);
-    auto ghostTrim = Material::Create("Flume/Transparent");
-    ghostTrim->name = "Ghost Trim";
-    ghostTrim->set_color(Color(1, 1, 1, 0.5f));
-    Add(ghostTrim);
-    auto foam = Material::Create("Flume/ParticlesAlpha");
-    foam->name = "Foam";
+    Add(SeeThrough("Ghost", ghostColor));
+    Add(SeeThrough("Ghost Trim", Color(1, 1, 1, 0.5f)));
+    auto foam = Named("Flume/ParticlesAlpha", "Foam");
     foam->SetColor("_TintColor", Color(1, 1, 1, 0.9f));
     Add(foam);
 }
