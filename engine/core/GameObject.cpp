@@ -7,18 +7,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/detail/CopiedRefs.hpp"
 
 namespace engine {
-
-namespace detail {
-struct CopiedRef {
-    void* ref;
-    void (*retarget)(void*, Object*);
-    Object* (*target)(void*);
-};
-void BeginRefCollection(std::vector<CopiedRef>& into);
-void EndRefCollection();
-}  // namespace detail
 
 GameObject::GameObject(std::string n) {
     name = std::move(n);

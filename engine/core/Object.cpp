@@ -4,15 +4,9 @@
 
 #include "engine/core/FrameRunner.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/core/detail/CopiedRefs.hpp"
 
 namespace engine {
-namespace detail {
-struct CopiedRef {
-    void* ref;
-    void (*retarget)(void*, Object*);
-    Object* (*target)(void*);
-};
-}  // namespace detail
 
 namespace {
 int g_nextId = 1;
@@ -30,7 +24,6 @@ bool CloneInProgress() {
     return g_cloneRefs != nullptr;
 }
 
-// Used by Instantiate: collect the Refs copied while `fn` runs, then remap them.
 void BeginRefCollection(std::vector<CopiedRef>& into) {
     g_cloneRefs = &into;
 }
