@@ -244,7 +244,7 @@ Boat* BoatBuilder::Build(const Options& o) {
     look->waterLand = land;
     look->idleFX = idle;
     look->dresser = o.dress;
-    if (!look->dresser && o.isBot) look->dresser = [](BoatLook& bot) { bot.SetColors(); };
+    if (!look->dresser && o.isBot) look->dresser = BoatLook::BotDresser();
     if (o.isBot) BuildNamePlate(look, root->transform());
     RiderVoxels::Attach(boat, rider.copyBody);
     FlightTrails::Attach(boat);

@@ -237,9 +237,8 @@ public:
         player.name = "Player";
         player.position = start->playerPosition;
         player.parent = root_;
+        player.dress = dressing.player;
         Boat* boat = BoatBuilder::Build(player);
-        // The player wears the skins chosen in the shop; the bots keep their own looks.
-        if (dressing.player) dressing.player(boat);
         // The game camera waits behind the player's boat at the line until the race swings it on board.
         if (HC::Core::CameraManager* cameras = HC::Core::CameraManager::instance.get())
             if (cameras->userCamera)

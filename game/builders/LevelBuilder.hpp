@@ -4,15 +4,15 @@
 // water surface on "Water" (WaterChannel) and the side walls on "Wall", listed as the track's walls) and the
 // background islands left and right; the sea and the slide's supports; the placed objects; the finish
 // line; and the player's boat at the start.
-#include <functional>
 #include <string>
+
+#include "game/race/BoatLook.hpp"
 
 namespace engine {
 class DataReader;
 class GameObject;
 }  // namespace engine
 
-class Boat;
 struct LevelData;
 
 class LevelBuilder {
@@ -25,10 +25,13 @@ public:
     // The sea lies this far under the lowest point of the slide.
     static constexpr float kSeaDepth = 18;
 
-    // What the scene that composes the race puts on the boats a level builds (the player's chosen
-    // skins): the builders know no screens, so the looks come from above. Empty: the boats as built.
+    // What the scene that composes the race puts on its boats, each dressed through its look when it
+    // is set up: the builders know no screens, so the looks come from above. The level's player boat
+    // wears `player` (the skins chosen in the shop); the difficulty's bot groups dress their boats with
+    // `bot`. Empty: the boats as BoatBuilder dresses them.
     struct Dressing {
-        std::function<void(Boat*)> player;
+        BoatDresser player;
+        BoatDresser bot;
     };
 
     // Null (logged with the file and field) when the data is malformed.

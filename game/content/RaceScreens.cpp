@@ -27,6 +27,7 @@
 #include "game/levels/DifficultyManager.hpp"
 #include "game/levels/StageManager.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
 #include "game/ui/GameCanvas.hpp"
@@ -409,7 +410,7 @@ void HookPopups(UIManager* manager, HC::Core::UIPopups* popups, GhostBoat* ghost
             });
 }
 
-GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
+GameObject* BuildBotsPreset(const DataReader& data, const std::string& name, const BoatDresser& dress) {
     GameObject* root = GameObject::Create(data.GetString("name", name, DataReader::Optional));
     root->transform()->set_position(data.GetVector3("position", {}, DataReader::Optional));
     root->transform()->set_rotation(Quaternion::Euler(data.GetVector3("rotation", {}, DataReader::Optional)));
@@ -425,6 +426,7 @@ GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
         o.name = bot.GetString("name", "Bot", DataReader::Optional);
         o.isBot = true;
         o.look = bot.GetString("skin", "Red");
+        o.dress = dress;
         o.parent = root->transform();
         o.position = root->transform()->TransformPoint(bot.GetVector3("position", {}));
         o.rotation = root->transform()->rotation();
@@ -445,17 +447,21 @@ GameObject* BuildBotsPreset(const DataReader& data, const std::string& name) {
 
 }  // namespace
 
-LevelBuilder::Dressing PlayerDressing() {
+LevelBuilder::Dressing RaceDressing() {
     LevelBuilder::Dressing dressing;
-    dressing.player = [](Boat* boat) {
-        ShopScreen::DressPlayer(boat);
-        ToolScreens::DressPlayer(boat);
+    dressing.player = [](BoatLook& look) {
+        ShopScreen::DressPlayer(look.boat());
+        ToolScreens::DressPlayer(look.boat());
     };
+    dressing.bot = BoatLook::BotDresser();
     return dressing;
 }
 
-void RegisterBotsPreset() {
-    Resources::RegisterBuilder("BotsPreset", BuildBotsPreset);
+void RegisterBotsPreset(const LevelBuilder::Dressing& dressing) {
+    Resources::RegisterBuilder("BotsPreset",
+                               [dress = dressing.bot](const DataReader& data, const std::string& name) {
+                                   return BuildBotsPreset(data, name, dress);
+                               });
 }
 
 UIManager* BuildRaceScreens() {
@@ -569,8 +575,8 @@ UIManager* BuildRaceScreens() {
     return manager;
 }
 
-void BuildRaceConductors() {
-    RegisterBotsPreset();
+void BuildRaceConductors(const LevelBuilder::Dressing& dressing) {
+    RegisterBotsPreset(dressing);
     BoatMarks::CreateManager();
     BoatMarks::CreateTapPaint();
     GameObject* go = GameObject::Create("DifficultyManager");

@@ -9,8 +9,11 @@
 class UIManager;
 
 UIManager* BuildRaceScreens();
-void BuildRaceConductors();
-// What the levels put on the player's boat: the skins worn in the shop and the tool screens.
-LevelBuilder::Dressing PlayerDressing();
-// The "BotsPreset" resource kind (the difficulty's bot groups); harmless to repeat.
-void RegisterBotsPreset();
+// The difficulty's bot groups are dressed with `dressing.bot`.
+void BuildRaceConductors(const LevelBuilder::Dressing& dressing = {});
+// What the race's boats wear: the player's the skins worn in the shop and the tool screens, a bot's one
+// of the settings' bot looks.
+LevelBuilder::Dressing RaceDressing();
+// The "BotsPreset" resource kind (the difficulty's bot groups), its boats dressed with `dressing.bot`;
+// repeating it replaces the dressing.
+void RegisterBotsPreset(const LevelBuilder::Dressing& dressing = {});

@@ -24,8 +24,10 @@ void BuildGameScene() {
     BuildAudio();
     // The race: stage manager, input and names first (the difficulty reads the level number),
     // then the bots and the race manager, then the screens.
-    BuildRaceServices(PlayerDressing());
-    BuildRaceConductors();
+    // One dressing for every boat of the race: the player's from the shop, the bots' from their looks.
+    const LevelBuilder::Dressing dressing = RaceDressing();
+    BuildRaceServices(dressing);
+    BuildRaceConductors(dressing);
     BuildRaceScreens();
     // Level start and finish go to analytics from the session's events.
     GameObject::Create("EventsHandler")->AddComponent<EventsHandler>();

@@ -72,8 +72,16 @@ void BoatLook::SetUp(Boat& boat) {
     }
 }
 
+Boat* BoatLook::boat() const {
+    return boat_.get();
+}
+
 void BoatLook::Dress() {
     if (dresser) dresser(*this);
+}
+
+BoatDresser BoatLook::BotDresser() {
+    return [](BoatLook& look) { look.SetColors(); };
 }
 
 void BoatLook::OnRaceStart() {

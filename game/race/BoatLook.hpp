@@ -70,14 +70,17 @@ public:
     // The game camera closer than this (metres) to the person's rider's helmet hides the rider.
     static constexpr float kRiderClearance = 1.3f;
 
+    // The bots' dresser: SetColors.
+    static BoatDresser BotDresser();
+
     // The boat this look belongs to (null before it is set up).
-    Boat* boat() const { return boat_.get(); }
+    Boat* boat() const;
 
     // Called by the boat when it is set up: a bot's plate and rider, and the dresser for every boat.
     void SetUp(Boat& boat);
     // The dresser's look on the boat.
     void Dress();
-    // The bots' dresser: one of the settings' bot looks, drawn at random.
+    // One of the settings' bot looks, drawn at random: what the bots are dressed in (BotDresser).
     void SetColors();
     void SetName();
     void NameFollow();

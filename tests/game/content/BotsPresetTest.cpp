@@ -3,6 +3,7 @@
 // on the player's own hull.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -14,6 +15,7 @@
 #include "game/builders/RaceScene.hpp"
 #include "game/content/RaceScreens.hpp"
 #include "game/race/Boat.hpp"
+#include "game/race/BoatLook.hpp"
 #include "support/EngineFixture.hpp"
 
 using namespace engine;
@@ -53,6 +55,25 @@ TEST_F(BotsPresetTest, HarderGroupsRaceSlickerHulls) {
         last = drag;
         Object::DestroyImmediate(root);
     }
+}
+
+// The race's dressing reaches the bots as it reaches the player's boat: every boat of a group is
+// dressed through it once, when it is set up.
+TEST_F(BotsPresetTest, EveryBotOfAGroupIsDressedThroughTheRacesDressing) {
+    std::vector<Boat*> dressed;
+    LevelBuilder::Dressing dressing;
+    dressing.player = [](BoatLook&) { ADD_FAILURE() << "a bot group has no player"; };
+    dressing.bot = [&](BoatLook& look) { dressed.push_back(look.boat()); };
+    RegisterBotsPreset(dressing);
+    GameObject* root = Resources::Instantiate("Difficulty/Normal");
+    ASSERT_TRUE(root);
+    std::vector<Boat*> bots = root->GetComponentsInChildren<Boat>();
+    ASSERT_FALSE(bots.empty());
+    EXPECT_TRUE(dressed.empty()) << "not before the boats are set up";
+    Frames(3);
+    std::sort(bots.begin(), bots.end());
+    std::sort(dressed.begin(), dressed.end());
+    EXPECT_EQ(dressed, bots);
 }
 
 }  // namespace
