@@ -226,25 +226,27 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
 
 // ---- the tools screen ------------------------------------------------------------------------
 
-UITools* BuildToolsScreen(Transform* canvas) {
+// The screen, and its button on the start screen (when there is one) with the mark of a new skin.
+UITools* BuildToolsScreen(Transform* canvas, Transform* startScreen, int daysPlayed) {
     auto* s = Screen<UITools>("UITools", canvas);
+    UITools::Widgets ui;
     Transform* t = s->transform();
     AddImage(Fill("Background", t),
              UISprites::Gradient(Color(0.25f, 0.71f, 0.95f, 1), Color(0.9f, 0.97f, 1, 1)), kWhite);
     GameObject* panel = Fill("Panel", t);
-    s->panel = Rt(panel);
+    ui.panel = Rt(panel);
     Transform* p = panel->transform();
     Label("Title", p, {0.5f, 1}, {0, -120}, {800, 130}, "TOOLS", 104, kWhite);
     Label("About", p, {0.5f, 1}, {0, -225}, {960, 70}, "Worn on your boat in the race", 44, kWhite);
 
     GameObject* grid = Node("Tool Grid", p, {0.5f, 0.5f}, {0, -20}, {960, 1000});
-    s->toolsGroup = grid->AddComponent<CanvasGroup>();
+    ui.toolsGroup = grid->AddComponent<CanvasGroup>();
     const int pageCount = std::max<int>(
         1, (static_cast<int>(Catalogue().size()) + UITools::kToolsPerPage - 1) / UITools::kToolsPerPage);
     for (int i = 0; i < pageCount; ++i) {
         GameObject* page = Node("Page " + std::to_string(i), grid->transform(), {0.5f, 0.5f},
                                 {static_cast<float>(i) * 1080, 0}, {960, 1000});
-        s->pages.emplace_back(Rt(page));
+        ui.pages.emplace_back(Rt(page));
     }
 
     // Under the grid: how far the player is on the days that open locked tools.
@@ -253,14 +255,14 @@ UITools* BuildToolsScreen(Transform* canvas) {
           "Day " + std::to_string(days) + " of play: locked tools open on their day", 40, kInk);
 
     GameObject* picker = Node("Skin Picker", p, {0.5f, 0.5f}, {0, -20}, {960, 1100});
-    s->choseSkinGroup = picker->AddComponent<CanvasGroup>();
-    s->toolNameText = Label("Tool Name", picker->transform(), {0.5f, 1}, {0, -10}, {900, 110}, "", 80, kInk);
+    ui.choseSkinGroup = picker->AddComponent<CanvasGroup>();
+    ui.toolNameText = Label("Tool Name", picker->transform(), {0.5f, 1}, {0, -10}, {900, 110}, "", 80, kInk);
     GameObject* skinPage = Node("Skins", picker->transform(), {0.5f, 0.5f}, {0, -40}, {960, 1000});
-    s->skinPages.emplace_back(Rt(skinPage));
+    ui.skinPages.emplace_back(Rt(skinPage));
     picker->SetActive(false);
 
-    s->toolHandlerPrefab = [](Transform* page) { return HandlerButton(page, false); };
-    s->skinHandlerPrefab = [](Transform* page) { return HandlerButton(page, true); };
+    ui.toolHandlerPrefab = [](Transform* page) { return HandlerButton(page, false); };
+    ui.skinHandlerPrefab = [](Transform* page) { return HandlerButton(page, true); };
 
     Button* back = BigButton("Back", picker->transform(), {0.5f, 0}, {0, -80}, {440, 140}, kDone, "BACK",
                              UISprites::GetIcon(UISprites::Icon::ArrowLeft));
@@ -270,6 +272,20 @@ UITools* BuildToolsScreen(Transform* canvas) {
     close->onClick.AddListener(s, [s] { s->Hide(); });
     // A confirm key leaves too, rather than pressing PLAY on the start screen under it.
     s->callToAction = close;
+
+    if (startScreen) {
+        // Beside the shop's button, clear of the title below them.
+        Button* open = BigButton("Tools", startScreen, {0, 1}, {430, -290}, {250, 110}, kDone, "TOOLS");
+        open->onClick.AddListener(s, [s] { s->Show(); });
+        GameObject* marker = Node("Tools Marker", open->transform(), {1, 1}, {-10, -10}, {64, 64});
+        AddImage(marker, UISprites::Circle(), kDanger)->raycastTarget = false;
+        AddText(Fill("Mark", marker->transform()), "!", 44, kWhite);
+        marker->SetActive(false);
+        ui.newToolMarker = Rt(marker);
+    }
+    UITools::Options options;
+    options.daysPlayed = daysPlayed;
+    s->Bind(std::move(ui), std::move(options));
     return s;
 }
 
@@ -277,6 +293,8 @@ UITools* BuildToolsScreen(Transform* canvas) {
 
 UIKeys* BuildKeys(Transform* canvas) {
     auto* k = Screen<UIKeys>("UIKeys", canvas);
+    UIKeys::Widgets ui;
+    UIKeys::Options options;
     k->canvas->blocksRaycasts = false;
     Transform* t = k->transform();
     // In the bars' band, left of the gems.
@@ -288,11 +306,11 @@ UIKeys* BuildKeys(Transform* canvas) {
         AddImage(slot, GameIcons::Get(GameIcons::Icon::Key), Color(0, 0, 0, 0.35f));
         Image* key = AddImage(Fill("Key", slot->transform()), GameIcons::Get(GameIcons::Icon::Key), kWhite);
         key->transform()->set_localScale(Vector3::zero());
-        k->unlockedKeysIcons.emplace_back(key);
+        ui.unlockedKeysIcons.emplace_back(key);
     }
-    k->keySprite = GameIcons::Get(GameIcons::Icon::Key);
+    options.keySprite = GameIcons::Get(GameIcons::Icon::Key);
     Ref<GameObject> barRef(bar);
-    k->addKeySfx = [](Transform* parent, Vector3 position) {
+    options.addKeySfx = [](Transform* parent, Vector3 position) {
         GameObject* burst = GameObject::Create("Key Burst", parent);
         auto* r = burst->AddComponent<RectTransform>();
         r->set_sizeDelta({180, 180});
@@ -300,6 +318,7 @@ UIKeys* BuildKeys(Transform* canvas) {
         AddImage(burst, UISprites::GetIcon(UISprites::Icon::Star), kGold)->raycastTarget = false;
         GameObject::Destroy(burst, 0.4f);
     };
+    k->Bind(std::move(ui), std::move(options));
     return k;
 }
 
@@ -349,7 +368,9 @@ UIChest* BuildChest(Transform* grid) {
 
 UIChestRoom* BuildChestRoom(Transform* canvas) {
     auto* r = Screen<UIChestRoom>("UIChestRoom", canvas);
-    r->chestRoomGroup = r->canvas;
+    UIChestRoom::Widgets ui;
+    UIChestRoom::Options options;
+    ui.chestRoomGroup = r->canvas;
     Transform* t = r->transform();
     AddImage(Fill("Background", t),
              UISprites::Gradient(Color(0.2f, 0.12f, 0.45f, 1), Color(0.09f, 0.07f, 0.22f, 1)), kWhite);
@@ -359,24 +380,24 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
     Button* close = BigButton("Close", t, {0, 1}, {90, kBarsY}, {110, 110}, Color(0, 0, 0, 0.3f), "",
                               UISprites::GetIcon(UISprites::Icon::Close));
     close->onClick.AddListener(r, [r] { r->CloseChestRoom(); });
-    r->closeButton = close;
+    ui.closeButton = close;
 
     // The best prize on show above the grid.
     GameObject* best = Node("Best Prize", t, {0.5f, 1}, {0, -395}, {560, 150});
     AddImage(best, UISprites::RoundedRect(48), Color(1, 1, 1, 0.12f), true);
     AddText(Node("Caption", best->transform(), {0, 0.5f}, {170, 0}, {300, 70}), "BEST PRIZE", 48, kGold);
-    r->bestTreasureIcon =
+    ui.bestTreasureIcon =
         AddImage(Node("Icon", best->transform(), {1, 0.5f}, {-95, 0}, {140, 140}), nullptr, kWhite);
-    r->bestRubies = AddImage(Node("Coins", best->transform(), {1, 0.5f}, {-95, 0}, {120, 120}),
+    ui.bestRubies = AddImage(Node("Coins", best->transform(), {1, 0.5f}, {-95, 0}, {120, 120}),
                              GameIcons::Get(GameIcons::Icon::Coin), kWhite);
 
     GameObject* grid = Node("Chests", t, {0.5f, 0.5f}, {0, 0}, {960, 860});
-    r->chestsGrid = Rt(grid);
-    r->chestPrefab = BuildChest;
+    ui.chestsGrid = Rt(grid);
+    options.chestPrefab = BuildChest;
 
     GameObject* choose = Node("Choose", t, {0.5f, 0}, {0, 420}, {900, 90});
-    r->choseChestGroup = choose->AddComponent<CanvasGroup>();
-    r->choseChestGroup->blocksRaycasts = false;
+    ui.choseChestGroup = choose->AddComponent<CanvasGroup>();
+    ui.choseChestGroup->blocksRaycasts = false;
     Label("Text", choose->transform(), {0.5f, 0.5f}, {0, 0}, {900, 90}, "Choose a chest!", 64, kWhite);
 
     GameObject* keys = Node("Keys", t, {0.5f, 0}, {0, 300}, {420, 130});
@@ -385,7 +406,7 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
         GameObject* slot = Node("Key " + std::to_string(i), keys->transform(), {0.5f, 0.5f},
                                 {(static_cast<float>(i) - 1) * 125, 0}, {110, 110});
         AddImage(Fill("Picture", slot->transform()), GameIcons::Get(GameIcons::Icon::Key), kWhite);
-        r->keysIcons.emplace_back(Rt(slot));
+        ui.keysIcons.emplace_back(Rt(slot));
     }
 
     UIPerfectButton* more = CtaButton("More Keys", t, {0.5f, 0}, {0, 300}, {620, 170}, kPlay, "+3 KEYS",
@@ -398,33 +419,34 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
             break;
         }
     more->button->onClick.AddListener(r, [r] { r->AddKeys_Watch(); });
-    r->GetKeyAD = more;
+    ui.GetKeyAD = more;
     Text* no = Label("No Thanks", t, {0.5f, 0}, {0, 150}, {500, 90}, "No thanks", 54, kWhite);
     no->gameObject()->AddComponent<Button>()->onClick.AddListener(r, [r] { r->CloseChestRoom(); });
-    r->noThanksText = no;
+    ui.noThanksText = no;
 
     // The prize pop-up.
     GameObject* popupGroup = Fill("Prize Popup", t);
-    r->treasurePopupGroup = popupGroup->AddComponent<CanvasGroup>();
+    ui.treasurePopupGroup = popupGroup->AddComponent<CanvasGroup>();
     AddImage(Fill("Dim", popupGroup->transform()), UISprites::Square(), Color(0.03f, 0.05f, 0.15f, 0.7f));
     GameObject* popup = Node("Card", popupGroup->transform(), {0.5f, 0.55f}, {0, 0}, {640, 720});
-    r->treasurePopup = Rt(popup);
+    ui.treasurePopup = Rt(popup);
     AddImage(popup, UISprites::RoundedRect(48), kPanel, true);
     AddText(Node("Title", popup->transform(), {0.5f, 1}, {0, -90}, {600, 100}), "BEST PRIZE!", 72, kInk);
     AddImage(Node("Glow", popup->transform(), {0.5f, 0.5f}, {0, 10}, {380, 380}), UISprites::Circle(),
              Color(1, 0.85f, 0.3f, 0.35f));
-    r->treasurePopupIcon =
+    ui.treasurePopupIcon =
         AddImage(Node("Icon", popup->transform(), {0.5f, 0.5f}, {0, 10}, {300, 300}), nullptr, kWhite);
     AddText(Node("About", popup->transform(), {0.5f, 0}, {0, 90}, {600, 70}), "A new tool skin, worn now", 40,
             kMuted);
     popupGroup->AddComponent<Button>()->onClick.AddListener(r, [r] { r->ClosePopup(); });
     popupGroup->SetActive(false);
 
-    r->chestTreasures = {{"Coins 25", GameIcons::Get(GameIcons::Icon::Coin), 25},
-                         {"Coins 50", GameIcons::Get(GameIcons::Icon::Coin), 50},
-                         {"Coins 75", GameIcons::Get(GameIcons::Icon::Coin), 75},
-                         {"Coins 100", GameIcons::Get(GameIcons::Icon::Coin), 100},
-                         {"Coins 150", GameIcons::Get(GameIcons::Icon::Coin), 150}};
+    options.chestTreasures = {{"Coins 25", GameIcons::Get(GameIcons::Icon::Coin), 25},
+                              {"Coins 50", GameIcons::Get(GameIcons::Icon::Coin), 50},
+                              {"Coins 75", GameIcons::Get(GameIcons::Icon::Coin), 75},
+                              {"Coins 100", GameIcons::Get(GameIcons::Icon::Coin), 100},
+                              {"Coins 150", GameIcons::Get(GameIcons::Icon::Coin), 150}};
+    r->Bind(std::move(ui), std::move(options));
     return r;
 }
 
@@ -433,14 +455,16 @@ UIChestRoom* BuildChestRoom(Transform* canvas) {
 template <class G>
 G* BuildGift(Transform* canvas, const std::string& name, const std::string& title) {
     auto* g = Screen<G>(name, canvas);
-    g->group = g->canvas;
+    UIGift::Widgets ui;
+    UIGift::Options options;
+    ui.group = g->canvas;
     Transform* t = g->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.03f, 0.1f, 0.22f, 0.96f));
-    g->header = Label("Title", t, {0.5f, 0.86f}, {0, 0}, {960, 160}, title, 96, kWhite);
+    ui.header = Label("Title", t, {0.5f, 0.86f}, {0, 0}, {960, 160}, title, 96, kWhite);
 
     // The box: its first child's first child holds the lid and the ribbon, which fly off as it opens.
     GameObject* box = Node("Gift", t, {0.5f, 0.4f}, {0, 0}, {200, 200});
-    g->gift = box->transform();
+    ui.gift = box->transform();
     GameObject* body = Node("Box", box->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200});
     GameObject* pieces = Node("Pieces", body->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200});
     AddImage(Node("Base", pieces->transform(), {0.5f, 0.5f}, {0, -25}, {160, 120}),
@@ -453,50 +477,51 @@ G* BuildGift(Transform* canvas, const std::string& name, const std::string& titl
              Color::FromHex("#FFD23F"));
 
     // A burst as the box opens, and a sparkle round it while it waits.
-    g->openGiftFX = UiParticles::Make(name + " Open");
-    UiParticles::Confetti(g->openGiftFX.get());
-    UiParticles::Place(g->openGiftFX.get(), Rt(box));
-    g->itemFX = UiParticles::Make(name + " Sparkle");
-    UiParticles::Sparkle(g->itemFX.get());
-    UiParticles::Place(g->itemFX.get(), Rt(box));
+    ui.openGiftFX = UiParticles::Make(name + " Open");
+    UiParticles::Confetti(ui.openGiftFX.get());
+    UiParticles::Place(ui.openGiftFX.get(), Rt(box));
+    ui.itemFX = UiParticles::Make(name + " Sparkle");
+    UiParticles::Sparkle(ui.itemFX.get());
+    UiParticles::Place(ui.itemFX.get(), Rt(box));
 
     // The content: rays, the prize, its amount or name.
     GameObject* content = Node("Treasure", t, {0.5f, 0.66f}, {0, 0}, {400, 400});
-    g->treasureCanvas = content->AddComponent<CanvasGroup>();
-    g->treasureCanvas->blocksRaycasts = false;
+    ui.treasureCanvas = content->AddComponent<CanvasGroup>();
+    ui.treasureCanvas->blocksRaycasts = false;
     GameObject* rays = Node("Rays", content->transform(), {0.5f, 0.5f}, {0, 0}, {760, 760});
     for (int i = 0; i < 12; ++i) {
         GameObject* ray = Node("Ray", rays->transform(), {0.5f, 0.5f}, {0, 0}, {36, 760});
         AddImage(ray, UISprites::RoundedRect(16), Color(1, 0.9f, 0.45f, 0.22f), true)->raycastTarget = false;
         ray->transform()->set_localRotation(Quaternion::Euler(0, 0, static_cast<float>(i) * 15));
     }
-    g->rays = Rt(rays);
+    ui.rays = Rt(rays);
     AddImage(Node("Glow", content->transform(), {0.5f, 0.5f}, {0, 0}, {300, 300}), UISprites::Circle(),
              Color(1, 1, 1, 0.25f));
-    g->treasureIcon =
+    ui.treasureIcon =
         AddImage(Node("Icon", content->transform(), {0.5f, 0.5f}, {0, 0}, {240, 240}), nullptr, kWhite);
     GameObject* amount = Node("Amount", content->transform(), {0.5f, 0.5f}, {0, -10}, {400, 160});
-    g->rubiesCountGroup = amount->AddComponent<CanvasGroup>();
-    g->RubiesIcon = AddImage(Node("Coin", amount->transform(), {0, 0.5f}, {70, 0}, {130, 130}),
+    ui.rubiesCountGroup = amount->AddComponent<CanvasGroup>();
+    ui.RubiesIcon = AddImage(Node("Coin", amount->transform(), {0, 0.5f}, {70, 0}, {130, 130}),
                              GameIcons::Get(GameIcons::Icon::Coin), kWhite);
-    g->rubiesText =
+    ui.rubiesText =
         AddText(Node("Count", amount->transform(), {0.5f, 0.5f}, {60, 0}, {270, 150}), "+0", 100, kGold);
     GameObject* name_ = Node("Name", t, {0.5f, 0.66f}, {0, -250}, {900, 110});
-    g->treasureTextCanvas = name_->AddComponent<CanvasGroup>();
-    g->treasureNameText = AddText(name_, "", 70, kWhite);
+    ui.treasureTextCanvas = name_->AddComponent<CanvasGroup>();
+    ui.treasureNameText = AddText(name_, "", 70, kWhite);
 
     GameObject* buttons = Node("Buttons", t, {0.5f, 0}, {0, 260}, {900, 360});
-    g->buttonCanvas = buttons->AddComponent<CanvasGroup>();
+    ui.buttonCanvas = buttons->AddComponent<CanvasGroup>();
     UIPerfectButton* open = CtaButton("Open", buttons->transform(), {0.5f, 1}, {0, -90}, {600, 170}, kPlay,
                                       "OPEN", UISprites::GetIcon(UISprites::Icon::Video));
     open->playOnAwake = false;
     open->button->onClick.AddListener(g, [g] { g->WatchAD(); });
-    g->adButton = open;
+    ui.adButton = open;
     Text* no =
         Label("No Thanks", buttons->transform(), {0.5f, 0}, {0, 60}, {500, 90}, "No thanks", 54, kWhite);
     no->gameObject()->AddComponent<Button>()->onClick.AddListener(g, [g] { g->Hide(); });
-    g->noThanks = no;
-    g->showDelay = 0.6f;
+    ui.noThanks = no;
+    options.showDelay = 0.6f;
+    g->Bind(std::move(ui), options);
     return g;
 }
 
@@ -640,7 +665,7 @@ void Build(UIManager* manager, Transform* canvas, Transform* startScreen) {
     UIKeys* keys = BuildKeys(canvas);
     // Today counts before the collection reads the days (and the screen says how many).
     const int daysPlayed = HC::Core::PlayDays::CountToday();
-    UITools* tools = BuildToolsScreen(canvas);
+    UITools* tools = BuildToolsScreen(canvas, startScreen, daysPlayed);
     UIChestRoom* room = BuildChestRoom(canvas);
     UIGift* gift = BuildGift<UIGift>(canvas, "UIGift", "FREE GIFT");
     UIExposedGift* exposed = BuildGift<UIExposedGift>(canvas, "UIExposedGift", "SURPRISE GIFT");
@@ -648,19 +673,8 @@ void Build(UIManager* manager, Transform* canvas, Transform* startScreen) {
         for (UIScreen* s : std::initializer_list<UIScreen*>{tools, keys, room, gift, exposed})
             manager->modules.emplace_back(s);
 
-    if (startScreen) {
-        // Beside the shop's button, clear of the title below them.
-        Button* open = BigButton("Tools", startScreen, {0, 1}, {430, -290}, {250, 110}, kDone, "TOOLS");
-        open->onClick.AddListener(tools, [tools] { tools->Show(); });
-        GameObject* marker = Node("Tools Marker", open->transform(), {1, 1}, {-10, -10}, {64, 64});
-        AddImage(marker, UISprites::Circle(), kDanger)->raycastTarget = false;
-        AddText(Fill("Mark", marker->transform()), "!", 44, kWhite);
-        marker->SetActive(false);
-        tools->newToolMarker = Rt(marker);
-    }
     // Loaded with the scene, before a gift or the chest room asks for a random skin.
-    tools->allTools = ToolScreens::BuildTools(Catalogue());
-    tools->daysPlayed = daysPlayed;
+    tools->SetTools(ToolScreens::BuildTools(Catalogue()));
     tools->Initialize();
     tools->onSkinsChanged.Add(tools, [] { Redress(); });
 
@@ -730,7 +744,7 @@ bool PressLink(Text* link) {
 
 // A key opens one closed chest, picked at random as a person would.
 bool OpenAChestWithAKey(UIChestRoom* r) {
-    if (!r->ready || r->collectedKeys <= 0) return false;
+    if (!r->ready() || r->collectedKeys() <= 0) return false;
     std::vector<UIChest*> closed = r->ClosedChests();
     if (closed.empty()) return false;
     closed[static_cast<size_t>(Random::Range(0, static_cast<int>(closed.size())))]->OpenChest();
@@ -754,7 +768,7 @@ void RegisterSteps(UIMetaFlow* flow) {
     keys.screen = false;
     keys.isDue = [](int) {
         UIKeys* k = UIKeys::Live();
-        return k && k->temporalKeys > 0;
+        return k && k->temporalKeys() > 0;
     };
     keys.open = [](std::function<void()> done) {
         const float seconds = AcceptRaceKeys();
@@ -784,7 +798,8 @@ void RegisterSteps(UIMetaFlow* flow) {
         UIChestRoom* r = UIChestRoom::Live();
         if (!r || !r->isOpen()) return false;
         if (OpenAChestWithAKey(r)) return true;
-        return r->GetKeyAD && PressIfReady(r->GetKeyAD->button.get());
+        UIPerfectButton* more = r->widgets().GetKeyAD.get();
+        return more && PressIfReady(more->button.get());
     };
     room.confirm = [](int) {
         UIChestRoom* r = UIChestRoom::Live();
@@ -794,7 +809,7 @@ void RegisterSteps(UIMetaFlow* flow) {
     room.skip = [] {
         UIChestRoom* r = UIChestRoom::Live();
         if (!r || !r->isOpen()) return false;
-        return OpenAChestWithAKey(r) || PressLink(r->noThanksText.get());
+        return OpenAChestWithAKey(r) || PressLink(r->widgets().noThanksText.get());
     };
     flow->Register(room);
 
@@ -810,11 +825,12 @@ void RegisterSteps(UIMetaFlow* flow) {
     };
     gift.take = [] {
         UIGift* g = ShownGift();
-        return g && !g->opening() && g->adButton && PressIfReady(g->adButton->button.get());
+        UIPerfectButton* open = g && !g->opening() ? g->widgets().adButton.get() : nullptr;
+        return open && PressIfReady(open->button.get());
     };
     gift.skip = [] {
         UIGift* g = ShownGift();
-        return g && !g->opening() && PressLink(g->noThanks.get());
+        return g && !g->opening() && PressLink(g->widgets().noThanks.get());
     };
     gift.confirm = [take = gift.take, skip = gift.skip](int pressed) {
         return pressed == 0 ? take() : skip();

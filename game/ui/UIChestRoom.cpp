@@ -111,7 +111,7 @@ void UIChest::OnPointerDown(ui::PointerEventData&) {
 
 void UIChest::OpenChest() {
     UIChestRoom* room = chestRoom.get();
-    if (isDone || !room || room->collectedKeys <= 0 || !room->ready) return;
+    if (isDone || !room || room->collectedKeys() <= 0 || !room->ready()) return;
     Play("chest_open");
     Haptics::Medium();
     isDone = true;
@@ -147,20 +147,25 @@ void UIChest::HideChest() {
 
 // ---- the room --------------------------------------------------------------------------------
 
+void UIChestRoom::Bind(Widgets widgets, Options options) {
+    widgets_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 UIChestRoom* UIChestRoom::Live() {
     return UIManager::GetModule<UIChestRoom>();
 }
 
-bool UIChestRoom::RollBestPrize(int attempt, int keysBefore, int stageID) {
-    if (attempt >= 2) return true;
-    if (attempt == 1) return Random::Range(0, 100) < 51;
+bool UIChestRoom::RollBestPrize(int attempt_, int keysBefore, int stageID) {
+    if (attempt_ >= 2) return true;
+    if (attempt_ == 1) return Random::Range(0, 100) < 51;
     const bool hit = Random::Range(0, 100) < 11;
     // On the first levels the last key of the first set always finds it, so a new player sees it.
     return hit || (keysBefore == 1 && stageID < 5);
 }
 
 void UIChestRoom::Awake() {
-    if (!currencyInterface) currencyInterface = Ref<Behaviour>(UserData::instance.get());
+    if (!currencyInterface_) currencyInterface_ = Ref<Behaviour>(UserData::instance.get());
     InitializeChestRoom();
 }
 
@@ -169,31 +174,31 @@ void UIChestRoom::OnEnable() {
 }
 
 void UIChestRoom::InitializeChestRoom() {
-    chests.clear();
-    Transform* grid = chestsGrid ? chestsGrid->transform() : transform();
+    chests_.clear();
+    Transform* grid = widgets_.chestsGrid ? widgets_.chestsGrid->transform() : transform();
     for (int i = 0; i < kChests; ++i) {
-        UIChest* chest =
-            chestPrefab ? chestPrefab(grid) : GameObject::Create("Chest", grid)->AddComponent<UIChest>();
+        UIChest* chest = options_.chestPrefab ? options_.chestPrefab(grid)
+                                              : GameObject::Create("Chest", grid)->AddComponent<UIChest>();
         if (!chest) continue;
         chest->chestRoom = this;
-        chests.emplace_back(chest);
+        chests_.emplace_back(chest);
     }
 }
 
 void UIChestRoom::Reset() {
-    bestRewardDone = false;
-    bestTreasure = nullptr;
-    if (noThanksText) {
-        noThanksText->color = Color(1, 1, 1, 0);
-        if (auto* b = noThanksText->GetComponent<ui::Button>()) b->interactable = false;
+    bestRewardDone_ = false;
+    bestTreasure_ = nullptr;
+    if (widgets_.noThanksText) {
+        widgets_.noThanksText->color = Color(1, 1, 1, 0);
+        if (auto* b = widgets_.noThanksText->GetComponent<ui::Button>()) b->interactable = false;
     }
-    if (choseChestGroup) choseChestGroup->alpha = 1;
-    if (GetKeyAD) GetKeyAD->transform()->set_localScale(Vector3::zero());
-    for (const Ref<UIChest>& c : chests)
+    if (widgets_.choseChestGroup) widgets_.choseChestGroup->alpha = 1;
+    if (widgets_.GetKeyAD) widgets_.GetKeyAD->transform()->set_localScale(Vector3::zero());
+    for (const Ref<UIChest>& c : chests_)
         if (c) c->ResetChest();
-    for (const Ref<ui::RectTransform>& icon : keysIcons)
+    for (const Ref<ui::RectTransform>& icon : widgets_.keysIcons)
         if (icon && icon->childCount() > 0) icon->GetChild(0)->set_localScale(Vector3::one());
-    if (treasurePopupGroup) treasurePopupGroup->gameObject()->SetActive(false);
+    if (widgets_.treasurePopupGroup) widgets_.treasurePopupGroup->gameObject()->SetActive(false);
 }
 
 void UIChestRoom::OpenChestRoom(const HC::Core::ISkin*) {
@@ -201,7 +206,7 @@ void UIChestRoom::OpenChestRoom(const HC::Core::ISkin*) {
     Play("chestRoom_open");
     open_ = true;
     gameObject()->SetActive(true);
-    if (CanvasGroup* g = chestRoomGroup ? chestRoomGroup.get() : canvas.get()) {
+    if (CanvasGroup* g = widgets_.chestRoomGroup ? widgets_.chestRoomGroup.get() : canvas.get()) {
         g->gameObject()->SetActive(true);
         Tweens::Kill(g);
         g->alpha = 0;
@@ -209,11 +214,11 @@ void UIChestRoom::OpenChestRoom(const HC::Core::ISkin*) {
         UITweens::Fade(g, 1, 0.8f).SetUpdate(true);
     }
     SetInterfaceOrthographic(true);
-    collectedKeys = kKeysPerSet;
-    for (size_t i = 0; i < chests.size(); ++i)
-        if (chests[i]) chests[i]->ShowChest(0.1f * static_cast<float>(i));
-    for (size_t i = 0; i < keysIcons.size(); ++i)
-        if (RectTransform* icon = keysIcons[i].get()) {
+    collectedKeys_ = kKeysPerSet;
+    for (size_t i = 0; i < chests_.size(); ++i)
+        if (chests_[i]) chests_[i]->ShowChest(0.1f * static_cast<float>(i));
+    for (size_t i = 0; i < widgets_.keysIcons.size(); ++i)
+        if (RectTransform* icon = widgets_.keysIcons[i].get()) {
             Tweens::Kill(icon);
             icon->set_localScale(Vector3::zero());
             Tweens::Scale(icon, 1.0f, 0.45f)
@@ -226,46 +231,46 @@ void UIChestRoom::OpenChestRoom(const HC::Core::ISkin*) {
         1.5f,
         [self] {
             if (!self) return;
-            self->ready = true;
+            self->ready_ = true;
             Play("chestRoom_showKeys");
         },
         true);
     UITools* tools = UITools::Live();
-    bestTreasure = tools ? tools->GetRandomSkin() : nullptr;
-    if (bestTreasure) {
-        if (bestTreasureIcon) {
-            bestTreasureIcon->sprite = bestTreasure->GetIcon();
-            bestTreasureIcon->gameObject()->SetActive(true);
+    bestTreasure_ = tools ? tools->GetRandomSkin() : nullptr;
+    if (bestTreasure_) {
+        if (widgets_.bestTreasureIcon) {
+            widgets_.bestTreasureIcon->sprite = bestTreasure_->GetIcon();
+            widgets_.bestTreasureIcon->gameObject()->SetActive(true);
         }
-        if (treasurePopupIcon) treasurePopupIcon->sprite = bestTreasure->GetIcon();
-        if (bestRubies) bestRubies->gameObject()->SetActive(false);
+        if (widgets_.treasurePopupIcon) widgets_.treasurePopupIcon->sprite = bestTreasure_->GetIcon();
+        if (widgets_.bestRubies) widgets_.bestRubies->gameObject()->SetActive(false);
     } else {
-        if (bestTreasureIcon) bestTreasureIcon->gameObject()->SetActive(false);
-        if (bestRubies) bestRubies->gameObject()->SetActive(true);
+        if (widgets_.bestTreasureIcon) widgets_.bestTreasureIcon->gameObject()->SetActive(false);
+        if (widgets_.bestRubies) widgets_.bestRubies->gameObject()->SetActive(true);
     }
 }
 
 void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
     if (!chest) return;
     HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
-    const bool hit = RollBestPrize(attempt, collectedKeys, stages ? stages->currentStageID : 0);
+    const bool hit = RollBestPrize(attempt_, collectedKeys_, stages ? stages->currentStageID : 0);
     Ref<UIChestRoom> self(this);
-    if (hit && bestTreasure && !bestRewardDone) {
-        chest->FillTreasure(bestTreasure->GetIcon(), 0);
+    if (hit && bestTreasure_ && !bestRewardDone_) {
+        chest->FillTreasure(bestTreasure_->GetIcon(), 0);
         if (UITools* tools = UITools::Live()) {
-            tools->UnlockSkin(bestTreasure.get(), true);
-            tools->SelectSkin(bestTreasure.get());
+            tools->UnlockSkin(bestTreasure_.get(), true);
+            tools->SelectSkin(bestTreasure_.get());
         }
-        bestRewardDone = true;
+        bestRewardDone_ = true;
         Tweens::DelayedCall(
             delay + 0.6f,
             [self] {
                 if (self) self->ShowPopup();
             },
             true);
-    } else if (!chestTreasures.empty()) {
-        const ChestTreasure& prize =
-            chestTreasures[static_cast<size_t>(Random::Range(0, static_cast<int>(chestTreasures.size())))];
+    } else if (!options_.chestTreasures.empty()) {
+        const ChestTreasure& prize = options_.chestTreasures[static_cast<size_t>(
+            Random::Range(0, static_cast<int>(options_.chestTreasures.size())))];
         chest->FillTreasure(prize.icon, static_cast<float>(prize.count));
         chest->chestTreasure = prize;
         Ref<UIChest> chestRef(chest);
@@ -274,7 +279,7 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
             delay + 0.2f,
             [self, chestRef, count] {
                 if (!self) return;
-                if (auto* wallet = dynamic_cast<ICurrency*>(self->currencyInterface.get()))
+                if (auto* wallet = dynamic_cast<ICurrency*>(self->currencyInterface_.get()))
                     wallet->AddMoneys(count, MoneyType::MainCurrency, 0);
                 if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>();
                     moneys && chestRef && chestRef->goldText)
@@ -283,12 +288,12 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
             },
             true);
     }
-    collectedKeys -= 1;
-    if (collectedKeys >= 0 && collectedKeys < static_cast<int>(keysIcons.size()))
-        if (RectTransform* icon = keysIcons[static_cast<size_t>(collectedKeys)].get())
+    collectedKeys_ -= 1;
+    if (collectedKeys_ >= 0 && collectedKeys_ < static_cast<int>(widgets_.keysIcons.size()))
+        if (RectTransform* icon = widgets_.keysIcons[static_cast<size_t>(collectedKeys_)].get())
             if (icon->childCount() > 0)
                 Tweens::Scale(icon->GetChild(0), 0.0f, 0.25f).SetDelay(0.3f).SetUpdate(true);
-    if (collectedKeys <= 0)
+    if (collectedKeys_ <= 0)
         Tweens::DelayedCall(
             delay + 0.5f,
             [self] {
@@ -301,27 +306,27 @@ void UIChestRoom::ShowOptions() {
     Ref<UIChestRoom> self(this);
     // The offer stands a while; a player who takes nothing is not left in an empty room.
     offerTried_ = false;
-    autoCloseTween.Kill();
-    autoCloseTween = Tweens::DelayedCall(
-        attempt >= 2 ? 1.7f : offerSeconds,
+    autoCloseTween_.Kill();
+    autoCloseTween_ = Tweens::DelayedCall(
+        attempt_ >= 2 ? 1.7f : options_.offerSeconds,
         [self] {
             if (self) self->CloseChestRoom();
         },
         true);
-    if (attempt >= 2) return;
-    if (UIPerfectButton* ad = GetKeyAD.get()) {
+    if (attempt_ >= 2) return;
+    if (UIPerfectButton* ad = widgets_.GetKeyAD.get()) {
         Ref<UIPerfectButton> adRef(ad);
         Tweens::Kill(ad->transform());
         Tweens::Scale(ad->transform(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete([adRef] {
             if (adRef) adRef->PlayAnimation(true);
         });
     }
-    if (choseChestGroup) UITweens::Fade(choseChestGroup.get(), 0, 0.35f).SetUpdate(true);
-    if (Text* no = noThanksText.get()) {
+    if (widgets_.choseChestGroup) UITweens::Fade(widgets_.choseChestGroup.get(), 0, 0.35f).SetUpdate(true);
+    if (Text* no = widgets_.noThanksText.get()) {
         Ref<Text> noRef(no);
         if (auto* b = no->GetComponent<ui::Button>()) b->interactable = false;
-        noThanksTween.Kill();
-        noThanksTween = Tweens::DelayedCall(
+        noThanksTween_.Kill();
+        noThanksTween_ = Tweens::DelayedCall(
             3.0f,
             [noRef] {
                 if (!noRef) return;
@@ -334,18 +339,19 @@ void UIChestRoom::ShowOptions() {
 
 void UIChestRoom::AddKeys_Watch() {
     // Two sets by video at most: the third set is the room's last.
-    if (attempt >= 2 || collectedKeys > 0 || !open_) return;
+    if (attempt_ >= 2 || collectedKeys_ > 0 || !open_) return;
     Ref<UIChestRoom> self(this);
     // The video holds the room open; if none comes, the offer stands again for its while.
-    autoCloseTween.Kill();
-    if (GetKeyAD && GetKeyAD->button) GetKeyAD->button->interactable = false;
+    autoCloseTween_.Kill();
+    if (widgets_.GetKeyAD && widgets_.GetKeyAD->button) widgets_.GetKeyAD->button->interactable = false;
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (!self) return;
             if (!success && self->open_) {
-                if (self->GetKeyAD && self->GetKeyAD->button) self->GetKeyAD->button->interactable = true;
-                self->autoCloseTween = Tweens::DelayedCall(
-                    self->offerSeconds,
+                if (self->widgets_.GetKeyAD && self->widgets_.GetKeyAD->button)
+                    self->widgets_.GetKeyAD->button->interactable = true;
+                self->autoCloseTween_ = Tweens::DelayedCall(
+                    self->options_.offerSeconds,
                     [self] {
                         if (self) self->CloseChestRoom();
                     },
@@ -357,27 +363,27 @@ void UIChestRoom::AddKeys_Watch() {
 }
 
 void UIChestRoom::AddKeys_Callback(bool success) {
-    if (!success || attempt >= 2) return;
-    if (UIPerfectButton* ad = GetKeyAD.get()) {
+    if (!success || attempt_ >= 2) return;
+    if (UIPerfectButton* ad = widgets_.GetKeyAD.get()) {
         Tweens::Kill(ad->transform());
         ad->StopAnimation(true);
         Tweens::Scale(ad->transform(), 0.0f, 0.35f).SetUpdate(true);
     }
-    if (Text* no = noThanksText.get()) {
+    if (Text* no = widgets_.noThanksText.get()) {
         Tweens::Kill(no);
         UITweens::Fade(no, 0, 0.35f).SetUpdate(true);
         if (auto* b = no->GetComponent<ui::Button>()) b->interactable = false;
     }
-    if (CanvasGroup* c = choseChestGroup.get()) {
+    if (CanvasGroup* c = widgets_.choseChestGroup.get()) {
         Tweens::Kill(c);
         UITweens::Fade(c, 1, 0.35f).SetUpdate(true);
     }
-    noThanksTween.Kill();
+    noThanksTween_.Kill();
     Play("chestRoom_showKeys");
-    attempt += 1;
-    collectedKeys = kKeysPerSet;
-    for (size_t i = 0; i < keysIcons.size(); ++i)
-        if (RectTransform* icon = keysIcons[i].get()) {
+    attempt_ += 1;
+    collectedKeys_ = kKeysPerSet;
+    for (size_t i = 0; i < widgets_.keysIcons.size(); ++i)
+        if (RectTransform* icon = widgets_.keysIcons[i].get()) {
             if (icon->childCount() > 0) icon->GetChild(0)->set_localScale(Vector3::one());
             Tweens::Kill(icon);
             icon->set_localScale(Vector3::zero());
@@ -389,18 +395,18 @@ void UIChestRoom::AddKeys_Callback(bool success) {
 }
 
 void UIChestRoom::ShowPopup() {
-    CanvasGroup* group = treasurePopupGroup.get();
-    if (!group || !bestTreasure) return;
+    CanvasGroup* group = widgets_.treasurePopupGroup.get();
+    if (!group || !bestTreasure_) return;
     group->gameObject()->SetActive(true);
     Tweens::Kill(group);
     group->alpha = 0;
     UITweens::Fade(group, 1, 0.35f).SetUpdate(true);
-    if (RectTransform* popup = treasurePopup.get()) {
+    if (RectTransform* popup = widgets_.treasurePopup.get()) {
         Tweens::Kill(popup);
         popup->set_localScale(Vector3::zero());
         Tweens::Scale(popup, 1.0f, 0.45f).SetEase(Ease::OutBack).SetUpdate(true);
     }
-    if (popupRays) popupRays->Play();
+    if (widgets_.popupRays) widgets_.popupRays->Play();
     Play("treasure_open");
     Haptics::Light();
     // The pop-up leaves by itself, so the room never waits on it.
@@ -408,11 +414,11 @@ void UIChestRoom::ShowPopup() {
 }
 
 void UIChestRoom::ClosePopup() {
-    CanvasGroup* group = treasurePopupGroup.get();
+    CanvasGroup* group = widgets_.treasurePopupGroup.get();
     if (!group || !group->gameObject()->activeSelf()) return;
     UITweens::Fade(group, 0, 0.35f).SetUpdate(true);
     Ref<CanvasGroup> groupRef(group);
-    if (RectTransform* popup = treasurePopup.get()) {
+    if (RectTransform* popup = widgets_.treasurePopup.get()) {
         Tweens::Kill(popup);
         Tweens::Scale(popup, 0.0f, 0.35f).SetDelay(0.1f).SetUpdate(true).OnComplete([groupRef] {
             if (groupRef) groupRef->gameObject()->SetActive(false);
@@ -425,20 +431,20 @@ void UIChestRoom::ClosePopup() {
 void UIChestRoom::CloseChestRoom() {
     if (!open_) return;
     open_ = false;
-    autoCloseTween.Kill();
-    EventsManager::SendEvent_gift("chestRoom", bestTreasure ? bestTreasure->GetName() : "money", 0);
+    autoCloseTween_.Kill();
+    EventsManager::SendEvent_gift("chestRoom", bestTreasure_ ? bestTreasure_->GetName() : "money", 0);
     if (UIKeys* keys = UIKeys::Live()) {
-        keys->collectedKeys = collectedKeys < 0 ? 0 : collectedKeys;
+        keys->ReturnKeys(collectedKeys_);
         keys->UpdateKeys(false);
     }
     SetInterfaceOrthographic(false);
     onChestRoomClose.Invoke();
     FadeMoneyCounter(0);
-    if (GetKeyAD) GetKeyAD->StopAnimation(true);
-    noThanksTween.Kill();
-    for (const Ref<UIChest>& c : chests)
+    if (widgets_.GetKeyAD) widgets_.GetKeyAD->StopAnimation(true);
+    noThanksTween_.Kill();
+    for (const Ref<UIChest>& c : chests_)
         if (c) c->HideChest();
-    CanvasGroup* g = chestRoomGroup ? chestRoomGroup.get() : canvas.get();
+    CanvasGroup* g = widgets_.chestRoomGroup ? widgets_.chestRoomGroup.get() : canvas.get();
     if (!g) {
         gameObject()->SetActive(false);
         return;
@@ -451,8 +457,8 @@ void UIChestRoom::CloseChestRoom() {
 }
 
 bool UIChestRoom::Confirm() {
-    if (!open_ || !ready) return false;
-    if (collectedKeys > 0) {
+    if (!open_ || !ready_) return false;
+    if (collectedKeys_ > 0) {
         std::vector<UIChest*> closed = ClosedChests();
         if (closed.empty()) return false;
         closed.front()->OpenChest();
@@ -462,7 +468,7 @@ bool UIChestRoom::Confirm() {
         CloseChestRoom();
         return true;
     }
-    UIPerfectButton* ad = GetKeyAD.get();
+    UIPerfectButton* ad = widgets_.GetKeyAD.get();
     if (!ad || !ad->button || !ad->button->IsInteractable() || ad->transform()->localScale().x < 0.9f)
         return false;
     offerTried_ = true;
@@ -472,7 +478,7 @@ bool UIChestRoom::Confirm() {
 
 std::vector<UIChest*> UIChestRoom::ClosedChests() const {
     std::vector<UIChest*> out;
-    for (const Ref<UIChest>& c : chests)
+    for (const Ref<UIChest>& c : chests_)
         if (c && !c->isDone) out.push_back(c.get());
     return out;
 }

@@ -61,35 +61,48 @@ public:
     static constexpr int kKeysPerSet = 3;
     static constexpr const char* kPlacement = "chest_room";
 
-    engine::Ref<engine::Behaviour> currencyInterface;
-    engine::Ref<engine::ui::CanvasGroup> chestRoomGroup;
-    engine::Ref<engine::ui::CanvasGroup> choseChestGroup;
-    engine::Ref<engine::ui::Text> noThanksText;
-    engine::Ref<engine::ui::RectTransform> chestsGrid;
-    std::vector<engine::Ref<engine::ui::RectTransform>> keysIcons;
-    engine::Ref<engine::ui::Image> bestTreasureIcon;
-    engine::Ref<engine::ui::Image> bestRubies;
-    engine::Ref<UIPerfectButton> GetKeyAD;
-    engine::Ref<engine::ui::CanvasGroup> treasurePopupGroup;
-    engine::Ref<engine::ui::RectTransform> treasurePopup;
-    engine::Ref<engine::ui::Image> treasurePopupIcon;
-    engine::Ref<engine::ParticleSystem> popupRays;
-    std::vector<ChestTreasure> chestTreasures;
-    // A fresh chest under the grid.
-    std::function<UIChest*(engine::Transform* grid)> chestPrefab;
-    bool ready = false;
-    int attempt = 0;
-    int collectedKeys = 0;
-    bool bestRewardDone = false;
-    std::vector<engine::Ref<UIChest>> chests;
-    std::shared_ptr<HC::Core::ISkin> bestTreasure;
+    // What the layout builds; the room takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> chestRoomGroup;
+        engine::Ref<engine::ui::CanvasGroup> choseChestGroup;
+        engine::Ref<engine::ui::Text> noThanksText;
+        engine::Ref<engine::ui::RectTransform> chestsGrid;
+        std::vector<engine::Ref<engine::ui::RectTransform>> keysIcons;
+        engine::Ref<engine::ui::Image> bestTreasureIcon;
+        engine::Ref<engine::ui::Image> bestRubies;
+        engine::Ref<UIPerfectButton> GetKeyAD;
+        engine::Ref<engine::ui::CanvasGroup> treasurePopupGroup;
+        engine::Ref<engine::ui::RectTransform> treasurePopup;
+        engine::Ref<engine::ui::Image> treasurePopupIcon;
+        engine::Ref<engine::ParticleSystem> popupRays;
+        // Leaves the room at any time; the keys left in it go back to the keys bar.
+        engine::Ref<engine::ui::Button> closeButton;
+    };
+    // The prizes and the chests, given with the widgets.
+    struct Options {
+        std::vector<ChestTreasure> chestTreasures;
+        // A fresh chest under the grid.
+        std::function<UIChest*(engine::Transform* grid)> chestPrefab;
+        // Seconds the offer of more keys stands, once the keys are spent, before the room closes by itself.
+        float offerSeconds = 6;
+    };
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return widgets_; }
+
     engine::Event<> onChestRoomClose;
-    engine::Tween noThanksTween;
-    // Leaves the room at any time; the keys left in it go back to the keys bar.
-    engine::Ref<engine::ui::Button> closeButton;
-    // Seconds the offer of more keys stands, once the keys are spent, before the room closes by itself.
-    float offerSeconds = 6;
-    engine::Tween autoCloseTween;
+
+    // The chests may be opened (the room has shown them).
+    bool ready() const { return ready_; }
+    // The set of keys being spent: 0 for the keys brought, 1 and 2 for the sets bought with videos.
+    int attempt() const { return attempt_; }
+    // Starts the visit's spending at set `set` (0 to 2); pictures of the best prize use the last set.
+    void SetAttempt(int set) { attempt_ = set; }
+    int collectedKeys() const { return collectedKeys_; }
+    bool bestRewardDone() const { return bestRewardDone_; }
+    const std::vector<engine::Ref<UIChest>>& chests() const { return chests_; }
+    // The best prize of this visit (a tool skin), or null when there is none.
+    const std::shared_ptr<HC::Core::ISkin>& bestTreasure() const { return bestTreasure_; }
 
     // The room of the live scene.
     static UIChestRoom* Live();
@@ -123,6 +136,17 @@ public:
     void OnEnable() override;
 
 private:
+    Widgets widgets_;
+    Options options_;
+    engine::Ref<engine::Behaviour> currencyInterface_;
+    bool ready_ = false;
+    int attempt_ = 0;
+    int collectedKeys_ = 0;
+    bool bestRewardDone_ = false;
+    std::vector<engine::Ref<UIChest>> chests_;
+    std::shared_ptr<HC::Core::ISkin> bestTreasure_;
+    engine::Tween noThanksTween_;
+    engine::Tween autoCloseTween_;
     bool open_ = false;
     bool offerTried_ = false;
 };

@@ -36,62 +36,62 @@ void UIFortuneWheel::Awake() {
 }
 
 void UIFortuneWheel::Bind(Widgets widgets, Options options) {
-    ui_ = std::move(widgets);
+    widgets_ = std::move(widgets);
     options_ = std::move(options);
 }
 
 bool UIFortuneWheel::isOpen() const {
-    return ui_.fortuneWheelGroup && ui_.fortuneWheelGroup->gameObject()->activeSelf();
+    return widgets_.fortuneWheelGroup && widgets_.fortuneWheelGroup->gameObject()->activeSelf();
 }
 
 void UIFortuneWheel::SetWheelAngle(float z) {
     wheelAngle_ = z;
-    if (ui_.wheel) ui_.wheel->set_localRotation(Quaternion::Euler(0, 0, z));
+    if (widgets_.wheel) widgets_.wheel->set_localRotation(Quaternion::Euler(0, 0, z));
 }
 
 void UIFortuneWheel::OpeningAnimation() {
     onOpening.Invoke();
-    if (ui_.rays) {
-        Tweens::Kill(ui_.rays.get());
-        Tweens::Rotate(ui_.rays.get(), Vector3(0, 0, 180), 12, RotateMode::FastBeyond360)
+    if (widgets_.rays) {
+        Tweens::Kill(widgets_.rays.get());
+        Tweens::Rotate(widgets_.rays.get(), Vector3(0, 0, 180), 12, RotateMode::FastBeyond360)
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Incremental);
     }
-    if (ui::CanvasGroup* g = ui_.fortuneWheelGroup.get()) {
+    if (ui::CanvasGroup* g = widgets_.fortuneWheelGroup.get()) {
         g->gameObject()->SetActive(true);
         g->alpha = 0;
         UITweens::Fade(g, 1, 0.3f);
     }
-    if (ui_.wheelText) {
-        ui_.wheelText->set_localScale(Vector3::zero());
-        Tweens::Scale(ui_.wheelText.get(), 1.0f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.1f);
+    if (widgets_.wheelText) {
+        widgets_.wheelText->set_localScale(Vector3::zero());
+        Tweens::Scale(widgets_.wheelText.get(), 1.0f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.1f);
     }
-    if (ui_.wheelRect) {
-        ui_.wheelRect->set_localScale(Vector3::zero());
-        Tweens::Scale(ui_.wheelRect.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.35f);
+    if (widgets_.wheelRect) {
+        widgets_.wheelRect->set_localScale(Vector3::zero());
+        Tweens::Scale(widgets_.wheelRect.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.35f);
     }
     Play("treasure_open");
 }
 
 void UIFortuneWheel::OpenWheelNotInstant() {
-    if (ui_.freeSpinButton) {
-        ui_.freeSpinButton->gameObject()->SetActive(true);
-        ui_.freeSpinButton->transform()->set_localScale(Vector3::one());
-        ui_.freeSpinButton->PlayAnimation(true);
+    if (widgets_.freeSpinButton) {
+        widgets_.freeSpinButton->gameObject()->SetActive(true);
+        widgets_.freeSpinButton->transform()->set_localScale(Vector3::one());
+        widgets_.freeSpinButton->PlayAnimation(true);
     }
-    if (ui_.spinButton) ui_.spinButton->gameObject()->SetActive(false);
+    if (widgets_.spinButton) widgets_.spinButton->gameObject()->SetActive(false);
     OpeningAnimation();
 }
 
 void UIFortuneWheel::OpenWheel() {
-    if (ui_.spinButton) ui_.spinButton->gameObject()->SetActive(true);
-    if (ui_.freeSpinButton) ui_.freeSpinButton->gameObject()->SetActive(false);
+    if (widgets_.spinButton) widgets_.spinButton->gameObject()->SetActive(true);
+    if (widgets_.freeSpinButton) widgets_.freeSpinButton->gameObject()->SetActive(false);
     if (isOpen()) {
         SpinWheel();
         return;
     }
     OpeningAnimation();
-    if (ui_.spinButton) ui_.spinButton->transform()->set_localScale(Vector3::zero());
+    if (widgets_.spinButton) widgets_.spinButton->transform()->set_localScale(Vector3::zero());
     Tweens::DelayedCall(0.7f, this, &UIFortuneWheel::SpinWheel, true).SetTarget(this);
 }
 
@@ -116,10 +116,10 @@ std::vector<int> UIFortuneWheel::BuildLot() const {
 }
 
 void UIFortuneWheel::SpinWheel() {
-    if (ui_.freeSpinButton && ui_.freeSpinButton->gameObject()->activeSelf())
-        HideButton(ui_.freeSpinButton.get());
-    HideButton(ui_.spinButton.get());
-    if (ui::Text* link = ui_.noThanksButton.get()) {
+    if (widgets_.freeSpinButton && widgets_.freeSpinButton->gameObject()->activeSelf())
+        HideButton(widgets_.freeSpinButton.get());
+    HideButton(widgets_.spinButton.get());
+    if (ui::Text* link = widgets_.noThanksButton.get()) {
         Tweens::Kill(link);
         Ref<ui::Text> ref(link);
         UITweens::Fade(link, 0, 0.2f).OnComplete([ref] { ShowObject(ref.get(), false); });
@@ -137,7 +137,7 @@ void UIFortuneWheel::SpinWheel() {
     const WheelTreasure win = options_.treasures[winner];
     const float a = Random::Range(win.angle.x, win.angle.y);
     spinsComplete_ += 1;
-    if (ui_.wheel) Tweens::Kill(ui_.wheel.get());
+    if (widgets_.wheel) Tweens::Kill(widgets_.wheel.get());
     // The wheel always starts a spin from its rest angle inside one turn, so every spin turns forward.
     SetWheelAngle(Mathf::Repeat(wheelAngle_, 360.0f));
     const float from = wheelAngle_;
@@ -145,7 +145,7 @@ void UIFortuneWheel::SpinWheel() {
     Ref<UIFortuneWheel> self(this);
     Tween spin = Tweens::Value(from, to, options_.spinDuration, [self](float z) {
                      if (self) self->SetWheelAngle(z);
-                 }).SetTarget(ui_.wheel ? static_cast<const Object*>(ui_.wheel.get()) : this);
+                 }).SetTarget(widgets_.wheel ? static_cast<const Object*>(widgets_.wheel.get()) : this);
     if (options_.spinWheelCurve.length() > 0)
         spin.SetEase(options_.spinWheelCurve);
     else
@@ -174,15 +174,15 @@ void UIFortuneWheel::TickAndPointer() {
         Play("UI_shop_select_slot");
         tickAngle_ = z;
     }
-    if (ui_.arrow) {
+    if (widgets_.arrow) {
         // Measured in the frame's own units, so the reach does not change with the window size.
-        const Transform* frame =
-            ui_.wheelRect ? static_cast<const Transform*>(ui_.wheelRect.get()) : ui_.arrow->parent();
+        const Transform* frame = widgets_.wheelRect ? static_cast<const Transform*>(widgets_.wheelRect.get())
+                                                    : widgets_.arrow->parent();
         auto local = [frame](const Transform* t) {
             return frame ? frame->InverseTransformPoint(t->position()) : t->position();
         };
-        const Vector3 tip = local(ui_.arrow.get());
-        for (const Ref<Transform>& peg : ui_.arrowTargets) {
+        const Vector3 tip = local(widgets_.arrow.get());
+        for (const Ref<Transform>& peg : widgets_.arrowTargets) {
             if (!peg) continue;
             if (Vector3::Distance(tip, local(peg.get())) >= options_.pegReach) continue;
             if (z > previousWheelAngle_)
@@ -193,7 +193,7 @@ void UIFortuneWheel::TickAndPointer() {
     }
     previousWheelAngle_ = z;
     pointerCurrent_ = HC::Core::Utilities::SmoothDamp(pointerCurrent_, pointerTarget_, rotationDamp_, 0.1f);
-    if (ui_.arrow) ui_.arrow->set_localRotation(Quaternion::Euler(0, 0, pointerCurrent_));
+    if (widgets_.arrow) widgets_.arrow->set_localRotation(Quaternion::Euler(0, 0, pointerCurrent_));
     const float step = 90 * Time::deltaTime();
     if (pointerTarget_ > 0) pointerTarget_ -= step;
     if (pointerTarget_ < 0) pointerTarget_ += step;
@@ -201,40 +201,41 @@ void UIFortuneWheel::TickAndPointer() {
 
 void UIFortuneWheel::GiveTreasure(const WheelTreasure& winner) {
     spinTimeLeft_ = 0;
-    if (ui_.treasureIcon) ui_.treasureIcon->transform()->set_localScale(Vector3::one());
-    if (ui::CanvasGroup* g = ui_.treasureGroup.get()) {
+    if (widgets_.treasureIcon) widgets_.treasureIcon->transform()->set_localScale(Vector3::one());
+    if (ui::CanvasGroup* g = widgets_.treasureGroup.get()) {
         g->gameObject()->SetActive(true);
         g->alpha = 0;
         UITweens::Fade(g, 1, 0.2f);
     }
-    if (ui_.treasureIcon && winner.icon) ui_.treasureIcon->sprite = winner.icon;
-    if (ui_.treasureBackground && winner.treasureBackground)
-        ui_.treasureBackground->sprite = winner.treasureBackground;
+    if (widgets_.treasureIcon && winner.icon) widgets_.treasureIcon->sprite = winner.icon;
+    if (widgets_.treasureBackground && winner.treasureBackground)
+        widgets_.treasureBackground->sprite = winner.treasureBackground;
     Haptics::Medium();
-    if (ui_.treasureRect) {
-        ui_.treasureRect->set_localScale(Vector3::zero());
-        Tweens::Scale(ui_.treasureRect.get(), 1.6f, 0.5f).SetEase(Ease::OutBack);
+    if (widgets_.treasureRect) {
+        widgets_.treasureRect->set_localScale(Vector3::zero());
+        Tweens::Scale(widgets_.treasureRect.get(), 1.6f, 0.5f).SetEase(Ease::OutBack);
     }
-    if (ui_.treasureInfo) {
-        ui_.treasureInfo->set_localScale(Vector3::zero());
-        Tweens::Scale(ui_.treasureInfo.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.2f);
+    if (widgets_.treasureInfo) {
+        widgets_.treasureInfo->set_localScale(Vector3::zero());
+        Tweens::Scale(widgets_.treasureInfo.get(), 1.0f, 0.5f).SetEase(Ease::OutBack).SetDelay(0.2f);
     }
-    if (ui_.treasureRays) {
-        Tweens::Kill(ui_.treasureRays.get());
-        Tweens::Rotate(ui_.treasureRays.get(), Vector3(0, 0, 180), 3, RotateMode::LocalAxisAdd)
+    if (widgets_.treasureRays) {
+        Tweens::Kill(widgets_.treasureRays.get());
+        Tweens::Rotate(widgets_.treasureRays.get(), Vector3(0, 0, 180), 3, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Incremental);
     }
     const bool gold = winner.treasureName.find("Gold") != std::string::npos;
     const bool ruby = !gold && winner.treasureName.find("Ruby") != std::string::npos;
-    if (ui::Text* text = ui_.treasureText.get()) {
+    if (ui::Text* text = widgets_.treasureText.get()) {
         Transform* t = text->transform();
         if (gold || ruby) {
             text->text = std::to_string(winner.count) + "     ";
             if (t->childCount() > 0) t->GetChild(0)->gameObject()->SetActive(gold);
             if (t->childCount() > 1) t->GetChild(1)->gameObject()->SetActive(ruby);
         } else if (winner.treasureName == "Character") {
-            if (ui_.treasureIcon) ui_.treasureIcon->transform()->set_localScale(Vector3::one() * 1.5f);
+            if (widgets_.treasureIcon)
+                widgets_.treasureIcon->transform()->set_localScale(Vector3::one() * 1.5f);
             text->fontSize = 35;
             text->text = "NEW CHARACTER UNLOCKED";
         } else if (winner.treasureName == "Board") {
@@ -250,12 +251,12 @@ void UIFortuneWheel::GiveTreasure(const WheelTreasure& winner) {
 }
 
 void UIFortuneWheel::CloseTreasure() {
-    if (ui::CanvasGroup* g = ui_.treasureGroup.get()) {
+    if (ui::CanvasGroup* g = widgets_.treasureGroup.get()) {
         Ref<ui::CanvasGroup> ref(g);
         UITweens::Fade(g, 0, 0.2f).OnComplete([ref] { ShowObject(ref.get(), false); });
     }
-    if (ui_.treasureRays) Tweens::Kill(ui_.treasureRays.get());
-    if (ui::Text* text = ui_.treasureText.get()) {
+    if (widgets_.treasureRays) Tweens::Kill(widgets_.treasureRays.get());
+    if (ui::Text* text = widgets_.treasureText.get()) {
         Transform* t = text->transform();
         for (int i = 0; i < 2 && i < t->childCount(); ++i)
             t->GetChild(i)->gameObject()->SetActive(false);
@@ -264,13 +265,13 @@ void UIFortuneWheel::CloseTreasure() {
         CloseWheel();
         return;
     }
-    if (UIPerfectButton* b = ui_.spinButton.get()) {
+    if (UIPerfectButton* b = widgets_.spinButton.get()) {
         b->gameObject()->SetActive(true);
         // Shrunk when the first spin started: grown back so the second spin can be seen and pressed.
         Tweens::Scale(b->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack);
         b->PlayAnimation(true);
     }
-    if (ui::Text* link = ui_.noThanksButton.get()) {
+    if (ui::Text* link = widgets_.noThanksButton.get()) {
         link->gameObject()->SetActive(true);
         link->color.a = 0;
         UITweens::Fade(link, 1, 0.3f).SetDelay(2);
@@ -278,11 +279,11 @@ void UIFortuneWheel::CloseTreasure() {
 }
 
 void UIFortuneWheel::CloseWheel() {
-    if (ui_.rays) Tweens::Kill(ui_.rays.get());
-    ShowObject(ui_.spinButton.get(), false);
-    ShowObject(ui_.freeSpinButton.get(), false);
+    if (widgets_.rays) Tweens::Kill(widgets_.rays.get());
+    ShowObject(widgets_.spinButton.get(), false);
+    ShowObject(widgets_.freeSpinButton.get(), false);
     spinTimeLeft_ = 0;
-    if (ui::CanvasGroup* g = ui_.fortuneWheelGroup.get()) {
+    if (ui::CanvasGroup* g = widgets_.fortuneWheelGroup.get()) {
         Ref<ui::CanvasGroup> ref(g);
         Ref<UIFortuneWheel> self(this);
         UITweens::Fade(g, 0, 0.5f).OnComplete([ref, self] {

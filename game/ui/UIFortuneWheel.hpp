@@ -68,7 +68,7 @@ public:
     };
 
     void Bind(Widgets widgets, Options options);
-    const Widgets& widgets() const { return ui_; }
+    const Widgets& widgets() const { return widgets_; }
     const Options& options() const { return options_; }
 
     // Comma-separated prize names left out of the draw; onOpening is the place to set them.
@@ -110,7 +110,7 @@ private:
     void SetWheelAngle(float z);
     static void HideButton(UIPerfectButton* button);
 
-    Widgets ui_;
+    Widgets widgets_;
     Options options_;
     std::string banned_;
     int spinsComplete_ = 0;

@@ -47,12 +47,17 @@ void SpinForever(Transform* t, float seconds) {
 
 // ---- the coin gift ---------------------------------------------------------------------------
 
+void UIGift::Bind(Widgets widgets, Options options) {
+    widgets_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 void UIGift::OnEnable() {
-    if (!currencyInterface) currencyInterface = Ref<Behaviour>(UserData::instance.get());
+    if (!currencyInterface_) currencyInterface_ = Ref<Behaviour>(UserData::instance.get());
     if (IsAvailable()) {
         FadeCanvas(UIManager::GetModule<UIMoneys>(), 0);
         FadeCanvas(UIKeys::Live(), 0);
-        InitializeGift(GetScreenName(), bestTreasure);
+        InitializeGift(GetScreenName(), bestTreasure_);
     } else {
         onGiftClose.Invoke();
         gameObject()->SetActive(false);
@@ -64,25 +69,25 @@ bool UIGift::IsAvailable() {
 }
 
 void UIGift::Reset() {
-    if (CanvasGroup* b = buttonCanvas.get()) {
+    if (CanvasGroup* b = widgets_.buttonCanvas.get()) {
         b->gameObject()->SetActive(true);
         b->interactable = true;
         b->alpha = 1;
     }
-    if (rubiesCountGroup) rubiesCountGroup->alpha = 1;
-    if (CanvasGroup* t = treasureCanvas.get()) {
+    if (widgets_.rubiesCountGroup) widgets_.rubiesCountGroup->alpha = 1;
+    if (CanvasGroup* t = widgets_.treasureCanvas.get()) {
         Tweens::Kill(t);
         Tweens::Kill(t->transform());
         t->alpha = 0;
         t->transform()->set_localScale(Vector3::zero());
     }
-    if (Text* no = noThanks.get()) {
+    if (Text* no = widgets_.noThanks.get()) {
         Tweens::Kill(no);
         no->color = Color(1, 1, 1, 0);
         if (auto* b = no->GetComponent<ui::Button>()) b->interactable = false;
     }
-    if (itemFX) itemFX->gameObject()->SetActive(true);
-    if (Transform* box = gift.get()) {
+    if (widgets_.itemFX) widgets_.itemFX->gameObject()->SetActive(true);
+    if (Transform* box = widgets_.gift.get()) {
         box->gameObject()->SetActive(true);
         box->set_localScale(Vector3::one());
         if (box->childCount() > 0 && box->GetChild(0)->childCount() > 0) {
@@ -99,13 +104,13 @@ void UIGift::Reset() {
 
 void UIGift::InitializeGift(const std::string& headerText, std::shared_ptr<HC::Core::ISkin> giftSkin) {
     Reset();
-    if (CanvasGroup* g = group ? group.get() : canvas.get()) {
+    if (CanvasGroup* g = widgets_.group ? widgets_.group.get() : canvas.get()) {
         Tweens::Kill(g);
         g->alpha = 0;
         UITweens::Fade(g, 1, 0.35f).SetUpdate(true);
     }
-    if (!headerText.empty() && header) header->text = headerText;
-    if (Transform* box = gift.get()) {
+    if (!headerText.empty() && widgets_.header) widgets_.header->text = headerText;
+    if (Transform* box = widgets_.gift.get()) {
         Tweens::Kill(box);
         box->set_localScale(Vector3::zero());
         box->set_localRotation(Quaternion::identity());
@@ -118,10 +123,10 @@ void UIGift::InitializeGift(const std::string& headerText, std::shared_ptr<HC::C
             .SetUpdate(true);
         if (auto* audio = Sound()) audio->PlayRapid("giftJump", 0.917f);
     }
-    if (itemFX) itemFX->Play();
-    if (adButton) adButton->PlayAnimation(true);
-    if (treasureTextCanvas) treasureTextCanvas->alpha = 0;
-    if (Text* no = noThanks.get()) {
+    if (widgets_.itemFX) widgets_.itemFX->Play();
+    if (widgets_.adButton) widgets_.adButton->PlayAnimation(true);
+    if (widgets_.treasureTextCanvas) widgets_.treasureTextCanvas->alpha = 0;
+    if (Text* no = widgets_.noThanks.get()) {
         Ref<Text> noRef(no);
         Tweens::DelayedCall(
             3.0f,
@@ -132,22 +137,22 @@ void UIGift::InitializeGift(const std::string& headerText, std::shared_ptr<HC::C
             },
             true);
     }
-    bestTreasure = std::move(giftSkin);
+    bestTreasure_ = std::move(giftSkin);
     TreasureLogic();
 }
 
 void UIGift::TreasureLogic() {
-    if (bestTreasure) {
-        if (treasureIcon) {
-            treasureIcon->gameObject()->SetActive(true);
-            treasureIcon->sprite = bestTreasure->GetIcon();
+    if (bestTreasure_) {
+        if (widgets_.treasureIcon) {
+            widgets_.treasureIcon->gameObject()->SetActive(true);
+            widgets_.treasureIcon->sprite = bestTreasure_->GetIcon();
         }
-        if (RubiesIcon) RubiesIcon->gameObject()->SetActive(false);
+        if (widgets_.RubiesIcon) widgets_.RubiesIcon->gameObject()->SetActive(false);
         return;
     }
-    if (treasureIcon) treasureIcon->gameObject()->SetActive(false);
-    moneysCount = Random::Range(kMinCoins, kMaxCoinsExclusive);
-    if (rubiesText) rubiesText->text = "+" + std::to_string(moneysCount);
+    if (widgets_.treasureIcon) widgets_.treasureIcon->gameObject()->SetActive(false);
+    moneysCount_ = Random::Range(kMinCoins, kMaxCoinsExclusive);
+    if (widgets_.rubiesText) widgets_.rubiesText->text = "+" + std::to_string(moneysCount_);
 }
 
 void UIGift::WatchAD() {
@@ -167,26 +172,26 @@ void UIGift::OpenGift(bool success) {
     }
     if (opening_ || closing_) return;
     opening_ = true;
-    if (Transform* box = gift.get()) {
+    if (Transform* box = widgets_.gift.get()) {
         Tweens::Kill(box);
-        if (giftAnimator) giftAnimator->SetTrigger("open");
+        if (widgets_.giftAnimator) widgets_.giftAnimator->SetTrigger("open");
         Play("giftOpen");
         if (auto* audio = Sound()) audio->StopRapidPlay();
     }
-    if (CanvasGroup* b = buttonCanvas.get()) {
+    if (CanvasGroup* b = widgets_.buttonCanvas.get()) {
         b->interactable = false;
         b->gameObject()->SetActive(false);
     }
-    Tweens::DelayedCall(showDelay, this, &UIGift::Reveal, true);
+    Tweens::DelayedCall(options_.showDelay, this, &UIGift::Reveal, true);
 }
 
 bool UIGift::ShowPreview(const HC::Core::ISkin* skin) {
-    if (!skin || temporalTreasurePreview || !treasurePreviewHolder) return false;
+    if (!skin || temporalTreasurePreview_ || !widgets_.treasurePreviewHolder) return false;
     SkinPrefab preview = skin->GetPreview();
     if (!preview) return false;
-    GameObject* model = preview(treasurePreviewHolder.get());
+    GameObject* model = preview(widgets_.treasurePreviewHolder.get());
     if (!model) return false;
-    temporalTreasurePreview = model;
+    temporalTreasurePreview_ = model;
     model->transform()->set_localScale(Vector3::zero());
     Tweens::Scale(model->transform(), 1.0f, 0.5f).SetUpdate(true);
     SpinForever(model->transform(), 3);
@@ -195,7 +200,7 @@ bool UIGift::ShowPreview(const HC::Core::ISkin* skin) {
 
 void UIGift::Reveal() {
     if (!opening_) return;
-    if (Transform* box = gift.get()) {
+    if (Transform* box = widgets_.gift.get()) {
         if (box->childCount() > 0 && box->GetChild(0)->childCount() > 0) {
             Transform* pieces = box->GetChild(0)->GetChild(0);
             for (int i = 0; i < pieces->childCount(); ++i)
@@ -211,19 +216,19 @@ void UIGift::Reveal() {
             },
             true);
     }
-    const bool model = treasurePreview && bestTreasure && ShowPreview(bestTreasure.get());
+    const bool model = treasurePreview_ && bestTreasure_ && ShowPreview(bestTreasure_.get());
     if (!model)
-        if (CanvasGroup* t = treasureCanvas.get()) {
+        if (CanvasGroup* t = widgets_.treasureCanvas.get()) {
             Tweens::Scale(t->transform(), 1.5f, 0.5f).SetEase(Ease::OutBack).SetUpdate(true);
             UITweens::Fade(t, 1, 0.5f).SetUpdate(true);
         }
-    if (treasureTextCanvas && bestTreasure) {
-        if (treasureNameText) treasureNameText->text = bestTreasure->GetName();
-        UITweens::Fade(treasureTextCanvas.get(), 1, 0.3f).SetUpdate(true);
+    if (widgets_.treasureTextCanvas && bestTreasure_) {
+        if (widgets_.treasureNameText) widgets_.treasureNameText->text = bestTreasure_->GetName();
+        UITweens::Fade(widgets_.treasureTextCanvas.get(), 1, 0.3f).SetUpdate(true);
     }
-    if (openGiftFX) openGiftFX->Play();
-    if (!bestTreasure) EventsManager::SendEvent_gift("moneyGift", std::to_string(moneysCount), 0);
-    if (RectTransform* r = rays.get()) {
+    if (widgets_.openGiftFX) widgets_.openGiftFX->Play();
+    if (!bestTreasure_) EventsManager::SendEvent_gift("moneyGift", std::to_string(moneysCount_), 0);
+    if (RectTransform* r = widgets_.rays.get()) {
         Tweens::Kill(r);
         Tweens::RotateLocal(r, Vector3(0, 0, 360), 5, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
@@ -236,13 +241,13 @@ void UIGift::Reveal() {
 }
 
 void UIGift::OpenGiftTreasure() {
-    if (ParticleSystem* fx = itemFX.get()) {
+    if (ParticleSystem* fx = widgets_.itemFX.get()) {
         fx->Stop(true);
         fx->gameObject()->SetActive(false);
     }
-    if (!bestTreasure)
-        if (auto* wallet = dynamic_cast<ICurrency*>(currencyInterface.get()))
-            wallet->AddMoneys(moneysCount, MoneyType::MainCurrency, 1.0f);
+    if (!bestTreasure_)
+        if (auto* wallet = dynamic_cast<ICurrency*>(currencyInterface_.get()))
+            wallet->AddMoneys(moneysCount_, MoneyType::MainCurrency, 1.0f);
     Play("moneyGet");
 }
 
@@ -251,43 +256,43 @@ void UIGift::Hide() {
     closing_ = true;
     opening_ = false;
     onGiftClose.Invoke();
-    if (Transform* box = gift.get()) {
+    if (Transform* box = widgets_.gift.get()) {
         if (auto* audio = Sound()) audio->StopRapidPlay();
         if (box->localScale().x != 0) {
             Tweens::Kill(box);
             Tweens::Scale(box, 0.0f, 0.2f).SetUpdate(true);
         }
     }
-    if (ParticleSystem* fx = itemFX.get()) {
+    if (ParticleSystem* fx = widgets_.itemFX.get()) {
         if (fx->gameObject()->activeSelf()) fx->gameObject()->SetActive(false);
         fx->Stop(true);
     }
-    if (GameObject* model = temporalTreasurePreview.get())
+    if (GameObject* model = temporalTreasurePreview_.get())
         if (model->transform()->localScale().x != 0) {
             Tweens::Kill(model->transform());
             Tweens::Scale(model->transform(), 0.0f, 0.2f).SetUpdate(true);
         }
-    if (buttonCanvas) buttonCanvas->interactable = false;
-    if (treasureCanvas) UITweens::Fade(treasureCanvas.get(), 0, 0.55f).SetUpdate(true);
+    if (widgets_.buttonCanvas) widgets_.buttonCanvas->interactable = false;
+    if (widgets_.treasureCanvas) UITweens::Fade(widgets_.treasureCanvas.get(), 0, 0.55f).SetUpdate(true);
     FadeCanvas(UIManager::GetModule<UIMoneys>(), 1);
     FadeCanvas(UIKeys::Live(), 1);
     Ref<UIGift> self(this);
     auto finish = [self] {
         if (!self) return;
-        if (self->gift) Tweens::Kill(self->gift.get());
-        if (GameObject* model = self->temporalTreasurePreview.get()) {
+        if (self->widgets_.gift) Tweens::Kill(self->widgets_.gift.get());
+        if (GameObject* model = self->temporalTreasurePreview_.get()) {
             Tweens::Kill(model->transform());
             GameObject::Destroy(model);
         }
-        self->temporalTreasurePreview = nullptr;
+        self->temporalTreasurePreview_ = nullptr;
         self->gameObject()->SetActive(false);
-        if (self->treasureIcon) self->treasureIcon->gameObject()->SetActive(true);
-        if (self->RubiesIcon) self->RubiesIcon->gameObject()->SetActive(true);
-        if (self->rays) Tweens::Kill(self->rays.get());
-        if (self->adButton) self->adButton->StopAnimation(true);
+        if (self->widgets_.treasureIcon) self->widgets_.treasureIcon->gameObject()->SetActive(true);
+        if (self->widgets_.RubiesIcon) self->widgets_.RubiesIcon->gameObject()->SetActive(true);
+        if (self->widgets_.rays) Tweens::Kill(self->widgets_.rays.get());
+        if (self->widgets_.adButton) self->widgets_.adButton->StopAnimation(true);
         self->closing_ = false;
     };
-    if (CanvasGroup* g = group ? group.get() : canvas.get())
+    if (CanvasGroup* g = widgets_.group ? widgets_.group.get() : canvas.get())
         UITweens::Fade(g, 0, 0.55f).SetUpdate(true).OnComplete(finish);
     else
         finish();
@@ -302,65 +307,65 @@ const std::vector<std::string>& UIExposedGift::BannedSkins() {
 
 bool UIExposedGift::IsAvailable() {
     UITools* tools = UITools::Live();
-    bestTreasure = tools ? tools->GetRandomSkin() : nullptr;
-    return bestTreasure != nullptr;
+    bestTreasure_ = tools ? tools->GetRandomSkin() : nullptr;
+    return bestTreasure_ != nullptr;
 }
 
 void UIExposedGift::Reset() {
     UIGift::Reset();
-    if (treasureIcon) treasureIcon->gameObject()->SetActive(true);
-    if (RubiesIcon) RubiesIcon->gameObject()->SetActive(false);
-    if (rays) rays->gameObject()->SetActive(false);
-    if (CanvasGroup* t = treasureCanvas.get()) {
+    if (widgets_.treasureIcon) widgets_.treasureIcon->gameObject()->SetActive(true);
+    if (widgets_.RubiesIcon) widgets_.RubiesIcon->gameObject()->SetActive(false);
+    if (widgets_.rays) widgets_.rays->gameObject()->SetActive(false);
+    if (CanvasGroup* t = widgets_.treasureCanvas.get()) {
         t->alpha = 1;
         t->transform()->set_localScale(Vector3::one());
     }
-    if (rubiesCountGroup) rubiesCountGroup->alpha = 0;
+    if (widgets_.rubiesCountGroup) widgets_.rubiesCountGroup->alpha = 0;
 }
 
 void UIExposedGift::TreasureLogic() {
     Play("exposedGift_show");
     UITools* tools = UITools::Live();
-    bestTreasure = tools ? tools->GetRandomSkin(&BannedSkins()) : nullptr;
-    if (!bestTreasure) {
+    bestTreasure_ = tools ? tools->GetRandomSkin(&BannedSkins()) : nullptr;
+    if (!bestTreasure_) {
         // Only banned skins are left: the gift holds coins instead, shown before opening like a skin.
-        if (rubiesCountGroup) rubiesCountGroup->alpha = 1;
-        if (RubiesIcon) RubiesIcon->gameObject()->SetActive(true);
+        if (widgets_.rubiesCountGroup) widgets_.rubiesCountGroup->alpha = 1;
+        if (widgets_.RubiesIcon) widgets_.RubiesIcon->gameObject()->SetActive(true);
         UIGift::TreasureLogic();
-        if (treasureNameText) treasureNameText->text = "";
+        if (widgets_.treasureNameText) widgets_.treasureNameText->text = "";
         return;
     }
-    if (treasureNameText) treasureNameText->text = bestTreasure->GetName();
-    if (treasureTextCanvas) treasureTextCanvas->alpha = 1;
-    if (ShowPreview(bestTreasure.get())) {
-        if (treasureIcon) treasureIcon->gameObject()->SetActive(false);
-    } else if (treasureIcon) {
-        treasureIcon->sprite = bestTreasure->GetIcon();
+    if (widgets_.treasureNameText) widgets_.treasureNameText->text = bestTreasure_->GetName();
+    if (widgets_.treasureTextCanvas) widgets_.treasureTextCanvas->alpha = 1;
+    if (ShowPreview(bestTreasure_.get())) {
+        if (widgets_.treasureIcon) widgets_.treasureIcon->gameObject()->SetActive(false);
+    } else if (widgets_.treasureIcon) {
+        widgets_.treasureIcon->sprite = bestTreasure_->GetIcon();
     }
 }
 
 void UIExposedGift::OpenGiftTreasure() {
     Play("treasure_open");
-    if (!bestTreasure) {
+    if (!bestTreasure_) {
         UIGift::OpenGiftTreasure();
         return;
     }
     if (UITools* tools = UITools::Live()) {
-        tools->UnlockSkin(bestTreasure.get(), true);
-        tools->SelectSkin(bestTreasure.get());
+        tools->UnlockSkin(bestTreasure_.get(), true);
+        tools->SelectSkin(bestTreasure_.get());
     }
-    if (ParticleSystem* fx = itemFX.get()) {
-        previousColor = fx->main.startColor.color();
+    if (ParticleSystem* fx = widgets_.itemFX.get()) {
+        previousColor_ = fx->main.startColor.color();
         Tweens::Value(0, 1, 0.3f,
                       [this, fx](float t) {
                           fx->main.startColor =
-                              ParticleSystem::MinMaxGradient(Color::Lerp(previousColor, Color::white(), t));
+                              ParticleSystem::MinMaxGradient(Color::Lerp(previousColor_, Color::white(), t));
                       })
             .SetTarget(fx)
             .SetUpdate(true);
     }
-    opened = true;
-    if (GameObject* model = temporalTreasurePreview.get()) {
+    opened_ = true;
+    if (GameObject* model = temporalTreasurePreview_.get()) {
         Transform* t = model->transform();
         Tweens::Scale(t, 1.3f, 0.6f).SetEase(Ease::OutBack, 6).SetUpdate(true);
         Tweens::Scale(t, 0.0f, 0.3f).SetDelay(2.5f).SetUpdate(true);
@@ -369,11 +374,11 @@ void UIExposedGift::OpenGiftTreasure() {
 
 void UIExposedGift::Hide() {
     UIGift::Hide();
-    if (opened) {
-        if (ParticleSystem* fx = itemFX.get()) {
-            fx->main.startColor = ParticleSystem::MinMaxGradient(previousColor);
+    if (opened_) {
+        if (ParticleSystem* fx = widgets_.itemFX.get()) {
+            fx->main.startColor = ParticleSystem::MinMaxGradient(previousColor_);
             fx->main.simulationSpeed = 1;
         }
-        opened = false;
+        opened_ = false;
     }
 }

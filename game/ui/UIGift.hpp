@@ -23,32 +23,42 @@ public:
     static constexpr int kMinCoins = 300;
     static constexpr int kMaxCoinsExclusive = 450;
 
-    engine::Ref<engine::Behaviour> currencyInterface;
-    engine::Ref<engine::ui::CanvasGroup> group;
-    engine::Ref<engine::ui::Text> header;
-    engine::Ref<engine::ui::CanvasGroup> buttonCanvas;
-    engine::Ref<UIPerfectButton> adButton;
-    engine::Ref<engine::ui::Text> noThanks;
-    // The box; its first child's first child holds the lid and wrapping pieces.
-    engine::Ref<engine::Transform> gift;
-    engine::Ref<engine::Animator> giftAnimator;
-    engine::Ref<engine::ParticleSystem> openGiftFX;
-    engine::Ref<engine::ParticleSystem> itemFX;
-    engine::Ref<engine::ui::CanvasGroup> treasureCanvas;
-    engine::Ref<engine::ui::Image> treasureIcon;
-    engine::Ref<engine::ui::Image> RubiesIcon;
-    engine::Ref<engine::ui::CanvasGroup> rubiesCountGroup;
-    engine::Ref<engine::ui::RectTransform> rays;
-    engine::Ref<engine::ui::Text> rubiesText;
-    engine::Ref<engine::ui::Text> treasureNameText;
-    engine::Ref<engine::ui::CanvasGroup> treasureTextCanvas;
-    bool treasurePreview = false;
-    engine::Ref<engine::Transform> treasurePreviewHolder;
-    std::shared_ptr<HC::Core::ISkin> bestTreasure;
-    int moneysCount = 0;
-    float showDelay = 0.6f;
-    engine::Ref<engine::GameObject> temporalTreasurePreview;
+    // What the layout builds; the gift takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> group;
+        engine::Ref<engine::ui::Text> header;
+        engine::Ref<engine::ui::CanvasGroup> buttonCanvas;
+        engine::Ref<UIPerfectButton> adButton;
+        engine::Ref<engine::ui::Text> noThanks;
+        // The box; its first child's first child holds the lid and wrapping pieces.
+        engine::Ref<engine::Transform> gift;
+        engine::Ref<engine::Animator> giftAnimator;
+        engine::Ref<engine::ParticleSystem> openGiftFX;
+        engine::Ref<engine::ParticleSystem> itemFX;
+        engine::Ref<engine::ui::CanvasGroup> treasureCanvas;
+        engine::Ref<engine::ui::Image> treasureIcon;
+        engine::Ref<engine::ui::Image> RubiesIcon;
+        engine::Ref<engine::ui::CanvasGroup> rubiesCountGroup;
+        engine::Ref<engine::ui::RectTransform> rays;
+        engine::Ref<engine::ui::Text> rubiesText;
+        engine::Ref<engine::ui::Text> treasureNameText;
+        engine::Ref<engine::ui::CanvasGroup> treasureTextCanvas;
+        engine::Ref<engine::Transform> treasurePreviewHolder;
+    };
+    struct Options {
+        // Seconds from the video's answer to the box opening.
+        float showDelay = 0.6f;
+    };
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return widgets_; }
+
     engine::Event<> onGiftClose;
+
+    // The skin inside (the exposed gift's), or null for a gift of coins.
+    const std::shared_ptr<HC::Core::ISkin>& bestTreasure() const { return bestTreasure_; }
+    // The coins inside a coin gift.
+    int moneysCount() const { return moneysCount_; }
 
     void OnEnable() override;
     virtual bool IsAvailable();
@@ -66,6 +76,14 @@ public:
     bool opening() const { return opening_; }
 
 protected:
+    Widgets widgets_;
+    Options options_;
+    engine::Ref<engine::Behaviour> currencyInterface_;
+    bool treasurePreview_ = false;
+    std::shared_ptr<HC::Core::ISkin> bestTreasure_;
+    int moneysCount_ = 0;
+    engine::Ref<engine::GameObject> temporalTreasurePreview_;
+
     void Reveal();
     // A turning model of the skin under treasurePreviewHolder; false when it has none.
     bool ShowPreview(const HC::Core::ISkin* skin);
@@ -78,12 +96,13 @@ public:
     // The names never given by this gift.
     static const std::vector<std::string>& BannedSkins();
 
-    engine::Color previousColor = engine::Color::white();
-    bool opened = false;
-
     bool IsAvailable() override;
     void Reset() override;
     void TreasureLogic() override;
     void OpenGiftTreasure() override;
     void Hide() override;
+
+private:
+    engine::Color previousColor_ = engine::Color::white();
+    bool opened_ = false;
 };

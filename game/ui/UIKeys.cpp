@@ -17,6 +17,11 @@
 using namespace engine;
 using namespace engine::ui;
 
+void UIKeys::Bind(Widgets widgets, Options options) {
+    widgets_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 UIKeys* UIKeys::Live() {
     return UIManager::GetModule<UIKeys>();
 }
@@ -27,10 +32,10 @@ int UIKeys::ReadStoredKeys() {
 
 void UIKeys::Awake() {
     if (HC::Core::User* user = HC::Core::User::instance.get())
-        user->onApplicationSaved.Add(this, [this] { PlayerPrefs::SetInt(kKeysKey, collectedKeys); });
-    collectedKeys = ReadStoredKeys();
+        user->onApplicationSaved.Add(this, [this] { PlayerPrefs::SetInt(kKeysKey, collectedKeys_); });
+    collectedKeys_ = ReadStoredKeys();
     // Every key the player's boat picks up in this race waits here until the race is won.
-    Key::onPickedUp.Add(this, [this] { ++temporalKeys; });
+    Key::onPickedUp.Add(this, [this] { AddRaceKey(); });
 }
 
 void UIKeys::Start() {
@@ -42,15 +47,15 @@ bool UIKeys::RequestKey(int) const {
 }
 
 void UIKeys::UpdateKeys(bool sfx) {
-    const int count = static_cast<int>(unlockedKeysIcons.size());
-    collectedKeys = std::clamp(collectedKeys, 0, kMaxKeys);
-    for (int i = collectedKeys; i < count; ++i)
-        if (Image* icon = unlockedKeysIcons[static_cast<size_t>(i)].get()) {
+    const int count = static_cast<int>(widgets_.unlockedKeysIcons.size());
+    collectedKeys_ = std::clamp(collectedKeys_, 0, kMaxKeys);
+    for (int i = collectedKeys_; i < count; ++i)
+        if (Image* icon = widgets_.unlockedKeysIcons[static_cast<size_t>(i)].get()) {
             Tweens::Kill(icon->transform());
             icon->transform()->set_localScale(Vector3::zero());
         }
-    for (int i = std::max(0, lastCollectedKeys); i < collectedKeys && i < count; ++i) {
-        Ref<Image> icon = unlockedKeysIcons[static_cast<size_t>(i)];
+    for (int i = std::max(0, lastCollectedKeys_); i < collectedKeys_ && i < count; ++i) {
+        Ref<Image> icon = widgets_.unlockedKeysIcons[static_cast<size_t>(i)];
         if (!icon) continue;
         if (!sfx) {
             icon->transform()->set_localScale(Vector3::one());
@@ -62,17 +67,18 @@ void UIKeys::UpdateKeys(bool sfx) {
             [self, icon] {
                 if (!self || !icon) return;
                 Tweens::Scale(icon->transform(), 1.0f, 0.2f).SetUpdate(true);
-                if (self->addKeySfx) self->addKeySfx(self->transform(), icon->transform()->position());
+                if (self->options_.addKeySfx)
+                    self->options_.addKeySfx(self->transform(), icon->transform()->position());
                 if (auto* audio = HC::Core::AudioHandler::instance.get()) audio->PlayClip("key_UIReveal");
             },
             true);
     }
-    lastCollectedKeys = collectedKeys;
+    lastCollectedKeys_ = collectedKeys_;
 }
 
 GameObject* UIKeys::SpawnKey(Transform* spawnPoint) {
-    if (!keyPrefab || !spawnPoint) return nullptr;
-    GameObject* key = keyPrefab();
+    if (!options_.keyPrefab || !spawnPoint) return nullptr;
+    GameObject* key = options_.keyPrefab();
     if (key) {
         key->transform()->set_position(spawnPoint->position());
         key->transform()->set_rotation(spawnPoint->rotation());
@@ -89,17 +95,17 @@ void UIKeys::Show() {
 }
 
 void UIKeys::AcceptTemporalKey() {
-    collectedKeys = std::clamp(collectedKeys + temporalKeys, 0, kMaxKeys);
-    temporalKeys = 0;
+    collectedKeys_ = std::clamp(collectedKeys_ + temporalKeys_, 0, kMaxKeys);
+    temporalKeys_ = 0;
 }
 
 void UIKeys::FlyKey(Vector3 worldKeyPoint) {
-    const int i = collectedKeys;
+    const int i = collectedKeys_;
     if (i >= kMaxKeys) return;
-    collectedKeys += 1;
-    lastCollectedKeys = collectedKeys;
-    if (i >= static_cast<int>(unlockedKeysIcons.size())) return;
-    Ref<Image> icon = unlockedKeysIcons[static_cast<size_t>(i)];
+    collectedKeys_ += 1;
+    lastCollectedKeys_ = collectedKeys_;
+    if (i >= static_cast<int>(widgets_.unlockedKeysIcons.size())) return;
+    Ref<Image> icon = widgets_.unlockedKeysIcons[static_cast<size_t>(i)];
     if (!icon) return;
     auto* rect = dynamic_cast<ui::RectTransform*>(icon->transform());
     if (UIEffects* effects = UIEffects::instance.get(); effects && rect) {
@@ -110,7 +116,7 @@ void UIKeys::FlyKey(Vector3 worldKeyPoint) {
                                                             cameras ? cameras->mainCamera.get() : nullptr,
                                                             cameras ? cameras->uiCamera.get() : nullptr);
         }
-        effects->FlyObject(rect, 1.0f, keySprite, start, 720);
+        effects->FlyObject(rect, 1.0f, options_.keySprite, start, 720);
     }
     Tweens::DelayedCall(
         0.975f,
@@ -125,8 +131,8 @@ void UIKeys::FlyKey(Vector3 worldKeyPoint) {
 }
 
 float UIKeys::AcceptTemporalKeysFlying(Vector3 worldKeyPoint) {
-    const int flying = std::min(temporalKeys, kMaxKeys - collectedKeys);
-    temporalKeys = 0;
+    const int flying = std::min(temporalKeys_, kMaxKeys - collectedKeys_);
+    temporalKeys_ = 0;
     Ref<UIKeys> self(this);
     for (int k = 0; k < flying; ++k) {
         if (k == 0) {

@@ -12,7 +12,7 @@ using namespace engine;
 using namespace engine::ui;
 
 void UILeaguesProgress::Bind(Widgets widgets, Options options) {
-    ui_ = std::move(widgets);
+    widgets_ = std::move(widgets);
     options_ = std::move(options);
 }
 
@@ -23,8 +23,8 @@ GameObject* UILeaguesProgress::Holder(Image* point) {
 }
 
 Image* UILeaguesProgress::Point(int index) const {
-    if (index < 0 || index >= static_cast<int>(ui_.levelsPointsFill.size())) return nullptr;
-    return ui_.levelsPointsFill[static_cast<size_t>(index)].get();
+    if (index < 0 || index >= static_cast<int>(widgets_.levelsPointsFill.size())) return nullptr;
+    return widgets_.levelsPointsFill[static_cast<size_t>(index)].get();
 }
 
 void UILeaguesProgress::KillPoint(Image* point) {
@@ -60,8 +60,9 @@ void UILeaguesProgress::CalculateLeagues(int currentLevel) {
     const int first = currentLevel + 1 - level_;
     for (int i = 0; i < length; ++i)
         levelNumbers_.push_back(first + i);
-    for (size_t i = 0; i < ui_.levelsPointsFill.size(); ++i)
-        if (GameObject* h = Holder(ui_.levelsPointsFill[i].get())) h->SetActive(static_cast<int>(i) < length);
+    for (size_t i = 0; i < widgets_.levelsPointsFill.size(); ++i)
+        if (GameObject* h = Holder(widgets_.levelsPointsFill[i].get()))
+            h->SetActive(static_cast<int>(i) < length);
     const int skins = static_cast<int>(stageSkins_.size());
     if (skins > 0 && league_ > skins - 1) {
         loops_ = league_ / skins;
@@ -75,29 +76,30 @@ int UILeaguesProgress::GetLevelInLeague(int lvl) const {
 }
 
 void UILeaguesProgress::InitializeUI(int currentLevel) {
-    for (const auto& p : ui_.levelsPointsFill)
+    for (const auto& p : widgets_.levelsPointsFill)
         if (Image* img = p.get()) img->color = Color(1, 1, 1, 0);
     if (Image* pulsing = currentLevelImage_.get()) {
         pulsing->sprite = options_.completeSprite;
         KillPoint(pulsing);
         currentLevelImage_ = nullptr;
     }
-    if (ui_.levelText) ui_.levelText->text = "LEVEL " + std::to_string(currentLevel + 1);
+    if (widgets_.levelText) widgets_.levelText->text = "LEVEL " + std::to_string(currentLevel + 1);
     CalculateLeagues(currentLevel);
     const int skins = static_cast<int>(stageSkins_.size());
     if (skins > 0) {
-        if (ui_.currentSkin) ui_.currentSkin->sprite = stageSkins_[static_cast<size_t>(league_)];
-        if (ui_.nextSkin)
-            ui_.nextSkin->sprite = stageSkins_[static_cast<size_t>(league_ == skins - 1 ? 0 : league_ + 1)];
+        if (widgets_.currentSkin) widgets_.currentSkin->sprite = stageSkins_[static_cast<size_t>(league_)];
+        if (widgets_.nextSkin)
+            widgets_.nextSkin->sprite =
+                stageSkins_[static_cast<size_t>(league_ == skins - 1 ? 0 : league_ + 1)];
     }
-    for (const auto& k : ui_.keysDone)
+    for (const auto& k : widgets_.keysDone)
         if (Image* key = k.get()) key->transform()->set_localScale(Vector3::zero());
     for (int i = 0; i < level_; ++i) {
         if (Image* img = Point(i)) img->color = Color(1, 1, 1, 1);
         for (int k = 0; k < 3; ++k)
-            if (i == kKeyPlaces[k] && k < static_cast<int>(ui_.keysDone.size()) &&
-                ui_.keysDone[static_cast<size_t>(k)])
-                ui_.keysDone[static_cast<size_t>(k)]->transform()->set_localScale(Vector3::one());
+            if (i == kKeyPlaces[k] && k < static_cast<int>(widgets_.keysDone.size()) &&
+                widgets_.keysDone[static_cast<size_t>(k)])
+                widgets_.keysDone[static_cast<size_t>(k)]->transform()->set_localScale(Vector3::one());
     }
     if (Image* img = Point(level_ - 1)) {
         img->sprite = options_.currentSprite;
@@ -118,11 +120,11 @@ void UILeaguesProgress::ProgressTo() {
         if (currentLevelImage_.get() == img) currentLevelImage_ = nullptr;
     }
     for (int k = 0; k < 3; ++k)
-        if (level_ == kKeyPlaces[k] && k < static_cast<int>(ui_.keysDone.size()))
-            if (Image* key = ui_.keysDone[static_cast<size_t>(k)].get())
+        if (level_ == kKeyPlaces[k] && k < static_cast<int>(widgets_.keysDone.size()))
+            if (Image* key = widgets_.keysDone[static_cast<size_t>(k)].get())
                 Tweens::Scale(key->transform(), 1.0f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.5f);
     int shown = 0;
-    for (const auto& p : ui_.levelsPointsFill)
+    for (const auto& p : widgets_.levelsPointsFill)
         if (GameObject* h = Holder(p.get()); h && h->activeSelf()) ++shown;
     if (level_ < shown) {
         const int next = level_;
@@ -147,16 +149,16 @@ void UILeaguesProgress::ProgressTo() {
 }
 
 void UILeaguesProgress::ShowLabelAt(int labelID, int lvl) {
-    if (labelID < 0 || labelID >= static_cast<int>(ui_.labels.size()) ||
-        !ui_.labels[static_cast<size_t>(labelID)])
+    if (labelID < 0 || labelID >= static_cast<int>(widgets_.labels.size()) ||
+        !widgets_.labels[static_cast<size_t>(labelID)])
         return;
     Image* point = Point(lvl - 1);
     GameObject* holder = Holder(point);
     if (!holder) return;
     RectTransform* row = dynamic_cast<RectTransform*>(holder->transform()->parent());
     if (!row) return;
-    GameObject* copy = Instantiate(ui_.labels[static_cast<size_t>(labelID)]->gameObject(), row);
-    if (ui_.layout) LayoutRebuilder::ForceRebuildLayoutImmediate(ui_.layout.get());
+    GameObject* copy = Instantiate(widgets_.labels[static_cast<size_t>(labelID)]->gameObject(), row);
+    if (widgets_.layout) LayoutRebuilder::ForceRebuildLayoutImmediate(widgets_.layout.get());
     copy->SetActive(true);
     auto* rt = dynamic_cast<RectTransform*>(copy->transform());
     auto* hr = dynamic_cast<RectTransform*>(holder->transform());

@@ -34,7 +34,7 @@ public:
     };
 
     void Bind(Widgets widgets, Options options);
-    const Widgets& widgets() const { return ui_; }
+    const Widgets& widgets() const { return widgets_; }
 
     // One skin per league; leagues past the end wrap round. Given before InitializeUI.
     void SetStageSkins(std::vector<std::shared_ptr<engine::ui::Sprite>> skins) {
@@ -71,7 +71,7 @@ private:
     // table entry.
     int Walk(int n, int* leagues, int* index) const;
 
-    Widgets ui_;
+    Widgets widgets_;
     Options options_;
     std::vector<std::shared_ptr<engine::ui::Sprite>> stageSkins_;
     int loops_ = 0;

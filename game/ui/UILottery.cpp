@@ -54,7 +54,7 @@ float SpinDegrees() {
 }  // namespace
 
 void UILottery::Bind(Widgets widgets, Options options) {
-    ui_ = std::move(widgets);
+    widgets_ = std::move(widgets);
     options_ = std::move(options);
 }
 
@@ -81,9 +81,10 @@ UIShopSlot* UILottery::GetRandomLockedSlot(const UIShop* shop, int category,
 }
 
 void UILottery::LoadBalls(int count, const BallTemplate& refPrefab) {
-    if (!ui_.lottery || !refPrefab) return;
-    Transform* root = ui_.lottery->transform();
-    const Vector3 p0 = ui_.sphere ? root->InverseTransformPoint(ui_.sphere->position()) : Vector3::zero();
+    if (!widgets_.lottery || !refPrefab) return;
+    Transform* root = widgets_.lottery->transform();
+    const Vector3 p0 =
+        widgets_.sphere ? root->InverseTransformPoint(widgets_.sphere->position()) : Vector3::zero();
     spawnPositions_ = {p0,
                        p0 + Vector3(42, 0, 0),
                        p0 - Vector3(42, 0, 0),
@@ -92,7 +93,7 @@ void UILottery::LoadBalls(int count, const BallTemplate& refPrefab) {
                        p0 + Vector3(0, 0, 42)};
     partsPositions_.clear();
     partsRotations_.clear();
-    for (const auto& part : ui_.lotteryParts) {
+    for (const auto& part : widgets_.lotteryParts) {
         partsPositions_.push_back(part ? part->transform()->localPosition() : Vector3::zero());
         partsRotations_.push_back(part ? part->transform()->localEulerAngles() : Vector3::zero());
     }
@@ -102,7 +103,7 @@ void UILottery::LoadBalls(int count, const BallTemplate& refPrefab) {
         if (!ball) continue;
         ball->transform()->set_localPosition(spawnPositions_[static_cast<size_t>(i)]);
         ball->transform()->set_localScale(Vector3::one() * 70);
-        SetLayerRecursive(ball, ui_.lottery->layer());
+        SetLayerRecursive(ball, widgets_.lottery->layer());
         balls_.emplace_back(ball);
         // Spread by place, not drawn: building the machine must not move the shared random sequence.
         ballPhase_.push_back(0.3f + 0.7f * static_cast<float>(i) / kMaxBalls);
@@ -167,7 +168,7 @@ std::vector<GameObject*> UILottery::ActiveBalls() const {
 }
 
 void UILottery::Open() {
-    if (ui_.lottery) ui_.lottery->SetActive(true);
+    if (widgets_.lottery) widgets_.lottery->SetActive(true);
     gameObject()->SetActive(true);
     RunLottery();
 }
@@ -175,7 +176,7 @@ void UILottery::Open() {
 void UILottery::RunLottery() {
     UIShop* shop = UIManager::GetModule<UIShop>();
     if (!shop || !shop->State().GetRandomSlot(kCategory, {}) || ActiveBalls().empty()) {
-        if (ui_.lottery) ui_.lottery->SetActive(false);
+        if (widgets_.lottery) widgets_.lottery->SetActive(false);
         onLotteryClose.Invoke();
         return;
     }
@@ -183,20 +184,20 @@ void UILottery::RunLottery() {
     lastPrize_.clear();
     treasureBall_ = nullptr;
     rolledBall_ = nullptr;
-    if (ui_.lotteryCamera) ui_.lotteryCamera->set_enabled(true);
-    if (ui_.lotteryStatic) ui_.lotteryStatic->SetActive(true);
-    if (ui_.lotteryPartsGroup) ui_.lotteryPartsGroup->SetActive(false);
-    if (ui_.foreground) ui_.foreground->raycastTarget = true;
-    if (ui_.prizeText) ui_.prizeText->gameObject()->SetActive(false);
-    if (CanvasGroup* bc = ui_.buttonCanvas.get()) {
+    if (widgets_.lotteryCamera) widgets_.lotteryCamera->set_enabled(true);
+    if (widgets_.lotteryStatic) widgets_.lotteryStatic->SetActive(true);
+    if (widgets_.lotteryPartsGroup) widgets_.lotteryPartsGroup->SetActive(false);
+    if (widgets_.foreground) widgets_.foreground->raycastTarget = true;
+    if (widgets_.prizeText) widgets_.prizeText->gameObject()->SetActive(false);
+    if (CanvasGroup* bc = widgets_.buttonCanvas.get()) {
         bc->gameObject()->SetActive(true);
         bc->interactable = true;
         bc->alpha = 1;
     }
-    if (ui_.fx) ui_.fx->Play();
-    if (ui_.openFx) ui_.openFx->Play();
-    if (ui_.adButton) ui_.adButton->PlayAnimation(true);
-    if (Text* link = ui_.noThanks.get()) {
+    if (widgets_.fx) widgets_.fx->Play();
+    if (widgets_.openFx) widgets_.openFx->Play();
+    if (widgets_.adButton) widgets_.adButton->PlayAnimation(true);
+    if (Text* link = widgets_.noThanks.get()) {
         Button* b = link->GetComponent<Button>();
         if (b) b->interactable = false;
         link->color = Color(1, 1, 1, 0);
@@ -211,7 +212,7 @@ void UILottery::RunLottery() {
             true)
             .SetTarget(this);
     }
-    if (ui_.group) UITweens::Fade(ui_.group.get(), 1, 0.25f).SetUpdate(true);
+    if (widgets_.group) UITweens::Fade(widgets_.group.get(), 1, 0.25f).SetUpdate(true);
     FadeLottery(true);
 }
 
@@ -219,8 +220,8 @@ void UILottery::FadeLottery(bool show) {
     std::vector<GameObject*> active = ActiveBalls();
     Ref<UILottery> self(this);
     if (show) {
-        if (ui_.lotteryGraphic) ui_.lotteryGraphic->SetActive(false);
-        if (ui_.foreground) ui_.foreground->color = Color(1, 1, 1, 1);
+        if (widgets_.lotteryGraphic) widgets_.lotteryGraphic->SetActive(false);
+        if (widgets_.foreground) widgets_.foreground->color = Color(1, 1, 1, 1);
         for (GameObject* b : active)
             b->SetActive(false);
         std::vector<Ref<GameObject>> shown(active.begin(), active.end());
@@ -230,14 +231,14 @@ void UILottery::FadeLottery(bool show) {
                 if (!self) return;
                 for (const auto& b : shown)
                     if (b) b->SetActive(true);
-                if (self->ui_.lotteryGraphic) self->ui_.lotteryGraphic->SetActive(true);
+                if (self->widgets_.lotteryGraphic) self->widgets_.lotteryGraphic->SetActive(true);
                 self->drumTurning_ = true;
             },
             true)
             .SetTarget(this);
-        if (Image* veil = ui_.foreground.get())
+        if (Image* veil = widgets_.foreground.get())
             UITweens::Fade(veil, 0, 0.3f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {
-                if (self && self->ui_.foreground) self->ui_.foreground->raycastTarget = false;
+                if (self && self->widgets_.foreground) self->widgets_.foreground->raycastTarget = false;
             });
         return;
     }
@@ -246,9 +247,9 @@ void UILottery::FadeLottery(bool show) {
         if (!self) return;
         for (const auto& b : hidden)
             if (b) b->SetActive(false);
-        if (self->ui_.lotteryGraphic) self->ui_.lotteryGraphic->SetActive(false);
+        if (self->widgets_.lotteryGraphic) self->widgets_.lotteryGraphic->SetActive(false);
     };
-    if (Image* veil = ui_.foreground.get())
+    if (Image* veil = widgets_.foreground.get())
         UITweens::Fade(veil, 1, 0.25f).SetUpdate(true).OnComplete(hide);
     else
         hide();
@@ -256,11 +257,11 @@ void UILottery::FadeLottery(bool show) {
 
 void UILottery::FixedUpdate() {
     // The drum turns a whole turn a second about its x axis.
-    if (drumTurning_ && ui_.sphere) ui_.sphere->Rotate(Vector3(360 * Time::fixedDeltaTime(), 0, 0));
+    if (drumTurning_ && widgets_.sphere) widgets_.sphere->Rotate(Vector3(360 * Time::fixedDeltaTime(), 0, 0));
 }
 
 void UILottery::Update() {
-    if (!drumTurning_ || !ui_.lottery) return;
+    if (!drumTurning_ || !widgets_.lottery) return;
     // The balls tumble round the drum, each on a loop of its own, until the draw.
     tumble_ += Time::unscaledDeltaTime();
     for (size_t i = 0; i < balls_.size() && i < spawnPositions_.size(); ++i) {
@@ -277,7 +278,7 @@ void UILottery::Update() {
 
 void UILottery::WatchAD() {
     Ref<UILottery> self(this);
-    if (ui_.adButton && ui_.adButton->button) ui_.adButton->button->interactable = false;
+    if (widgets_.adButton && widgets_.adButton->button) widgets_.adButton->button->interactable = false;
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (self) self->GiveBall(success);
@@ -290,7 +291,7 @@ void UILottery::GiveBall(bool success) {
         Close();
         return;
     }
-    if (CanvasGroup* bc = ui_.buttonCanvas.get()) {
+    if (CanvasGroup* bc = widgets_.buttonCanvas.get()) {
         bc->interactable = false;
         bc->gameObject()->SetActive(false);
     }
@@ -300,8 +301,8 @@ void UILottery::GiveBall(bool success) {
         return;
     }
     rolledBall_ = active[static_cast<size_t>(Random::Range(0, static_cast<int>(active.size())))];
-    for (size_t i = 0; i < ui_.lotteryParts.size() && i < partsPositions_.size(); ++i)
-        if (GameObject* part = ui_.lotteryParts[i].get()) {
+    for (size_t i = 0; i < widgets_.lotteryParts.size() && i < partsPositions_.size(); ++i)
+        if (GameObject* part = widgets_.lotteryParts[i].get()) {
             part->transform()->set_localPosition(partsPositions_[i]);
             part->transform()->set_localEulerAngles(partsRotations_[i]);
         }
@@ -309,8 +310,8 @@ void UILottery::GiveBall(bool success) {
 }
 
 void UILottery::ShakeLottery() {
-    if (ui_.lotteryGraphic)
-        Tweens::ShakePosition(ui_.lotteryGraphic->transform(), 1, 0.1f, 20, 90, true).SetUpdate(true);
+    if (widgets_.lotteryGraphic)
+        Tweens::ShakePosition(widgets_.lotteryGraphic->transform(), 1, 0.1f, 20, 90, true).SetUpdate(true);
     Tweens::DelayedCall(1.0f, this, &UILottery::GetTreasure, true).SetTarget(this);
 }
 
@@ -320,7 +321,7 @@ void UILottery::GetTreasure() {
     drumTurning_ = false;
     GameObject* winner = treasureBall_.get();
     const Vector3 centre =
-        ui_.lotteryPartsGroup ? ui_.lotteryPartsGroup->transform()->position() : Vector3::zero();
+        widgets_.lotteryPartsGroup ? widgets_.lotteryPartsGroup->transform()->position() : Vector3::zero();
     for (GameObject* b : ActiveBalls()) {
         if (b == winner) continue;
         Transform* t = b->transform();
@@ -343,9 +344,9 @@ void UILottery::GetTreasure() {
             .SetUpdate(true);
         Tweens::MoveLocal(t, Vector3(0, 10, -440.8f), 0.5f).SetUpdate(true);
     }
-    if (ui_.lotteryStatic) ui_.lotteryStatic->SetActive(false);
-    if (ui_.lotteryPartsGroup) ui_.lotteryPartsGroup->SetActive(true);
-    for (const auto& p : ui_.lotteryParts) {
+    if (widgets_.lotteryStatic) widgets_.lotteryStatic->SetActive(false);
+    if (widgets_.lotteryPartsGroup) widgets_.lotteryPartsGroup->SetActive(true);
+    for (const auto& p : widgets_.lotteryParts) {
         GameObject* part = p.get();
         if (!part) continue;
         Transform* t = part->transform();
@@ -359,7 +360,7 @@ void UILottery::GetTreasure() {
             .SetEase(Ease::InSine)
             .SetUpdate(true);
     }
-    if (ui_.boomFX) ui_.boomFX->Play();
+    if (widgets_.boomFX) widgets_.boomFX->Play();
     slowMotion_ = true;
     HC::Core::TimeManager::PlaySlowmotion(0.15f, 2, options_.SlowmotionCurve, nullptr);
     Haptics::Light();
@@ -386,7 +387,7 @@ void UILottery::GivePrize(const std::string& name) {
             caption = name;
         }
     }
-    if (Text* t = ui_.prizeText.get()) {
+    if (Text* t = widgets_.prizeText.get()) {
         t->text = caption;
         t->gameObject()->SetActive(!caption.empty());
     }
@@ -402,17 +403,17 @@ void UILottery::Close() {
     }
     onLotteryClose.Invoke();
     FadeLottery(false);
-    if (ui_.buttonCanvas) ui_.buttonCanvas->interactable = false;
-    if (ui_.fx) ui_.fx->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+    if (widgets_.buttonCanvas) widgets_.buttonCanvas->interactable = false;
+    if (widgets_.fx) widgets_.fx->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
     Ref<UILottery> self(this);
-    if (CanvasGroup* g = ui_.group.get()) {
+    if (CanvasGroup* g = widgets_.group.get()) {
         UITweens::Fade(g, 0, 0.55f).SetDelay(0.25f).SetUpdate(true).OnComplete([self] {
             if (!self) return;
-            if (self->ui_.lottery) self->ui_.lottery->SetActive(false);
+            if (self->widgets_.lottery) self->widgets_.lottery->SetActive(false);
             self->drumTurning_ = false;
-            if (self->ui_.sphere) Tweens::Kill(self->ui_.sphere.get());
-            if (self->ui_.lotteryCamera) self->ui_.lotteryCamera->set_enabled(false);
-            if (self->ui_.adButton) self->ui_.adButton->StopAnimation(true);
+            if (self->widgets_.sphere) Tweens::Kill(self->widgets_.sphere.get());
+            if (self->widgets_.lotteryCamera) self->widgets_.lotteryCamera->set_enabled(false);
+            if (self->widgets_.adButton) self->widgets_.adButton->StopAnimation(true);
             self->gameObject()->SetActive(false);
         });
     }

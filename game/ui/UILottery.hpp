@@ -68,7 +68,7 @@ public:
     };
 
     void Bind(Widgets widgets, Options options);
-    const Widgets& widgets() const { return ui_; }
+    const Widgets& widgets() const { return widgets_; }
 
     engine::Event<> onLotteryClose;
 
@@ -112,7 +112,7 @@ private:
     // A dressed ball's look: the skin's model template for the ball's mesh.
     void Dress(engine::GameObject* ball, HC::Core::ISkin* skin);
 
-    Widgets ui_;
+    Widgets widgets_;
     Options options_;
     std::vector<engine::Ref<engine::GameObject>> balls_;
     engine::Ref<engine::GameObject> rolledBall_;

@@ -81,24 +81,25 @@ void UIOfflineEarnings::Initialize() {
 }
 
 void UIOfflineEarnings::OfflineEarnings(int coins) {
-    if (ui_.rays) {
-        Tweens::Kill(ui_.rays.get());
-        Tweens::Rotate(ui_.rays.get(), Vector3(0, 0, 360), 3, RotateMode::LocalAxisAdd)
+    if (widgets_.rays) {
+        Tweens::Kill(widgets_.rays.get());
+        Tweens::Rotate(widgets_.rays.get(), Vector3(0, 0, 360), 3, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Incremental)
             .SetUpdate(true);
     }
     giving_ = false;
     offlineEaringsCoins_ = coins;
-    if (ui_.earningsText) ui_.earningsText->text = std::to_string(coins);
+    if (widgets_.earningsText) widgets_.earningsText->text = std::to_string(coins);
     // The button shows what the video really pays.
-    if (ui_.earningsForVideoText)
-        ui_.earningsForVideoText->text = std::to_string(static_cast<long long>(coins) * kVideoMultiplier);
+    if (widgets_.earningsForVideoText)
+        widgets_.earningsForVideoText->text =
+            std::to_string(static_cast<long long>(coins) * kVideoMultiplier);
     if (canvas) {
         canvas->interactable = true;
         canvas->blocksRaycasts = true;
     }
-    if (ui_.videoButton) ui_.videoButton->PlayAnimation(true);
+    if (widgets_.videoButton) widgets_.videoButton->PlayAnimation(true);
     gameObject()->SetActive(true);
     if (canvas) {
         canvas->alpha = 0;
@@ -113,16 +114,17 @@ void UIOfflineEarnings::Give(bool video) {
         Pay(false);
         return;
     }
-    if (ui_.videoButton && ui_.videoButton->button) ui_.videoButton->button->interactable = false;
+    if (widgets_.videoButton && widgets_.videoButton->button)
+        widgets_.videoButton->button->interactable = false;
     Ref<UIOfflineEarnings> self(this);
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (!self) return;
             if (success) {
                 self->Pay(true);
-            } else if (self->ui_.videoButton && self->ui_.videoButton->button) {
+            } else if (self->widgets_.videoButton && self->widgets_.videoButton->button) {
                 // No video: the offer stays, both choices still open.
-                self->ui_.videoButton->button->interactable = true;
+                self->widgets_.videoButton->button->interactable = true;
             }
         },
         kPlacement);
@@ -130,10 +132,11 @@ void UIOfflineEarnings::Give(bool video) {
 
 void UIOfflineEarnings::Pay(bool video) {
     giving_ = true;
-    if (ui_.videoButton) ui_.videoButton->StopAnimation(true);
+    if (widgets_.videoButton) widgets_.videoButton->StopAnimation(true);
     if (canvas) canvas->interactable = false;
     const long long amount = static_cast<long long>(offlineEaringsCoins_) * (video ? kVideoMultiplier : 1);
-    if (ui_.flyCoin) ui_.flyCoin->FlyCoins(static_cast<int>(std::min<long long>(amount, 1000000000)));
+    if (widgets_.flyCoin)
+        widgets_.flyCoin->FlyCoins(static_cast<int>(std::min<long long>(amount, 1000000000)));
     if (currencyInterface_)
         currencyInterface_->AddMoneys(static_cast<int>(std::min<long long>(amount, 1000000000)),
                                       MoneyType::MainCurrency, 0);
@@ -143,7 +146,7 @@ void UIOfflineEarnings::Pay(bool video) {
         fade_.Kill();
         fade_ = UITweens::Fade(canvas.get(), 0, kFadeDuration).SetDelay(2).SetUpdate(true).OnComplete([self] {
             if (!self) return;
-            if (self->ui_.rays) Tweens::Kill(self->ui_.rays.get());
+            if (self->widgets_.rays) Tweens::Kill(self->widgets_.rays.get());
             self->gameObject()->SetActive(false);
             self->onScreenClose.Invoke();
         });

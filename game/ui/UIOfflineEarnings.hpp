@@ -33,8 +33,8 @@ public:
         engine::Ref<engine::ui::RectTransform> rays;
         engine::Ref<UIFlyCoin> flyCoin;
     };
-    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
-    const Widgets& widgets() const { return ui_; }
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
     // The wallet the coins go to; the session's when none is given before the screen wakes.
     void UseWallet(ICurrency* wallet) { currencyInterface_ = wallet; }
     // The coins on offer (0 when none).
@@ -61,7 +61,7 @@ public:
     void Awake() override;
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     ICurrency* currencyInterface_ = nullptr;
     int offlineEaringsCoins_ = 0;
     void Pay(bool video);

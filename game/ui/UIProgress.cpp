@@ -11,12 +11,12 @@ using namespace engine;
 using namespace engine::ui;
 
 void UIProgress::Bind(Widgets widgets, Options options) {
-    ui_ = std::move(widgets);
+    widgets_ = std::move(widgets);
     options_ = std::move(options);
 }
 
 float UIProgress::CurrentProgress() const {
-    if (ui_.points.empty() || maxPoints_ <= 0) return 0;
+    if (widgets_.points.empty() || maxPoints_ <= 0) return 0;
     return static_cast<float>(currentProgress_) / static_cast<float>(maxPoints_);
 }
 
@@ -36,7 +36,7 @@ void UIProgress::KillPoint(const ProgressPoint& p) {
 }
 
 void UIProgress::Reset() {
-    for (const ProgressPoint& p : ui_.points) {
+    for (const ProgressPoint& p : widgets_.points) {
         if (Image* img = p.progressPoint.get()) img->color = Color(1, 1, 1, 0);
         if (GameObject* h = Holder(p)) h->SetActive(false);
         if (Image* icon = p.progressPointIcon.get()) icon->transform()->set_localScale(Vector3::one());
@@ -44,30 +44,30 @@ void UIProgress::Reset() {
 }
 
 void UIProgress::ShowPercent(float value) {
-    if (!ui_.progressText) return;
+    if (!widgets_.progressText) return;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.0f%%", static_cast<double>(value * 100));
-    ui_.progressText->text = buf;
+    widgets_.progressText->text = buf;
 }
 
 void UIProgress::Initialize(int progress, int totalPoints,
                             const std::vector<std::shared_ptr<Sprite>>* icons) {
     Reset();
-    const int count = static_cast<int>(ui_.points.size());
+    const int count = static_cast<int>(widgets_.points.size());
     maxPoints_ = totalPoints;
     for (int i = 0; i < totalPoints && i < count; ++i) {
-        const ProgressPoint& p = ui_.points[i];
+        const ProgressPoint& p = widgets_.points[i];
         if (icons && i < static_cast<int>(icons->size()))
             if (Image* icon = p.progressPointIcon.get()) icon->sprite = (*icons)[i];
         if (GameObject* h = Holder(p)) h->SetActive(true);
     }
     if (currentPointIndex_ >= 0 && currentPointIndex_ < count) {
-        const ProgressPoint& p = ui_.points[currentPointIndex_];
+        const ProgressPoint& p = widgets_.points[currentPointIndex_];
         if (Image* img = p.progressPoint.get()) img->sprite = options_.completeSprite;
         KillPoint(p);
     }
     for (int i = 0; i <= progress && i < count; ++i) {
-        const ProgressPoint& p = ui_.points[i];
+        const ProgressPoint& p = widgets_.points[i];
         if (Image* img = p.progressPoint.get()) img->color = Color(1, 1, 1, 1);
         if (i < progress)
             if (Image* icon = p.progressPointIcon.get()) {
@@ -76,7 +76,7 @@ void UIProgress::Initialize(int progress, int totalPoints,
             }
     }
     if (progress >= 0 && progress < count) {
-        const ProgressPoint& p = ui_.points[progress];
+        const ProgressPoint& p = widgets_.points[progress];
         if (Image* img = p.progressPoint.get()) {
             img->sprite = options_.currentSprite;
             if (options_.currentPointFadeAnimation)
@@ -85,16 +85,16 @@ void UIProgress::Initialize(int progress, int totalPoints,
         if (GameObject* h = Holder(p)) Tweens::Scale(h->transform(), 1.35f, 0.6f).SetEase(Ease::InOutSine);
     }
     currentProgress_ = progress;
-    if (Slider* s = ui_.progressSlider.get()) {
+    if (Slider* s = widgets_.progressSlider.get()) {
         s->set_value(CurrentProgress());
         ShowPercent(CurrentProgress());
     }
 }
 
 void UIProgress::ProgressToNext(bool withSlider) {
-    const int count = static_cast<int>(ui_.points.size());
+    const int count = static_cast<int>(widgets_.points.size());
     if (currentProgress_ >= 0 && currentProgress_ < count) {
-        const ProgressPoint& p = ui_.points[currentProgress_];
+        const ProgressPoint& p = widgets_.points[currentProgress_];
         KillPoint(p);
         if (Image* img = p.progressPoint.get()) {
             img->sprite = options_.completeSprite;
@@ -114,7 +114,7 @@ void UIProgress::ProgressToNext(bool withSlider) {
             Tweens::DelayedCall(
                 1.0f,
                 [this, next] {
-                    const ProgressPoint& n = ui_.points[next];
+                    const ProgressPoint& n = widgets_.points[next];
                     if (Image* img = n.progressPoint.get()) {
                         img->sprite = options_.currentSprite;
                         if (options_.currentPointFadeAnimation)
@@ -133,10 +133,10 @@ void UIProgress::ProgressToNext(bool withSlider) {
 }
 
 void UIProgress::MoveProgress(float progress) {
-    Slider* s = ui_.progressSlider.get();
+    Slider* s = widgets_.progressSlider.get();
     if (!s) return;
     Tweens::Kill(s);
     UITweens::Value(s, progress, 0.5f).SetSpeedBased().SetEase(Ease::InOutSine).OnUpdate([this] {
-        if (Slider* sl = ui_.progressSlider.get()) ShowPercent(sl->value());
+        if (Slider* sl = widgets_.progressSlider.get()) ShowPercent(sl->value());
     });
 }

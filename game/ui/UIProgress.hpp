@@ -33,7 +33,7 @@ public:
     };
 
     void Bind(Widgets widgets, Options options);
-    const Widgets& widgets() const { return ui_; }
+    const Widgets& widgets() const { return widgets_; }
 
     // currentProgress / maxPoints; 0 without points.
     float CurrentProgress() const;
@@ -49,7 +49,7 @@ public:
     void MoveProgress(float progress);
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     Options options_;
     void Reset();
     static engine::GameObject* Holder(const ProgressPoint& p);

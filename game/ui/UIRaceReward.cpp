@@ -36,40 +36,40 @@ void UIRaceReward::Begin(bool won, int place, int level) {
         // after the failure's save (and maybe after a revive offer), so it saves itself.
         if (!won) Save();
     }
-    if (ui_.amountText) {
-        ui_.amountText->text = "0";
+    if (widgets_.amountText) {
+        widgets_.amountText->text = "0";
         if (UIEffects* fx = UIEffects::instance)
-            fx->TextCounter(ui_.amountText.get(), 0, coins_, 0.6f, "");
+            fx->TextCounter(widgets_.amountText.get(), 0, coins_, 0.6f, "");
         else
-            ui_.amountText->text = std::to_string(coins_);
+            widgets_.amountText->text = std::to_string(coins_);
     }
-    if (ui_.gemsGroup) ui_.gemsGroup->SetActive(gems_ > 0);
-    if (ui_.gemsText) ui_.gemsText->text = std::to_string(gems_);
-    if (ui_.doneGroup) {
-        ui_.doneGroup->gameObject()->SetActive(false);
-        ui_.doneGroup->alpha = 0;
+    if (widgets_.gemsGroup) widgets_.gemsGroup->SetActive(gems_ > 0);
+    if (widgets_.gemsText) widgets_.gemsText->text = std::to_string(gems_);
+    if (widgets_.doneGroup) {
+        widgets_.doneGroup->gameObject()->SetActive(false);
+        widgets_.doneGroup->alpha = 0;
     }
-    const bool offer = won && ui_.videoButton;
-    if (ui_.videoButton) ui_.videoButton->gameObject()->SetActive(offer);
-    if (ui_.noThanksButton) ui_.noThanksButton->gameObject()->SetActive(false);
+    const bool offer = won && widgets_.videoButton;
+    if (widgets_.videoButton) widgets_.videoButton->gameObject()->SetActive(offer);
+    if (widgets_.noThanksButton) widgets_.noThanksButton->gameObject()->SetActive(false);
     if (!offer) {
         // A loss pays its little at once: no choice to make.
         Pay(1);
         return;
     }
-    if (ui_.videoCaption)
-        ui_.videoCaption->text = "x" + std::to_string(rules.videoMultiplier) + "  " +
-                                 std::to_string(coins_ * rules.videoMultiplier);
-    ui_.videoButton->PlayAnimation(true);
+    if (widgets_.videoCaption)
+        widgets_.videoCaption->text = "x" + std::to_string(rules.videoMultiplier) + "  " +
+                                      std::to_string(coins_ * rules.videoMultiplier);
+    widgets_.videoButton->PlayAnimation(true);
     // While the offer is up, the big button a key presses is the offer.
-    if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = ui_.videoButton->button;
+    if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = widgets_.videoButton->button;
     Ref<UIRaceReward> self(this);
     wake_.Kill();
     wake_ = Tweens::DelayedCall(
         rules.noThanksDelay,
         [self] {
-            if (!self || self->taken_ || !self->ui_.noThanksButton) return;
-            ui::Button* b = self->ui_.noThanksButton.get();
+            if (!self || self->taken_ || !self->widgets_.noThanksButton) return;
+            ui::Button* b = self->widgets_.noThanksButton.get();
             b->gameObject()->SetActive(true);
             if (auto* text = b->gameObject()->GetComponentInChildren<ui::Text>()) {
                 text->color.a = 0;
@@ -85,21 +85,22 @@ void UIRaceReward::Take(bool video) {
         Pay(1);
         return;
     }
-    if (ui_.videoButton && ui_.videoButton->button) ui_.videoButton->button->interactable = false;
+    if (widgets_.videoButton && widgets_.videoButton->button)
+        widgets_.videoButton->button->interactable = false;
     Ref<UIRaceReward> self(this);
     ADManager::ShowRewardedAd(
         [self](bool success) {
             if (!self || self->taken_) return;
             if (success) {
                 self->Pay(RewardRules::Get().videoMultiplier);
-            } else if (self->ui_.videoButton && self->ui_.videoButton->button) {
+            } else if (self->widgets_.videoButton && self->widgets_.videoButton->button) {
                 // No video: the plain choice stays, and the offer may be tried again by a touch; a
                 // key now takes the plain amount rather than asking again for what did not come.
-                self->ui_.videoButton->button->interactable = true;
-                if (self->ui_.noThanksButton) {
-                    self->ui_.noThanksButton->gameObject()->SetActive(true);
+                self->widgets_.videoButton->button->interactable = true;
+                if (self->widgets_.noThanksButton) {
+                    self->widgets_.noThanksButton->gameObject()->SetActive(true);
                     if (auto* screen = self->GetComponent<UIScreen>())
-                        screen->callToAction = self->ui_.noThanksButton;
+                        screen->callToAction = self->widgets_.noThanksButton;
                 }
             }
         },
@@ -133,19 +134,19 @@ void UIRaceReward::Pay(int multiplier) {
         Credit(paidCoins - creditedCoins_, 0);
         Save();
     }
-    if (ui_.videoButton) {
-        ui_.videoButton->StopAnimation(true);
-        ui_.videoButton->gameObject()->SetActive(false);
+    if (widgets_.videoButton) {
+        widgets_.videoButton->StopAnimation(true);
+        widgets_.videoButton->gameObject()->SetActive(false);
     }
-    if (ui_.noThanksButton) ui_.noThanksButton->gameObject()->SetActive(false);
-    if (ui_.amountText && multiplier > 1) ui_.amountText->text = std::to_string(paidCoins);
+    if (widgets_.noThanksButton) widgets_.noThanksButton->gameObject()->SetActive(false);
+    if (widgets_.amountText && multiplier > 1) widgets_.amountText->text = std::to_string(paidCoins);
     // The coins fly from the reward into the counter, which counts up as they land.
     auto* moneys = UIManager::GetModule<UIMoneys>();
-    if (paidCoins > 0 && moneys && !moneys->moneyTypes.empty() && ui_.coinIcon && UIEffects::instance) {
+    if (paidCoins > 0 && moneys && !moneys->moneyTypes.empty() && widgets_.coinIcon && UIEffects::instance) {
         ui::RectTransform* target =
             moneys->moneyTypes.front().icon ? moneys->moneyTypes.front().icon->rectTransform() : nullptr;
-        UIEffects::instance->FlyCoins(ui_.coinIcon->rectTransform(), target, paidCoins, 1,
-                                      ui_.coinIcon->sprite, 0.1f);
+        UIEffects::instance->FlyCoins(widgets_.coinIcon->rectTransform(), target, paidCoins, 1,
+                                      widgets_.coinIcon->sprite, 0.1f);
         Ref<UIMoneys> counter(moneys);
         Tweens::DelayedCall(
             0.85f,
@@ -164,7 +165,7 @@ void UIRaceReward::Pay(int multiplier) {
 }
 
 void UIRaceReward::ShowDone() {
-    ui::CanvasGroup* g = ui_.doneGroup.get();
+    ui::CanvasGroup* g = widgets_.doneGroup.get();
     if (!g) return;
     if (auto* screen = GetComponent<UIScreen>()) screen->callToAction = g->GetComponent<ui::Button>();
     g->gameObject()->SetActive(true);

@@ -34,8 +34,8 @@ public:
         // The screen's done button, shown once the reward is taken.
         engine::Ref<engine::ui::CanvasGroup> doneGroup;
     };
-    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
-    const Widgets& widgets() const { return ui_; }
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
     // The wallet the reward goes to; the session's when none is given before the race ends.
     void UseWallet(ICurrency* wallet) { currencyInterface_ = wallet; }
 
@@ -55,7 +55,7 @@ public:
     void OnDestroy() override;
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     ICurrency* currencyInterface_ = nullptr;
     int coins_ = 0;
     int gems_ = 0;

@@ -60,19 +60,19 @@ void UIRateUs::Show() {
     if (gameObject()->activeSelf()) return;
     Log::Debug("rateus");
     rating_ = 0;
-    for (const Ref<ui::RectTransform>& star : ui_.stars)
+    for (const Ref<ui::RectTransform>& star : widgets_.stars)
         if (ui::RectTransform* s = star.get()) s->gameObject()->SetActive(false);
-    if (ui::Button* b = ui_.rateUsButton.get()) b->interactable = false;
+    if (ui::Button* b = widgets_.rateUsButton.get()) b->interactable = false;
     UIScreen::Show();
 }
 
 void UIRateUs::SetStar(int index) {
-    for (const Ref<ui::RectTransform>& star : ui_.stars)
+    for (const Ref<ui::RectTransform>& star : widgets_.stars)
         if (ui::RectTransform* s = star.get()) s->gameObject()->SetActive(false);
-    for (int i = 0; i < index && i < static_cast<int>(ui_.stars.size()); ++i)
-        if (ui::RectTransform* s = ui_.stars[i].get()) s->gameObject()->SetActive(true);
+    for (int i = 0; i < index && i < static_cast<int>(widgets_.stars.size()); ++i)
+        if (ui::RectTransform* s = widgets_.stars[i].get()) s->gameObject()->SetActive(true);
     rating_ = index;
-    if (ui::Button* b = ui_.rateUsButton.get()) b->interactable = true;
+    if (ui::Button* b = widgets_.rateUsButton.get()) b->interactable = true;
 }
 
 void UIRateUs::RateUs() {

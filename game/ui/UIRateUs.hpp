@@ -27,8 +27,8 @@ public:
         // The chosen-star images, in order (a rating runs 1 to 5).
         std::vector<engine::Ref<engine::ui::RectTransform>> stars;
     };
-    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
-    const Widgets& widgets() const { return ui_; }
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     int daysPassed() const { return daysPassed_; }
     // 0: no star chosen.
@@ -51,7 +51,7 @@ public:
     bool ShowIOSRateUs() const { return false; }
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     int daysPassed_ = 0;
     std::string timestamp_;
     int rating_ = 0;

@@ -28,7 +28,7 @@ bool UIReviveScreen::isReviveReady() const {
 }
 
 Button* UIReviveScreen::DeclineButton() const {
-    Text* t = ui_.noThanks.get();
+    Text* t = widgets_.noThanks.get();
     return t ? t->gameObject()->GetComponentInParent<Button>(true) : nullptr;
 }
 
@@ -42,7 +42,7 @@ int UIReviveScreen::SecondsLeft() const {
 }
 
 void UIReviveScreen::Update() {
-    if (Text* t = ui_.counterText.get(); t && open_) t->text = std::to_string(SecondsLeft());
+    if (Text* t = widgets_.counterText.get(); t && open_) t->text = std::to_string(SecondsLeft());
 }
 
 void UIReviveScreen::Show() {
@@ -57,8 +57,8 @@ void UIReviveScreen::Show() {
 }
 
 void UIReviveScreen::Reset() {
-    if (Image* c = ui_.counterProgressCenter.get()) c->transform()->set_localScale(Vector3::one());
-    if (UIPerfectButton* b = ui_.reviveButton.get()) b->transform()->set_localScale(Vector3::one());
+    if (Image* c = widgets_.counterProgressCenter.get()) c->transform()->set_localScale(Vector3::one());
+    if (UIPerfectButton* b = widgets_.reviveButton.get()) b->transform()->set_localScale(Vector3::one());
 }
 
 void UIReviveScreen::OfferAfterCrash(std::function<void()> onFailed) {
@@ -77,12 +77,12 @@ void UIReviveScreen::ShowReviveScreen() {
     Reset();
     open_ = true;
     openedAt_ = Time::unscaledTime();
-    if (Text* h = ui_.header.get()) {
+    if (Text* h = widgets_.header.get()) {
         const HC::Core::StageManager* stages = HC::Core::StageManager::instance.get();
         h->text = "LEVEL " + std::to_string(stages ? stages->currentStageID : 0) + " FAILED";
     }
-    if (Image* b = ui_.blackout.get()) b->set_enabled(true);
-    if (Image* c = ui_.counterProgressCenter.get()) {
+    if (Image* b = widgets_.blackout.get()) b->set_enabled(true);
+    if (Image* c = widgets_.counterProgressCenter.get()) {
         const Vector3 laidOut = c->transform()->localScale();
         Tweens::Scale(c->transform(), laidOut, 0.3f)
             .FromValue(Vector3::zero())
@@ -90,7 +90,7 @@ void UIReviveScreen::ShowReviveScreen() {
             .SetDelay(0.4f)
             .SetUpdate(true);
     }
-    if (UIPerfectButton* b = ui_.reviveButton.get()) {
+    if (UIPerfectButton* b = widgets_.reviveButton.get()) {
         if (Button* button = b->button.get()) button->interactable = true;
         Ref<UIPerfectButton> ref(b);
         const Vector3 laidOut = b->transform()->localScale();
@@ -103,7 +103,7 @@ void UIReviveScreen::ShowReviveScreen() {
                 if (UIPerfectButton* p = ref.get()) p->PlayAnimation(true);
             });
     }
-    for (Image* fill : {ui_.counterProgressLine.get(), ui_.counterProgressCenter.get()}) {
+    for (Image* fill : {widgets_.counterProgressLine.get(), widgets_.counterProgressCenter.get()}) {
         if (!fill) continue;
         fill->fillAmount = 1;
         UITweens::FillAmount(fill, 0, kCountdown)
@@ -112,7 +112,7 @@ void UIReviveScreen::ShowReviveScreen() {
             .SetUpdate(true);
     }
     if (Button* decline = DeclineButton()) decline->interactable = false;
-    if (Text* t = ui_.noThanks.get()) {
+    if (Text* t = widgets_.noThanks.get()) {
         t->color = Color(1, 1, 1, 0);
         Ref<Text> textRef(t);
         Ref<UIReviveScreen> self(this);
@@ -180,10 +180,10 @@ void UIReviveScreen::CloseReviveScreen(bool gameOver) {
     open_ = false;
     if (Button* decline = DeclineButton()) decline->interactable = false;
     closeTween_.Kill();
-    if (UIPerfectButton* b = ui_.reviveButton.get()) b->StopAnimation(true);
+    if (UIPerfectButton* b = widgets_.reviveButton.get()) b->StopAnimation(true);
     if (gameOver) {
         TimeManager::PlaySlowmotion(1, 0, Ease::Linear, nullptr);
-        if (Image* b = ui_.blackout.get()) b->set_enabled(false);
+        if (Image* b = widgets_.blackout.get()) b->set_enabled(false);
         if (onReviveFailed) onReviveFailed();
     }
     Hide();

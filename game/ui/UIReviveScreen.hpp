@@ -40,8 +40,8 @@ public:
         engine::Ref<engine::ui::Text> noThanks;
         engine::Ref<UIPerfectButton> reviveButton;
     };
-    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
-    const Widgets& widgets() const { return ui_; }
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     // The offer ended without a revive (declined, timed out, or not possible at all).
     std::function<void()> onReviveFailed;
@@ -68,7 +68,7 @@ public:
     void Update() override;
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     bool reviveSucceded_ = false;
     // The pending automatic close.
     engine::Tween closeTween_;

@@ -38,18 +38,18 @@ bool UIRoulette::Open() {
     r->onOpening.Invoke();
     r->window_ = RouletteWindow::Ready;
     r->ActivateWindow();
-    if (r->ui_.Wheel) {
-        r->ui_.Wheel->gameObject()->SetActive(true);
-        r->ui_.Wheel->alpha = 1;
+    if (r->widgets_.Wheel) {
+        r->widgets_.Wheel->gameObject()->SetActive(true);
+        r->widgets_.Wheel->alpha = 1;
     }
-    if (r->ui_.rouleteGroup) r->ui_.rouleteGroup->SetActive(false);
-    if (r->ui_.luckyBoxGroup) r->ui_.luckyBoxGroup->SetActive(true);
+    if (r->widgets_.rouleteGroup) r->widgets_.rouleteGroup->SetActive(false);
+    if (r->widgets_.luckyBoxGroup) r->widgets_.luckyBoxGroup->SetActive(true);
     r->gameObject()->SetActive(true);
     return true;
 }
 
 void UIRoulette::Bind(Widgets widgets, Options options) {
-    ui_ = std::move(widgets);
+    widgets_ = std::move(widgets);
     options_ = std::move(options);
 }
 
@@ -79,9 +79,9 @@ ui::Image* UIRoulette::Picture(ui::Image* slot) {
 }
 
 ui::Text* UIRoulette::ChildText(int element, int child) const {
-    if (element >= static_cast<int>(ui_.treasureElements.size()) || !ui_.treasureElements[element])
+    if (element >= static_cast<int>(widgets_.treasureElements.size()) || !widgets_.treasureElements[element])
         return nullptr;
-    Transform* t = ui_.treasureElements[element].get();
+    Transform* t = widgets_.treasureElements[element].get();
     if (t->childCount() <= child) return nullptr;
     return t->GetChild(child)->gameObject()->GetComponent<ui::Text>();
 }
@@ -96,12 +96,12 @@ void UIRoulette::OnDestroy() {
 }
 
 void UIRoulette::Initialize() {
-    if (ui_.Roulette) lastSpin_ = ui_.Roulette->sizeDelta().y;
-    for (size_t i = 0; i < options_.treasures.size() && i < ui_.slots.size(); ++i)
-        if (ui::Image* p = Picture(ui_.slots[i].get())) p->sprite = options_.treasures[i].icon;
+    if (widgets_.Roulette) lastSpin_ = widgets_.Roulette->sizeDelta().y;
+    for (size_t i = 0; i < options_.treasures.size() && i < widgets_.slots.size(); ++i)
+        if (ui::Image* p = Picture(widgets_.slots[i].get())) p->sprite = options_.treasures[i].icon;
     SetRandom();
     if (const Treasure* w = winner())
-        if (ui_.treasureIcon) ui_.treasureIcon->sprite = w->icon;
+        if (widgets_.treasureIcon) widgets_.treasureIcon->sprite = w->icon;
 }
 
 void UIRoulette::SetRandom() {
@@ -125,14 +125,14 @@ void UIRoulette::SetRandom() {
     const int lo = static_cast<int>(std::trunc(w.count.x));
     const int hi = static_cast<int>(std::trunc(w.count.y));
     treasureValue_ = hi > lo ? Random::Range(lo, hi) : lo;
-    if (ui_.slots.size() > 1 && ui_.slots[1]) {
-        if (ui::Image* p = Picture(ui_.slots[1].get())) p->sprite = w.icon;
-        ui_.slots[1]->gameObject()->name = "Win Slot";
+    if (widgets_.slots.size() > 1 && widgets_.slots[1]) {
+        if (ui::Image* p = Picture(widgets_.slots[1].get())) p->sprite = w.icon;
+        widgets_.slots[1]->gameObject()->name = "Win Slot";
     }
 }
 
 void UIRoulette::Spin(float spinTime, float spinElements) {
-    ui::Button* prompt = ui_.tapToOpen.get();
+    ui::Button* prompt = widgets_.tapToOpen.get();
     if (!prompt) return;
     prompt->interactable = true;
     Tweens::Kill(prompt->transform());
@@ -153,7 +153,7 @@ void UIRoulette::Spin(float spinTime, float spinElements) {
 
 void UIRoulette::SpinRoulete(float spinTime, float spinElements) {
     Ref<UIRoulette> self(this);
-    if (ui::Image* f = ui_.flash.get()) {
+    if (ui::Image* f = widgets_.flash.get()) {
         Tweens::Scale(f->transform(), 8.0f, 1.0f).SetEase(Ease::OutSine).SetDelay(1);
         Tweens::Rotate(f->transform(), Vector3(0, 0, 25), 0.5f, RotateMode::LocalAxisAdd).SetDelay(1);
     }
@@ -161,18 +161,18 @@ void UIRoulette::SpinRoulete(float spinTime, float spinElements) {
         1.2f,
         [self] {
             if (!self) return;
-            if (self->ui_.luckyBoxGroup) self->ui_.luckyBoxGroup->SetActive(false);
-            if (self->ui_.rouleteGroup) self->ui_.rouleteGroup->SetActive(true);
-            if (self->ui_.flash) UITweens::Fade(self->ui_.flash.get(), 0, 0.5f);
+            if (self->widgets_.luckyBoxGroup) self->widgets_.luckyBoxGroup->SetActive(false);
+            if (self->widgets_.rouleteGroup) self->widgets_.rouleteGroup->SetActive(true);
+            if (self->widgets_.flash) UITweens::Fade(self->widgets_.flash.get(), 0, 0.5f);
             Play("UI_shop_category");
         },
         true)
         .SetTarget(this);
-    if (ui_.luckyBox3D)
-        Tweens::ShakePosition(ui_.luckyBox3D.get(), 2, Vector3(10, 10, 0), 15, 70, false)
+    if (widgets_.luckyBox3D)
+        Tweens::ShakePosition(widgets_.luckyBox3D.get(), 2, Vector3(10, 10, 0), 15, 70, false)
             .SetEase(Ease::InOutSine);
     Play("giftJump");
-    if (ui::RectTransform* strip = ui_.Roulette.get()) {
+    if (ui::RectTransform* strip = widgets_.Roulette.get()) {
         const float target = strip->sizeDelta().y + spinElements * kSlotPitch;
         Tween grow = UITweens::SizeDelta(strip, Vector2(240, target), spinTime).SetDelay(0.5f);
         if (options_.spinCurve.length() > 0)
@@ -191,17 +191,17 @@ void UIRoulette::FixedUpdate() {
 }
 
 void UIRoulette::ElementsMovement() {
-    if (!ui_.Roulette || ui_.slots.empty()) return;
-    if (ui_.Roulette->sizeDelta().y - lastSpin_ <= kSlotPitch) return;
-    Ref<ui::Image> last = ui_.slots.back();
-    ui_.slots.pop_back();
+    if (!widgets_.Roulette || widgets_.slots.empty()) return;
+    if (widgets_.Roulette->sizeDelta().y - lastSpin_ <= kSlotPitch) return;
+    Ref<ui::Image> last = widgets_.slots.back();
+    widgets_.slots.pop_back();
     if (ui::RectTransform* r = RectOf(last.get())) {
-        const float firstY = ui_.slots.empty() || !ui_.slots.front()
+        const float firstY = widgets_.slots.empty() || !widgets_.slots.front()
                                  ? r->anchoredPosition().y
-                                 : RectOf(ui_.slots.front().get())->anchoredPosition().y;
+                                 : RectOf(widgets_.slots.front().get())->anchoredPosition().y;
         r->set_anchoredPosition({r->anchoredPosition().x, firstY + kSlotPitch});
     }
-    ui_.slots.insert(ui_.slots.begin(), last);
+    widgets_.slots.insert(widgets_.slots.begin(), last);
     if (last && last->gameObject()->name != "Win Slot" && !options_.treasures.empty()) {
         const int n = static_cast<int>(options_.treasures.size());
         if (lastItem_ == treasureWin_) lastItem_ = (lastItem_ + 1) % n;
@@ -214,12 +214,12 @@ void UIRoulette::ElementsMovement() {
 }
 
 void UIRoulette::ShowTreasure() {
-    SetActive(ui_.treasureFrame.get(), true);
-    if (ui::CanvasGroup* w = ui_.Wheel.get()) {
+    SetActive(widgets_.treasureFrame.get(), true);
+    if (ui::CanvasGroup* w = widgets_.Wheel.get()) {
         Ref<ui::CanvasGroup> ref(w);
         UITweens::Fade(w, 0, 0.6f).SetEase(Ease::InSine).OnComplete([ref] { SetActive(ref.get(), false); });
     }
-    if (ui_.treasureFrame) UITweens::Fade(ui_.treasureFrame.get(), 1, 0.4f).SetEase(Ease::OutSine);
+    if (widgets_.treasureFrame) UITweens::Fade(widgets_.treasureFrame.get(), 1, 0.4f).SetEase(Ease::OutSine);
     const Treasure* w = winner();
     if (!w) return;
     if (ui::Text* name = ChildText(1, 0)) name->text = w->name;
@@ -228,15 +228,15 @@ void UIRoulette::ShowTreasure() {
     // A card shown before in this scene may have left its amount up, or its description down.
     if (!w->description.empty()) {
         if (description) description->gameObject()->SetActive(true);
-        if (ui_.treasureElements.size() > 2 && ui_.treasureElements[2] &&
-            ui_.treasureElements[2]->childCount() > 1)
-            ui_.treasureElements[2]->GetChild(1)->gameObject()->SetActive(false);
+        if (widgets_.treasureElements.size() > 2 && widgets_.treasureElements[2] &&
+            widgets_.treasureElements[2]->childCount() > 1)
+            widgets_.treasureElements[2]->GetChild(1)->gameObject()->SetActive(false);
     }
     if (w->description.empty()) {
         if (description) description->gameObject()->SetActive(false);
-        if (ui_.treasureElements.size() > 2 && ui_.treasureElements[2] &&
-            ui_.treasureElements[2]->childCount() > 1) {
-            Transform* amount = ui_.treasureElements[2]->GetChild(1);
+        if (widgets_.treasureElements.size() > 2 && widgets_.treasureElements[2] &&
+            widgets_.treasureElements[2]->childCount() > 1) {
+            Transform* amount = widgets_.treasureElements[2]->GetChild(1);
             amount->gameObject()->SetActive(true);
             if (auto* text = amount->gameObject()->GetComponent<ui::Text>())
                 text->text = std::to_string(treasureValue_);
@@ -245,12 +245,13 @@ void UIRoulette::ShowTreasure() {
             if (amount->childCount() > 1) amount->GetChild(1)->gameObject()->SetActive(w->name == "Gems");
         }
     }
-    if (ui_.treasureBackground && w->backgroundImage) ui_.treasureBackground->sprite = w->backgroundImage;
+    if (widgets_.treasureBackground && w->backgroundImage)
+        widgets_.treasureBackground->sprite = w->backgroundImage;
     onTreasureShown.Invoke(w->name);
-    if (ui_.treasureEffect) {
+    if (widgets_.treasureEffect) {
         Color c = w->raysColor;
-        c.a = ui_.treasureEffect->color.a;
-        ui_.treasureEffect->color = c;
+        c.a = widgets_.treasureEffect->color.a;
+        widgets_.treasureEffect->color = c;
     }
     Haptics::Medium();
     Play("treasure_open");
@@ -260,13 +261,14 @@ void UIRoulette::ShowTreasure() {
     };
     for (Step s :
          {Step{0, 1.3f, 0.45f, 0.3f}, Step{1, 1, 0.4f, 0.4f}, Step{2, 1, 0.4f, 0.5f}, Step{3, 1, 0.4f, 2}}) {
-        if (s.element >= static_cast<int>(ui_.treasureElements.size()) || !ui_.treasureElements[s.element])
+        if (s.element >= static_cast<int>(widgets_.treasureElements.size()) ||
+            !widgets_.treasureElements[s.element])
             continue;
-        Tweens::Scale(ui_.treasureElements[s.element].get(), s.scale, s.duration)
+        Tweens::Scale(widgets_.treasureElements[s.element].get(), s.scale, s.duration)
             .SetEase(Ease::OutBack)
             .SetDelay(s.delay);
     }
-    if (ui::Image* rays = ui_.treasureEffect.get()) {
+    if (ui::Image* rays = widgets_.treasureEffect.get()) {
         UITweens::Fade(rays, 1, 0.25f);
         Tweens::Rotate(rays->transform(), Vector3(0, 0, 180), 3, RotateMode::LocalAxisAdd)
             .SetEase(Ease::Linear)
@@ -281,22 +283,23 @@ void UIRoulette::GiveTreasure() {
 void UIRoulette::ActivateWindow() {
     const bool ready = window_ == RouletteWindow::Ready;
     const bool reel = window_ == RouletteWindow::Roulette || window_ == RouletteWindow::Treasure;
-    if (ui_.rouleteGroup) ui_.rouleteGroup->SetActive(reel);
-    if (ui_.luckyBoxGroup) ui_.luckyBoxGroup->SetActive(!reel);
-    if (ui_.Wheel) {
+    if (widgets_.rouleteGroup) widgets_.rouleteGroup->SetActive(reel);
+    if (widgets_.luckyBoxGroup) widgets_.luckyBoxGroup->SetActive(!reel);
+    if (widgets_.Wheel) {
         if (window_ != RouletteWindow::LuckyBox)
-            SetActive(ui_.Wheel.get(), window_ != RouletteWindow::Treasure);
+            SetActive(widgets_.Wheel.get(), window_ != RouletteWindow::Treasure);
     }
-    if (ui_.treasureFrame) {
+    if (widgets_.treasureFrame) {
         if (ready || window_ == RouletteWindow::Roulette) {
-            SetActive(ui_.treasureFrame.get(), false);
-            if (ready) ui_.treasureFrame->alpha = 0;
+            SetActive(widgets_.treasureFrame.get(), false);
+            if (ready) widgets_.treasureFrame->alpha = 0;
         } else if (window_ == RouletteWindow::Treasure) {
-            SetActive(ui_.treasureFrame.get(), true);
-            ui_.treasureFrame->alpha = 1;
+            SetActive(widgets_.treasureFrame.get(), true);
+            widgets_.treasureFrame->alpha = 1;
         }
     }
     const float blocks = window_ == RouletteWindow::Treasure ? 1.0f : 0.0f;
-    for (int i = 1; i <= 2 && i < static_cast<int>(ui_.treasureElements.size()); ++i)
-        if (ui_.treasureElements[i]) ui_.treasureElements[i]->set_localScale(Vector3::one() * blocks);
+    for (int i = 1; i <= 2 && i < static_cast<int>(widgets_.treasureElements.size()); ++i)
+        if (widgets_.treasureElements[i])
+            widgets_.treasureElements[i]->set_localScale(Vector3::one() * blocks);
 }

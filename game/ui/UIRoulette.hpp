@@ -66,7 +66,7 @@ public:
     };
 
     void Bind(Widgets widgets, Options options);
-    const Widgets& widgets() const { return ui_; }
+    const Widgets& widgets() const { return widgets_; }
     const Options& options() const { return options_; }
 
     engine::Event<const std::string&> onDrop;
@@ -111,7 +111,7 @@ public:
 private:
     void SetRandom();
 
-    Widgets ui_;
+    Widgets widgets_;
     Options options_;
     RouletteWindow window_ = RouletteWindow::Ready;
     std::string bannedTreasures_;

@@ -15,7 +15,7 @@ using namespace engine;
 using namespace engine::ui;
 
 void UISkinProgress::Bind(Widgets widgets, Options options) {
-    ui_ = std::move(widgets);
+    widgets_ = std::move(widgets);
     options_ = options;
 }
 
@@ -24,10 +24,10 @@ float UISkinProgress::SavedProgress() {
 }
 
 void UISkinProgress::ShowPercent(float value) {
-    if (!ui_.itemProgress) return;
+    if (!widgets_.itemProgress) return;
     char buf[24];
     std::snprintf(buf, sizeof buf, "%.0f%%", static_cast<double>(value * 100));
-    ui_.itemProgress->text = buf;
+    widgets_.itemProgress->text = buf;
 }
 
 void UISkinProgress::InitializeProgress(std::optional<float> startProgress,
@@ -36,15 +36,15 @@ void UISkinProgress::InitializeProgress(std::optional<float> startProgress,
     const float start = startProgress ? *startProgress : SavedProgress();
     if (progressPerMove) options_.progressValue = *progressPerMove;
     itemProgressValue_ = start;
-    if (Image* fill = ui_.itemFill.get()) {
+    if (Image* fill = widgets_.itemFill.get()) {
         Tweens::Kill(fill);
         fill->fillAmount = start;
     }
-    if (Slider* s = ui_.itemSliderFill.get()) {
+    if (Slider* s = widgets_.itemSliderFill.get()) {
         Tweens::Kill(s);
         s->set_value(start);
     }
-    if (Image* icon = ui_.itemIcon.get()) {
+    if (Image* icon = widgets_.itemIcon.get()) {
         if (skin) {
             // The skin's picture is its extra data 0: a sprite over the whole texture.
             auto texture = skin->GetAdditionalData<std::shared_ptr<Texture2D>>(0);
@@ -76,7 +76,7 @@ void UISkinProgress::ProgressNext(float time, bool speedBased) {
         if (HC::Core::AudioHandler* audio = HC::Core::AudioHandler::instance.get())
             audio->PlayClip(kTickClip);
     };
-    if (Image* fill = ui_.itemFill.get()) {
+    if (Image* fill = widgets_.itemFill.get()) {
         Tweens::Kill(fill);
         Ref<Image> ref(fill);
         Tween t = UITweens::FillAmount(fill, target, time).OnUpdate([self, ref, tick] {
@@ -86,7 +86,7 @@ void UISkinProgress::ProgressNext(float time, bool speedBased) {
         });
         Animate(t, speedBased);
     }
-    if (Slider* s = ui_.itemSliderFill.get()) {
+    if (Slider* s = widgets_.itemSliderFill.get()) {
         Tweens::Kill(s);
         Ref<Slider> ref(s);
         Tween t = UITweens::Value(s, target, time).OnUpdate([self, ref, tick] {

@@ -32,7 +32,7 @@ public:
     };
 
     void Bind(Widgets widgets, Options options);
-    const Widgets& widgets() const { return ui_; }
+    const Widgets& widgets() const { return widgets_; }
 
     engine::Event<HC::Core::ISkin*> onProgressComplete;
 
@@ -51,7 +51,7 @@ public:
     void ProgressNext(float time, bool speedBased);
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     Options options_;
     float itemProgressValue_ = 0;
     HC::Core::ISkin* currentSkin_ = nullptr;

@@ -148,28 +148,33 @@ std::map<std::string, std::vector<std::string>> UITools::DefaultLinkedTools() {
             {"Foot fungus removal", {"Fungus Scissors"}}};
 }
 
+void UITools::Bind(Widgets widgets, Options options) {
+    widgets_ = std::move(widgets);
+    options_ = std::move(options);
+}
+
 UITools* UITools::Live() {
     return UIManager::GetModule<UITools>();
 }
 
 void UITools::Initialize() {
-    for (std::shared_ptr<UIToolObject>& tool : allTools)
+    for (std::shared_ptr<UIToolObject>& tool : allTools_)
         if (tool) tool = tool->Clone();
-    PrepareTools(allTools);
+    PrepareTools(allTools_);
     CheckNewSkins();
 }
 
 void UITools::PrepareTools(const std::vector<std::shared_ptr<UIToolObject>>& tools) {
-    toolsHandlers.clear();
-    totalTools = 0;
-    totalPages = 0;
+    toolsHandlers_.clear();
+    totalTools_ = 0;
+    totalPages_ = 0;
     for (const std::shared_ptr<UIToolObject>& tool : tools)
         if (tool) CreateToolHandler(tool);
     // Open from the start, or its day has come.
     auto opens = [this](const UIToolObject& tool) {
-        return tool.unlocked || (tool.unlockDay > 0 && daysPlayed >= tool.unlockDay);
+        return tool.unlocked || (tool.unlockDay > 0 && options_.daysPlayed >= tool.unlockDay);
     };
-    for (const Ref<UIToolHandler>& h : std::vector<Ref<UIToolHandler>>(toolsHandlers))
+    for (const Ref<UIToolHandler>& h : std::vector<Ref<UIToolHandler>>(toolsHandlers_))
         if (h && h->toolInfo && opens(*h->toolInfo)) UnlockTool(h->toolInfo->name);
     LoadData();
 }
@@ -183,53 +188,53 @@ UIToolHandler* UITools::MakeHandler(const std::function<UIToolHandler*(Transform
 
 UIToolHandler* UITools::CreateToolHandler(const std::shared_ptr<UIToolObject>& tool) {
     // Nine to a page, in list order; the last page takes what does not fit.
-    if (totalTools == kToolsPerPage) {
-        totalTools = 0;
-        ++totalPages;
+    if (totalTools_ == kToolsPerPage) {
+        totalTools_ = 0;
+        ++totalPages_;
     }
-    ++totalTools;
+    ++totalTools_;
     Transform* page = nullptr;
-    if (!pages.empty()) {
-        const size_t at = std::min(static_cast<size_t>(totalPages), pages.size() - 1);
-        if (pages[at]) page = pages[at]->transform();
+    if (!widgets_.pages.empty()) {
+        const size_t at = std::min(static_cast<size_t>(totalPages_), widgets_.pages.size() - 1);
+        if (widgets_.pages[at]) page = widgets_.pages[at]->transform();
     }
     if (!page) page = transform();
-    UIToolHandler* handler = MakeHandler(toolHandlerPrefab, page);
+    UIToolHandler* handler = MakeHandler(widgets_.toolHandlerPrefab, page);
     Ref<UIToolHandler> ref(handler);
     handler->onHandlerClick.Add(this, [this, ref] {
         if (ref) ShowToolSkins(ref.get());
     });
     handler->FillProcedure(tool);
-    toolsHandlers.emplace_back(handler);
+    toolsHandlers_.emplace_back(handler);
     return handler;
 }
 
 UIToolObject* UITools::GetTool(const std::string& toolName) const {
-    for (const std::shared_ptr<UIToolObject>& tool : allTools)
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_)
         if (tool && tool->name == toolName) return tool.get();
     return nullptr;
 }
 
 UIToolHandler* UITools::HandlerOf(const UIToolObject* tool) const {
-    for (const Ref<UIToolHandler>& h : toolsHandlers)
+    for (const Ref<UIToolHandler>& h : toolsHandlers_)
         if (h && h->toolInfo.get() == tool) return h.get();
     return nullptr;
 }
 
 void UITools::UnlockTool(const std::string& toolName) {
-    for (const Ref<UIToolHandler>& h : toolsHandlers) {
+    for (const Ref<UIToolHandler>& h : toolsHandlers_) {
         if (!h || !h->toolInfo || h->toolInfo->name != toolName) continue;
         h->OpenProcedure();
         break;
     }
-    auto linked = linkedTools.find(toolName);
-    if (linked == linkedTools.end()) return;
+    auto linked = options_.linkedTools.find(toolName);
+    if (linked == options_.linkedTools.end()) return;
     for (const std::string& other : linked->second)
         if (other != toolName) UnlockTool(other);
 }
 
 void UITools::UnlockAll() {
-    for (const std::shared_ptr<UIToolObject>& tool : allTools) {
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_) {
         if (!tool) continue;
         UnlockTool(tool->name);
         tool->unlocked = true;
@@ -246,30 +251,32 @@ void UITools::ShowToolSkins(UIToolHandler* handler) {
         handler->ShowDay();
         return;
     }
-    for (const Ref<UIToolHandler>& h : toolSkinHandlers)
+    for (const Ref<UIToolHandler>& h : toolSkinHandlers_)
         if (h) GameObject::Destroy(h->gameObject());
-    toolSkinHandlers.clear();
+    toolSkinHandlers_.clear();
     tool->newSkins = false;
     if (handler->markerIcon) handler->markerIcon->gameObject()->SetActive(false);
     CheckNewSkins();
-    if (toolNameText) toolNameText->text = tool->name;
+    if (widgets_.toolNameText) widgets_.toolNameText->text = tool->name;
     pickerOpen_ = true;
-    if (CanvasGroup* grid = toolsGroup.get()) {
+    if (CanvasGroup* grid = widgets_.toolsGroup.get()) {
         Tweens::Kill(grid);
         Ref<CanvasGroup> gridRef(grid);
         UITweens::Fade(grid, 0, 0.25f).SetUpdate(true).OnComplete([gridRef] {
             if (gridRef) gridRef->gameObject()->SetActive(false);
         });
     }
-    if (CanvasGroup* picker = choseSkinGroup.get()) {
+    if (CanvasGroup* picker = widgets_.choseSkinGroup.get()) {
         Tweens::Kill(picker);
         picker->gameObject()->SetActive(true);
         picker->alpha = 0;
         UITweens::Fade(picker, 1, 0.25f).SetUpdate(true);
     }
-    Transform* page = !skinPages.empty() && skinPages[0] ? skinPages[0]->transform() : transform();
+    Transform* page = !widgets_.skinPages.empty() && widgets_.skinPages[0]
+                          ? widgets_.skinPages[0]->transform()
+                          : transform();
     for (size_t i = 0; i < tool->toolUpgrades.size(); ++i) {
-        UIToolHandler* skinButton = MakeHandler(skinHandlerPrefab, page);
+        UIToolHandler* skinButton = MakeHandler(widgets_.skinHandlerPrefab, page);
         skinButton->FillSkin(tool, static_cast<int>(i));
         Transform* t = skinButton->transform();
         t->set_localScale(Vector3::zero());
@@ -281,13 +288,13 @@ void UITools::ShowToolSkins(UIToolHandler* handler) {
         skinButton->onHandlerClick.Add(this, [this, ref, index] {
             if (ref) SelectSkin(ref.get(), index);
         });
-        toolSkinHandlers.emplace_back(skinButton);
+        toolSkinHandlers_.emplace_back(skinButton);
     }
 }
 
 std::shared_ptr<UIToolObject::UISkinInfo> UITools::GetRandomSkin(const std::vector<std::string>* banned) {
     std::vector<std::shared_ptr<UIToolObject::UISkinInfo>> candidates;
-    for (const std::shared_ptr<UIToolObject>& tool : allTools) {
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_) {
         if (!tool || !tool->unlocked) continue;
         for (const std::shared_ptr<UIToolObject::UISkinInfo>& skin : tool->toolUpgrades) {
             if (!skin || skin->unlocked) continue;
@@ -308,7 +315,7 @@ void UITools::UnlockSkin(const HC::Core::ISkin* skin, bool markAsNew) {
 }
 
 void UITools::UnlockSkin(const std::string& skin, bool marker) {
-    for (const std::shared_ptr<UIToolObject>& tool : allTools) {
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_) {
         if (!tool || tool->IndexOf(skin) < 0) continue;
         tool->UnlockSkin(skin);
         if (marker) MarkAsNew(tool.get());
@@ -324,9 +331,9 @@ void UITools::MarkAsNew(UIToolObject* tool) {
 }
 
 void UITools::CheckNewSkins() {
-    RectTransform* marker = newToolMarker.get();
+    RectTransform* marker = widgets_.newToolMarker.get();
     if (!marker) return;
-    const bool any = std::any_of(allTools.begin(), allTools.end(),
+    const bool any = std::any_of(allTools_.begin(), allTools_.end(),
                                  [](const std::shared_ptr<UIToolObject>& t) { return t && t->newSkins; });
     Tweens::Kill(marker);
     if (any) {
@@ -347,7 +354,7 @@ void UITools::SelectSkin(const HC::Core::ISkin* skin) {
 }
 
 void UITools::SelectSkin(const std::string& skinName) {
-    for (const std::shared_ptr<UIToolObject>& tool : allTools) {
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_) {
         const int i = tool ? tool->IndexOf(skinName) : -1;
         if (i < 0) continue;
         tool->SelectTool(i);
@@ -363,7 +370,7 @@ void UITools::SelectSkin(UIToolHandler* handler, int skinIndex) {
     if (skinIndex < 0 || skinIndex >= static_cast<int>(tool->toolUpgrades.size())) return;
     const UIToolObject::UISkinInfo* skin = tool->toolUpgrades[static_cast<size_t>(skinIndex)].get();
     if (!skin || !skin->unlocked) return;
-    for (const Ref<UIToolHandler>& h : toolSkinHandlers)
+    for (const Ref<UIToolHandler>& h : toolSkinHandlers_)
         if (h && h->selectIcon) h->selectIcon->gameObject()->SetActive(h.get() == handler);
     tool->SelectTool(skinIndex);
     if (UIToolHandler* grid = HandlerOf(tool)) grid->RefreshUI();
@@ -372,7 +379,7 @@ void UITools::SelectSkin(UIToolHandler* handler, int skinIndex) {
 
 void UITools::BackToTools() {
     pickerOpen_ = false;
-    Ref<CanvasGroup> grid(toolsGroup.get());
+    Ref<CanvasGroup> grid(widgets_.toolsGroup.get());
     Tweens::DelayedCall(
         0.2f,
         [grid] {
@@ -381,7 +388,7 @@ void UITools::BackToTools() {
             UITweens::Fade(grid.get(), 1, 0.25f).SetUpdate(true);
         },
         true);
-    if (CanvasGroup* picker = choseSkinGroup.get()) {
+    if (CanvasGroup* picker = widgets_.choseSkinGroup.get()) {
         Tweens::Kill(picker);
         Ref<CanvasGroup> ref(picker);
         UITweens::Fade(picker, 0, 0.25f).SetUpdate(true).OnComplete([ref] {
@@ -392,7 +399,7 @@ void UITools::BackToTools() {
 
 std::string UITools::UnlockedSkinsString() const {
     std::vector<std::string> names;
-    for (const std::shared_ptr<UIToolObject>& tool : allTools)
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_)
         if (tool)
             for (const std::shared_ptr<UIToolObject::UISkinInfo>& skin : tool->toolUpgrades)
                 if (skin && skin->unlocked && skin->skinName != kClassicSkin) names.push_back(skin->skinName);
@@ -401,7 +408,7 @@ std::string UITools::UnlockedSkinsString() const {
 
 std::string UITools::SelectedSkinsString() const {
     std::vector<std::string> names;
-    for (const std::shared_ptr<UIToolObject>& tool : allTools)
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_)
         if (tool && tool->currentTool != 0)
             if (const UIToolObject::UISkinInfo* worn = tool->GetActualInfo()) names.push_back(worn->skinName);
     return ShopSavedState::WriteJoinedNames(names);
@@ -409,14 +416,14 @@ std::string UITools::SelectedSkinsString() const {
 
 std::string UITools::NewSkinsString() const {
     std::vector<std::string> names;
-    for (const std::shared_ptr<UIToolObject>& tool : allTools)
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_)
         if (tool && tool->newSkins) names.push_back(tool->name);
     return ShopSavedState::WriteNames(names);
 }
 
 std::vector<std::pair<std::string, std::string>> UITools::WornSkins() const {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const std::shared_ptr<UIToolObject>& tool : allTools) {
+    for (const std::shared_ptr<UIToolObject>& tool : allTools_) {
         if (!tool) continue;
         const UIToolObject::UISkinInfo* worn = tool->GetActualInfo();
         out.emplace_back(tool->name, worn ? worn->skinName : std::string(kClassicSkin));
@@ -461,7 +468,7 @@ void UITools::Show() {
     if (gameObject()->activeSelf() && !hiding()) return;
     Haptics::Medium();
     UIScreen::Show();
-    if (RectTransform* p = panel.get()) {
+    if (RectTransform* p = widgets_.panel.get()) {
         Tweens::Kill(p);
         p->set_localScale(Vector3::zero());
         Tweens::Scale(p, 1.0f, 0.4f).SetEase(Ease::OutBack).SetUpdate(true);
@@ -470,7 +477,7 @@ void UITools::Show() {
 
 void UITools::Hide() {
     if (!gameObject()->activeSelf()) return;
-    if (RectTransform* p = panel.get()) {
+    if (RectTransform* p = widgets_.panel.get()) {
         Tweens::Kill(p);
         Tweens::Scale(p, 0.0f, 0.4f).SetEase(Ease::OutBack).SetUpdate(true);
     }

@@ -115,28 +115,38 @@ public:
     static constexpr const char* kClassicSkin = "Classic";
     static constexpr int kToolsPerPage = 9;
 
-    // Buttons: a fresh handler under the page (or picker page) given. Empty: bare handlers (tests).
-    std::function<UIToolHandler*(engine::Transform* page)> toolHandlerPrefab;
-    std::function<UIToolHandler*(engine::Transform* page)> skinHandlerPrefab;
-    std::vector<std::shared_ptr<UIToolObject>> allTools;
-    std::vector<engine::Ref<engine::ui::RectTransform>> pages;
-    std::vector<engine::Ref<engine::ui::RectTransform>> skinPages;
-    engine::Ref<engine::ui::CanvasGroup> toolsGroup;
-    engine::Ref<engine::ui::CanvasGroup> choseSkinGroup;
-    engine::Ref<engine::ui::RectTransform> panel;
-    engine::Ref<engine::ui::Text> toolNameText;
-    std::vector<engine::Ref<UIToolHandler>> toolSkinHandlers;
-    std::vector<engine::Ref<UIToolHandler>> toolsHandlers;
-    engine::Ref<engine::ui::RectTransform> newToolMarker;
-    int totalTools = 0;
-    int totalPages = 0;
-    // Distinct days the game has been played (PlayDays), set before Initialize: a locked tool whose
-    // unlockDay is reached opens with the collection, and its skins become prizes.
-    int daysPlayed = 0;
-
-    // Tools that open with another one (the first name opens all the others).
-    std::map<std::string, std::vector<std::string>> linkedTools = DefaultLinkedTools();
+    // What the layout builds; the screen takes it once, with Bind, before Initialize.
+    struct Widgets {
+        // Buttons: a fresh handler under the page (or picker page) given. Empty: bare handlers (tests).
+        std::function<UIToolHandler*(engine::Transform* page)> toolHandlerPrefab;
+        std::function<UIToolHandler*(engine::Transform* page)> skinHandlerPrefab;
+        std::vector<engine::Ref<engine::ui::RectTransform>> pages;
+        std::vector<engine::Ref<engine::ui::RectTransform>> skinPages;
+        engine::Ref<engine::ui::CanvasGroup> toolsGroup;
+        engine::Ref<engine::ui::CanvasGroup> choseSkinGroup;
+        engine::Ref<engine::ui::RectTransform> panel;
+        engine::Ref<engine::ui::Text> toolNameText;
+        // The start screen's mark that a new skin waits here; may be absent.
+        engine::Ref<engine::ui::RectTransform> newToolMarker;
+    };
+    struct Options {
+        // Distinct days the game has been played (PlayDays): a locked tool whose unlockDay is reached
+        // opens with the collection, and its skins become prizes.
+        int daysPlayed = 0;
+        // Tools that open with another one (the first name opens all the others).
+        std::map<std::string, std::vector<std::string>> linkedTools = DefaultLinkedTools();
+    };
     static std::map<std::string, std::vector<std::string>> DefaultLinkedTools();
+
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return widgets_; }
+
+    // The collection, given before Initialize.
+    void SetTools(std::vector<std::shared_ptr<UIToolObject>> tools) { allTools_ = std::move(tools); }
+    const std::vector<std::shared_ptr<UIToolObject>>& allTools() const { return allTools_; }
+    // The buttons Initialize made for the tools, and the picker's for the tool last opened.
+    const std::vector<engine::Ref<UIToolHandler>>& toolsHandlers() const { return toolsHandlers_; }
+    const std::vector<engine::Ref<UIToolHandler>>& toolSkinHandlers() const { return toolSkinHandlers_; }
 
     // Raised whenever a worn skin changes (picked, won or loaded): the race dresses the boat by it.
     engine::Event<> onSkinsChanged;
@@ -174,6 +184,14 @@ public:
     std::vector<std::pair<std::string, std::string>> WornSkins() const;
 
 private:
+    Widgets widgets_;
+    Options options_;
+    std::vector<std::shared_ptr<UIToolObject>> allTools_;
+    std::vector<engine::Ref<UIToolHandler>> toolSkinHandlers_;
+    std::vector<engine::Ref<UIToolHandler>> toolsHandlers_;
+    int totalTools_ = 0;
+    int totalPages_ = 0;
+
     UIToolHandler* HandlerOf(const UIToolObject* tool) const;
     UIToolHandler* MakeHandler(const std::function<UIToolHandler*(engine::Transform*)>& prefab,
                                engine::Transform* parent);

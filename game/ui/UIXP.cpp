@@ -15,8 +15,8 @@ float UIXP::RankRequirement(int rank) {
 }
 
 void UIXP::ShowTexts() {
-    if (ui_.currentLevelText) ui_.currentLevelText->text = std::to_string(currentRank_);
-    if (ui_.nextLevelText) ui_.nextLevelText->text = std::to_string(currentRank_ + 1);
+    if (widgets_.currentLevelText) widgets_.currentLevelText->text = std::to_string(currentRank_);
+    if (widgets_.nextLevelText) widgets_.nextLevelText->text = std::to_string(currentRank_ + 1);
 }
 
 namespace {
@@ -32,11 +32,11 @@ void UIXP::Initialize(float myXP, int myRank) {
     currentRank_ = myRank;
     ShowTexts();
     const float max = RankRequirement(myRank);
-    if (ui::Slider* s = ui_.slider.get()) {
+    if (ui::Slider* s = widgets_.slider.get()) {
         s->maxValue = max;
         s->set_value(myXP);
     }
-    ShowXP(ui_.rankXPText.get(), myXP, max);
+    ShowXP(widgets_.rankXPText.get(), myXP, max);
 }
 
 void UIXP::SetXP(float XP, float delay) {
@@ -54,7 +54,7 @@ void UIXP::Update() {
         wait_ -= dt;
         return;
     }
-    ui::Slider* s = ui_.slider.get();
+    ui::Slider* s = widgets_.slider.get();
     if (toAdd_ > 0) {
         toAdd_ -= dt * speed_;
         hapticTimer_ += dt;
@@ -64,7 +64,7 @@ void UIXP::Update() {
         }
         if (s) {
             s->set_value(s->value() + dt * speed_);
-            ShowXP(ui_.rankXPText.get(), s->value(), s->maxValue);
+            ShowXP(widgets_.rankXPText.get(), s->value(), s->maxValue);
             if (std::round(s->value()) >= RankRequirement(currentRank_)) {
                 // What passed the threshold in this frame is dropped with the empty bar.
                 s->set_value(0);
@@ -79,5 +79,5 @@ void UIXP::Update() {
     filling_ = false;
     const float xp = s ? s->value() : 0;
     onLevelUP.Invoke(currentRank_, xp);
-    if (s) ShowXP(ui_.rankXPText.get(), xp, s->maxValue);
+    if (s) ShowXP(widgets_.rankXPText.get(), xp, s->maxValue);
 }

@@ -15,8 +15,8 @@ public:
         engine::Ref<engine::ui::Text> currentLevelText, nextLevelText;
         engine::Ref<engine::ui::Text> rankXPText;
     };
-    void Bind(Widgets widgets) { ui_ = std::move(widgets); }
-    const Widgets& widgets() const { return ui_; }
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     // Raised with the rank and the experience inside it when a fill ends.
     engine::Event<int, float> onLevelUP;
@@ -35,7 +35,7 @@ public:
     void Update() override;
 
 private:
-    Widgets ui_;
+    Widgets widgets_;
     int currentRank_ = 0;
     void ShowTexts();
     float toAdd_ = 0, speed_ = 0, wait_ = 0, hapticTimer_ = 0;

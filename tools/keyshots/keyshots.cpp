@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         {"tools-skins.png",
          [&] {
              if (UITools* t = tools())
-                 for (const auto& h : t->toolsHandlers)
+                 for (const auto& h : t->toolsHandlers())
                      if (h && h->toolInfo && h->toolInfo->name == "Flag") t->ShowToolSkins(h.get());
          },
          1.0f},
@@ -87,7 +87,10 @@ int main(int argc, char** argv) {
          4.0f},
         {"keys-after-race.png",
          [] {
-             if (UIKeys* k = UIKeys::Live()) k->temporalKeys = 2;
+             if (UIKeys* k = UIKeys::Live()) {
+                 k->AddRaceKey();
+                 k->AddRaceKey();
+             }
              if (HC::Core::User* u = HC::Core::User::instance.get()) u->Win();
              ToolScreens::AcceptRaceKeys();
          },
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
         {"chest-room-prize.png",
          [] {
              if (UIChestRoom* r = UIChestRoom::Live()) {
-                 r->attempt = 2;
+                 r->SetAttempt(2);
                  std::vector<UIChest*> closed = r->ClosedChests();
                  if (!closed.empty()) closed.back()->OpenChest();
              }

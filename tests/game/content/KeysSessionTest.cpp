@@ -56,7 +56,7 @@ protected:
             if (k->gameObject()->activeInHierarchy()) key = k;
         ASSERT_TRUE(key) << "the level has a key on its track";
         key->Interact();
-        ASSERT_EQ(UIKeys::Live()->temporalKeys, 1);
+        ASSERT_EQ(UIKeys::Live()->temporalKeys(), 1);
         session->Win();
         driver.Run(120);
         auto* finish = UIManager::GetModule<UIFinish>();
@@ -119,7 +119,7 @@ TEST_F(KeysSessionTest, ThreeWonRacesWithAKeyEachOpenTheChestRoomAndItsPrizeIsKe
     ASSERT_TRUE(tools);
     EXPECT_EQ(tools->UnlockedSkinsString(), unlocked);
     EXPECT_EQ(tools->SelectedSkinsString(), unlocked);
-    EXPECT_EQ(UIKeys::Live()->collectedKeys, 0);
+    EXPECT_EQ(UIKeys::Live()->collectedKeys(), 0);
     // The coins of the races and of the room's other chests are in the wallet.
     EXPECT_GT(UserData::instance->GetMoneys(false, MoneyType::MainCurrency), 0);
     // The won skin is on the player's boat.

@@ -107,18 +107,20 @@ TEST_F(LotteryEffectsTest, WinsPurchasesGiftsAndChestsBurstOverTheScreens) {
     driver.Run(30);
 
     auto* gift = UIManager::instance->GetModuleDirect<UIGift>("UIGift");
-    ASSERT_TRUE(gift && gift->openGiftFX && gift->itemFX);
+    ASSERT_TRUE(gift);
+    const UIGift::Widgets& box = gift->widgets();
+    ASSERT_TRUE(box.openGiftFX && box.itemFX);
     ToolScreens::OpenGift(false, {});
     driver.Run(60);
-    EXPECT_GT(gift->itemFX->particleCount(), 0) << "the sparkle round the waiting box";
+    EXPECT_GT(box.itemFX->particleCount(), 0) << "the sparkle round the waiting box";
     gift->OpenGift(true);
-    ASSERT_TRUE(driver.RunUntil([&] { return gift->openGiftFX->particleCount() > 50; }, 300)) << "its burst";
+    ASSERT_TRUE(driver.RunUntil([&] { return box.openGiftFX->particleCount() > 50; }, 300)) << "its burst";
     driver.Run(300);
 
     UIChestRoom* room = UIChestRoom::Live();
     ASSERT_TRUE(room);
     ToolScreens::OpenChestRoom({});
-    ASSERT_TRUE(driver.RunUntil([&] { return room->ready; }, 300));
+    ASSERT_TRUE(driver.RunUntil([&] { return room->ready(); }, 300));
     std::vector<UIChest*> closed = room->ClosedChests();
     ASSERT_FALSE(closed.empty());
     ASSERT_TRUE(closed[0]->openEffect);

@@ -44,7 +44,7 @@ protected:
         User* session = User::instance.get();
         session->RunGame();
         driver.Run(30);
-        if (UIKeys* keys = UIKeys::Live()) keys->temporalKeys += 1;
+        if (UIKeys* keys = UIKeys::Live()) keys->AddRaceKey();
         session->Win();
         driver.Run(90);
         auto* finish = UIManager::GetModule<UIFinish>();

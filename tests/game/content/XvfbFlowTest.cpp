@@ -189,22 +189,22 @@ protected:
                 finishShot = true;
             }
             if (UIChestRoom* room = OpenRoom()) {
-                if (!roomShot && chestsOpened > 0 && room->collectedKeys < UIChestRoom::kKeysPerSet) {
+                if (!roomShot && chestsOpened > 0 && room->collectedKeys() < UIChestRoom::kKeysPerSet) {
                     RunUntil([] { return false; }, 120);
                     Shot("chest-room-opened.png");
                     roomShot = true;
                 }
                 // The keys in hand are spent before the room is left.
-                if (room->collectedKeys > 0 && !room->ready) continue;
-                if (room->ready && room->collectedKeys > 0) {
+                if (room->collectedKeys() > 0 && !room->ready()) continue;
+                if (room->ready() && room->collectedKeys() > 0) {
                     std::vector<UIChest*> closed = room->ClosedChests();
                     if (closed.empty()) continue;
-                    const int keys = room->collectedKeys;
+                    const int keys = room->collectedKeys();
                     if (useClicks_)
                         Click(RectOf(closed.front()));
                     else
                         Xdotool("key Return");
-                    if (RunUntil([&] { return room->collectedKeys < keys; }, 60)) ++chestsOpened;
+                    if (RunUntil([&] { return room->collectedKeys() < keys; }, 60)) ++chestsOpened;
                     continue;
                 }
             }
@@ -244,7 +244,7 @@ TEST_F(XvfbFlow, ClicksLeadFromAWinWithThreeKeysThroughTheChestRoomBackToPlay) {
     EXPECT_NE(std::find(met.begin(), met.end(), "chest_room"), met.end()) << "three keys and no chest room";
     EXPECT_LE(UIMetaFlow::lastShown.size(), 2u);
     // The keys were spent in the room.
-    EXPECT_EQ(UIKeys::Live() ? UIKeys::Live()->collectedKeys : -1, 0);
+    EXPECT_EQ(UIKeys::Live() ? UIKeys::Live()->collectedKeys() : -1, 0);
     RunUntil([] { return false; }, 60);
     Shot("start-next.png");
     // The shop, opened and left by clicks, its tabs clear of the bars.

@@ -55,7 +55,7 @@ protected:
 
     UITools* MakeTools(std::vector<std::shared_ptr<UIToolObject>> tools) {
         auto* t = Screen<UITools>("UITools");
-        t->allTools = std::move(tools);
+        t->SetTools(std::move(tools));
         t->Initialize();
         return t;
     }
@@ -67,7 +67,9 @@ protected:
     }
     UIChestRoom* MakeRoom() {
         auto* r = Screen<UIChestRoom>("UIChestRoom");
-        r->chestTreasures = {{"Coins 50", nullptr, 50}};
+        UIChestRoom::Options options;
+        options.chestTreasures = {{"Coins 50", nullptr, 50}};
+        r->Bind({}, std::move(options));
         r->gameObject()->SetActive(true);
         r->gameObject()->SetActive(false);
         return r;
@@ -76,7 +78,7 @@ protected:
     void OpenRoom(UIChestRoom* room) {
         room->OpenChestRoom(nullptr);
         Frames(100);
-        ASSERT_TRUE(room->ready);
+        ASSERT_TRUE(room->ready());
     }
     void OpenOne(UIChestRoom* room) {
         std::vector<UIChest*> closed = room->ClosedChests();
@@ -156,15 +158,19 @@ TEST_F(ToolsKeysTest, ADamagedStringGivesThatListsDefaultsWithOneLogLineNamingIt
 
 TEST_F(ToolsKeysTest, TwentyToolsFillThreePagesNineNineAndTwo) {
     auto* t = Screen<UITools>("UITools");
+    UITools::Widgets widgets;
     for (int p = 0; p < 3; ++p)
-        t->pages.emplace_back(
+        widgets.pages.emplace_back(
             GameObject::Create<ui::RectTransform>("Page", t->transform())->transformAs<ui::RectTransform>());
+    t->Bind(widgets, {});
+    std::vector<std::shared_ptr<UIToolObject>> tools;
     for (int i = 0; i < 20; ++i)
-        t->allTools.push_back(Tool("Tool " + std::to_string(i), true, {"Classic", "Other"}));
+        tools.push_back(Tool("Tool " + std::to_string(i), true, {"Classic", "Other"}));
+    t->SetTools(std::move(tools));
     t->Initialize();
-    EXPECT_EQ(t->pages[0]->childCount(), 9);
-    EXPECT_EQ(t->pages[1]->childCount(), 9);
-    EXPECT_EQ(t->pages[2]->childCount(), 2);
+    EXPECT_EQ(widgets.pages[0]->childCount(), 9);
+    EXPECT_EQ(widgets.pages[1]->childCount(), 9);
+    EXPECT_EQ(widgets.pages[2]->childCount(), 2);
 }
 
 TEST_F(ToolsKeysTest, TheRandomSkinIsALockedSkinOfAnOwnedToolAndNoneWhenAllAreOwned) {
@@ -190,10 +196,10 @@ TEST_F(ToolsKeysTest, ALockedToolOpensOnItsDayAndItsSkinsBecomePrizes) {
     };
     for (const Case c : {Case{0, false}, Case{4, false}, Case{5, true}, Case{9, true}}) {
         auto* t = Screen<UITools>("UITools");
-        t->allTools = {Tool("Flag", true, {"Classic", "Sunset"}), Tool("Kite", false, {"Classic", "Comet"})};
-        t->allTools[1]->unlockDay = 5;
-        t->daysPlayed = c.daysPlayed;
-        t->toolHandlerPrefab = [](Transform* page) {
+        t->SetTools({Tool("Flag", true, {"Classic", "Sunset"}), Tool("Kite", false, {"Classic", "Comet"})});
+        t->allTools()[1]->unlockDay = 5;
+        UITools::Widgets widgets;
+        widgets.toolHandlerPrefab = [](Transform* page) {
             GameObject* go = GameObject::Create<ui::RectTransform>("Tool", page);
             auto* h = go->AddComponent<UIToolHandler>();
             h->unlockDayText =
@@ -204,13 +210,14 @@ TEST_F(ToolsKeysTest, ALockedToolOpensOnItsDayAndItsSkinsBecomePrizes) {
                 GameObject::Create<ui::RectTransform>("Text", hint->transform())->AddComponent<ui::Text>();
             return h;
         };
+        t->Bind(std::move(widgets), {c.daysPlayed});
         t->Initialize();
         EXPECT_EQ(t->GetTool("Kite")->unlocked, c.kiteOpen) << c.daysPlayed;
         t->UnlockSkin("Sunset", false);
         auto prize = t->GetRandomSkin();
         EXPECT_EQ(prize ? prize->skinName : "", c.kiteOpen ? "Comet" : "") << c.daysPlayed;
         // The locked card says the day all the time; an open one does not.
-        UIToolHandler* kite = t->toolsHandlers[1].get();
+        UIToolHandler* kite = t->toolsHandlers()[1].get();
         ASSERT_TRUE(kite && kite->unlockDayText && kite->unlockHint && kite->unlockHintText);
         EXPECT_EQ(kite->unlockDayText->text, "Unlock on day 5");
         EXPECT_EQ(kite->unlockHintText->text, "DAY 5");
@@ -222,13 +229,13 @@ TEST_F(ToolsKeysTest, ALockedToolOpensOnItsDayAndItsSkinsBecomePrizes) {
 TEST_F(ToolsKeysTest, PickingASkinInThePickerWearsItAndALockedOneDoesNothing) {
     UITools* t = Standard();
     t->Show();
-    UIToolHandler* flag = t->toolsHandlers[0].get();
+    UIToolHandler* flag = t->toolsHandlers()[0].get();
     flag->onHandlerClick.Invoke();
-    ASSERT_EQ(t->toolSkinHandlers.size(), 3u);
-    t->toolSkinHandlers[2]->onHandlerClick.Invoke();  // Lagoon, locked
+    ASSERT_EQ(t->toolSkinHandlers().size(), 3u);
+    t->toolSkinHandlers()[2]->onHandlerClick.Invoke();  // Lagoon, locked
     EXPECT_EQ(t->GetTool("Flag")->currentTool, 0);
     t->UnlockSkin("Lagoon", true);
-    t->toolSkinHandlers[2]->onHandlerClick.Invoke();
+    t->toolSkinHandlers()[2]->onHandlerClick.Invoke();
     EXPECT_EQ(t->GetTool("Flag")->currentTool, 2);
     // The choice is saved when the screen closes.
     EXPECT_EQ(PlayerPrefs::GetString("SelectedSkins"), "");
@@ -265,37 +272,37 @@ TEST_F(ToolsKeysTest, AVisitGivesOneBestPrizeAtMostTwoVideosOfKeysAndClosesAfter
     int closed = 0;
     room->onChestRoomClose.Add([&] { ++closed; });
     OpenRoom(room);
-    ASSERT_TRUE(room->bestTreasure);
-    const std::string best = room->bestTreasure->GetName();
+    ASSERT_TRUE(room->bestTreasure());
+    const std::string best = room->bestTreasure()->GetName();
     int skins = 0;
     auto count = [&] {
         skins = 0;
-        for (const Ref<UIChest>& c : room->chests)
+        for (const Ref<UIChest>& c : room->chests())
             if (c->isDone && c->chestTreasure.count == 0) ++skins;
     };
     for (int set = 0; set < 3; ++set) {
         for (int k = 0; k < 3; ++k)
             OpenOne(room);
-        EXPECT_EQ(room->collectedKeys, 0);
+        EXPECT_EQ(room->collectedKeys(), 0);
         // Touching any chest with no key left does nothing.
         if (!room->ClosedChests().empty()) room->ClosedChests().front()->OpenChest();
         EXPECT_EQ(room->ClosedChests().size(), static_cast<size_t>(9 - 3 * (set + 1)));
         if (set < 2) {
             room->AddKeys_Watch();
             Frames(60);
-            EXPECT_EQ(room->attempt, set + 1);
-            EXPECT_EQ(room->collectedKeys, 3);
+            EXPECT_EQ(room->attempt(), set + 1);
+            EXPECT_EQ(room->collectedKeys(), 3);
         }
     }
     // The third set always finds the prize if it is still there, and only one chest holds it.
     count();
     EXPECT_EQ(skins, 1);
-    EXPECT_TRUE(room->bestRewardDone);
+    EXPECT_TRUE(room->bestRewardDone());
     EXPECT_TRUE(tools->GetTool(best == "Ember" ? "Lamp" : "Flag")->GetActualInfo()->skinName == best);
     // No third video: the room closes by itself.
     room->AddKeys_Watch();
     Frames(200);
-    EXPECT_EQ(room->attempt, 2);
+    EXPECT_EQ(room->attempt(), 2);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(room->gameObject()->activeSelf());
     EXPECT_EQ(Coins(), 50 * 8);
@@ -305,10 +312,10 @@ TEST_F(ToolsKeysTest, ChestsBeforeTheRoomIsReadyDoNothingAndNoLockedSkinMeansCoi
     UIChestRoom* room = MakeRoom();  // no tools collection at all
     room->OpenChestRoom(nullptr);
     Frames(10);
-    room->chests[0]->OpenChest();
-    EXPECT_FALSE(room->chests[0]->isDone);
+    room->chests()[0]->OpenChest();
+    EXPECT_FALSE(room->chests()[0]->isDone);
     Frames(90);
-    EXPECT_EQ(room->bestTreasure, nullptr);
+    EXPECT_EQ(room->bestTreasure(), nullptr);
     for (int k = 0; k < 3; ++k)
         OpenOne(room);
     EXPECT_EQ(Coins(), 150);
@@ -323,25 +330,27 @@ TEST_F(ToolsKeysTest, KeysOfARaceCountOnlyAfterAWinAndAreSavedUnderKeys) {
     PlayerPrefs::SetInt("Keys", 1);
     auto* keys = Screen<UIKeys>("UIKeys");
     keys->gameObject()->SetActive(true);
-    EXPECT_EQ(keys->collectedKeys, 1);
+    EXPECT_EQ(keys->collectedKeys(), 1);
     Key::onPickedUp.Invoke();
     Key::onPickedUp.Invoke();
-    EXPECT_EQ(keys->temporalKeys, 2);
-    EXPECT_EQ(keys->collectedKeys, 1);
+    EXPECT_EQ(keys->temporalKeys(), 2);
+    EXPECT_EQ(keys->collectedKeys(), 1);
     // A race that ends without a win saves the held keys only.
     session->onApplicationSaved.Invoke();
     EXPECT_EQ(PlayerPrefs::GetInt("Keys"), 1);
     keys->AcceptTemporalKeysFlying(Vector3());
     Frames(90);
-    EXPECT_EQ(keys->collectedKeys, 3);
-    EXPECT_EQ(keys->temporalKeys, 0);
+    EXPECT_EQ(keys->collectedKeys(), 3);
+    EXPECT_EQ(keys->temporalKeys(), 0);
     EXPECT_TRUE(keys->ChestRoomDue());
     session->onApplicationSaved.Invoke();
     EXPECT_EQ(PlayerPrefs::GetInt("Keys"), 3);
     // At most three are held.
-    keys->temporalKeys = 2;
+    ASSERT_EQ(keys->temporalKeys(), 0);
+    keys->AddRaceKey();
+    keys->AddRaceKey();
     keys->AcceptTemporalKey();
-    EXPECT_EQ(keys->collectedKeys, 3);
+    EXPECT_EQ(keys->collectedKeys(), 3);
 }
 
 TEST_F(ToolsKeysTest, StoredKeysOutsideZeroToThreeReadAsNone) {
@@ -361,22 +370,24 @@ TEST_F(ToolsKeysTest, TheRoomHandsItsLeftKeysBackToTheBar) {
     OpenRoom(room);
     OpenOne(room);
     room->CloseChestRoom();
-    EXPECT_EQ(keys->collectedKeys, 2);
+    EXPECT_EQ(keys->collectedKeys(), 2);
 }
 
 // ---- gifts -----------------------------------------------------------------------------------
 
 TEST_F(ToolsKeysTest, TheCoinGiftHolds300To449CoinsAndPaysThemAfterTheVideo) {
     auto* gift = Screen<UIGift>("UIGift");
-    gift->rubiesText =
+    UIGift::Widgets widgets;
+    widgets.rubiesText =
         GameObject::Create<ui::RectTransform>("Amount", gift->transform())->AddComponent<ui::Text>();
+    gift->Bind(std::move(widgets), {});
     int low = 1000, high = 0;
     for (int seed = 0; seed < 400; ++seed) {
         Random::InitState(seed);
         gift->InitializeGift("", nullptr);
-        low = std::min(low, gift->moneysCount);
-        high = std::max(high, gift->moneysCount);
-        EXPECT_EQ(gift->rubiesText->text, "+" + std::to_string(gift->moneysCount));
+        low = std::min(low, gift->moneysCount());
+        high = std::max(high, gift->moneysCount());
+        EXPECT_EQ(gift->widgets().rubiesText->text, "+" + std::to_string(gift->moneysCount()));
     }
     EXPECT_GE(low, 300);
     EXPECT_LE(high, 449);
@@ -387,7 +398,7 @@ TEST_F(ToolsKeysTest, TheCoinGiftHolds300To449CoinsAndPaysThemAfterTheVideo) {
     int closes = 0;
     gift->onGiftClose.Add([&] { ++closes; });
     gift->gameObject()->SetActive(true);
-    const int inside = gift->moneysCount;
+    const int inside = gift->moneysCount();
     gift->WatchAD();
     Frames(60 * 6);
     EXPECT_EQ(Coins(), coins + inside);
@@ -409,8 +420,8 @@ TEST_F(ToolsKeysTest, TheExposedGiftShowsALockedToolSkinAndGivesIt) {
     UITools* tools = Standard();
     auto* gift = Screen<UIExposedGift>("UIExposedGift");
     gift->gameObject()->SetActive(true);
-    ASSERT_TRUE(gift->bestTreasure);
-    const std::string name = gift->bestTreasure->GetName();
+    ASSERT_TRUE(gift->bestTreasure());
+    const std::string name = gift->bestTreasure()->GetName();
     gift->WatchAD();
     Frames(60 * 6);
     UIToolObject* owner = tools->GetTool(name == "Ember" ? "Lamp" : "Flag");
@@ -426,11 +437,11 @@ TEST_F(ToolsKeysTest, TheExposedGiftIsNotShownWithoutALockedSkinAndHoldsCoinsWhe
     gift->onGiftClose.Add([&] { ++closes; });
     gift->gameObject()->SetActive(true);
     EXPECT_TRUE(gift->gameObject()->activeSelf());
-    EXPECT_EQ(gift->bestTreasure, nullptr);
-    EXPECT_GE(gift->moneysCount, 300);
-    EXPECT_LE(gift->moneysCount, 449);
+    EXPECT_EQ(gift->bestTreasure(), nullptr);
+    EXPECT_GE(gift->moneysCount(), 300);
+    EXPECT_LE(gift->moneysCount(), 449);
     const int coins = Coins();
-    const int inside = gift->moneysCount;
+    const int inside = gift->moneysCount();
     gift->WatchAD();
     Frames(60 * 6);
     EXPECT_EQ(Coins(), coins + inside);
