@@ -93,7 +93,7 @@ public:
     // The purchase rules over this shop's state and wallet (made on each call, so a copied shop
     // never holds the original's state).
     ShopPurchaseRules Rules();
-    // Its queries only (a const object).
+    // The same, for its queries only.
     const ShopPurchaseRules Rules() const;
     const Widgets& Bound() const { return widgets_; }
     const std::vector<engine::Ref<UIShopTab>>& tabs() const { return tabs_; }
@@ -106,7 +106,7 @@ public:
     UIShopSlot* currentPreviewSlot() const { return currentPreviewSlot_.get(); }
     bool IsCustomButtonShown() const { return customButtonShown_; }
 
-    // --- Slots: what shows the state's items ("shown" slots are those holding an item) ---
+    // --- Slots: what shows the state's items ("shown" slots are those whose object is active) ---
     std::vector<UIShopSlot*> GetAllSlots(bool inactiveSlots) const;
     std::vector<UIShopSlot*> GetCategorySlots(int category, bool inactiveSlots) const;
     std::vector<UIShopSlot*> GetPageSlots(int category, int page) const;
