@@ -1,9 +1,9 @@
 #pragma once
-// The screens of one level, laid out by code on the game's canvas: start (name and the play
-// button), race HUD (progress bar, level, place), finish, failure, the pause menu, debug controls,
-// the money counter, the effect layer and the black fade on top. Also the race's conductors: the
-// difficulty manager (which places the bots) and the race manager. Call after the session, the
-// stage manager and the camera rig exist.
+// The screens of one level put together on the game's canvas (each laid out in game/ui beside its
+// behaviour), wired to each other and to the race: the start screen's level row and settings gear, the
+// pause button, the popups' answers, the bars' order over the screens, the ghost's gap on the finish
+// card. Also the race's conductors: the difficulty manager (which places the bots) and the race
+// manager. Call after the session, the stage manager and the camera rig exist.
 #include "game/builders/LevelBuilder.hpp"
 
 class UIManager;
