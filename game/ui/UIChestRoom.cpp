@@ -323,17 +323,9 @@ void UIChestRoom::ShowOptions() {
     }
     if (widgets_.choseChestGroup) UITweens::Fade(widgets_.choseChestGroup.get(), 0, 0.35f).SetUpdate(true);
     if (Text* no = widgets_.noThanksText.get()) {
-        Ref<Text> noRef(no);
         if (auto* b = no->GetComponent<ui::Button>()) b->interactable = false;
         noThanksTween_.Kill();
-        noThanksTween_ = Tweens::DelayedCall(
-            3.0f,
-            [noRef] {
-                if (!noRef) return;
-                if (auto* b = noRef->GetComponent<ui::Button>()) b->interactable = true;
-                UITweens::Fade(noRef.get(), 0.5f, 1.0f).SetUpdate(true);
-            },
-            true);
+        noThanksTween_ = RevealDeclineLink(no, 3.0f);
     }
 }
 

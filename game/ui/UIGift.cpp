@@ -126,17 +126,7 @@ void UIGift::InitializeGift(const std::string& headerText, std::shared_ptr<HC::C
     if (widgets_.itemFX) widgets_.itemFX->Play();
     if (widgets_.adButton) widgets_.adButton->PlayAnimation(true);
     if (widgets_.treasureTextCanvas) widgets_.treasureTextCanvas->alpha = 0;
-    if (Text* no = widgets_.noThanks.get()) {
-        Ref<Text> noRef(no);
-        Tweens::DelayedCall(
-            3.0f,
-            [noRef] {
-                if (!noRef) return;
-                if (auto* b = noRef->GetComponent<ui::Button>()) b->interactable = true;
-                UITweens::Fade(noRef.get(), 0.5f, 1.0f).SetUpdate(true);
-            },
-            true);
-    }
+    if (Text* no = widgets_.noThanks.get()) RevealDeclineLink(no, 3.0f);
     bestTreasure_ = std::move(giftSkin);
     TreasureLogic();
 }

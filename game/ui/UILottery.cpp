@@ -17,6 +17,7 @@
 #include "game/services/ADManager.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UIPerfectButton.hpp"
+#include "game/ui/UIScreen.hpp"
 #include "game/ui/UIShop.hpp"
 
 using namespace engine;
@@ -201,16 +202,7 @@ void UILottery::RunLottery() {
         Button* b = link->GetComponent<Button>();
         if (b) b->interactable = false;
         link->color = Color(1, 1, 1, 0);
-        Ref<Text> ref(link);
-        Tweens::DelayedCall(
-            4.0f,
-            [ref] {
-                if (!ref) return;
-                if (Button* lb = ref->GetComponent<Button>()) lb->interactable = true;
-                UITweens::Fade(ref.get(), 0.5f, 1.0f).SetUpdate(true);
-            },
-            true)
-            .SetTarget(this);
+        RevealDeclineLink(link, 4.0f).SetTarget(this);
     }
     if (widgets_.group) UITweens::Fade(widgets_.group.get(), 1, 0.25f).SetUpdate(true);
     FadeLottery(true);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/UITweens.hpp"
 #include "game/ui/UIManager.hpp"
 
 using namespace engine;
@@ -49,4 +50,16 @@ void UIScreen::Hide() {
                 g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, kFadeDuration)
                 .SetUpdate(true)
                 .OnComplete(close);
+}
+
+Tween RevealDeclineLink(ui::Text* link, float seconds) {
+    Ref<ui::Text> ref(link);
+    return Tweens::DelayedCall(
+        seconds,
+        [ref] {
+            if (!ref) return;
+            if (auto* b = ref->GetComponent<ui::Button>()) b->interactable = true;
+            ui::UITweens::Fade(ref.get(), 0.5f, 1.0f).SetUpdate(true);
+        },
+        true);
 }

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Text.hpp"
 
 class UIManager;
 
@@ -38,3 +39,7 @@ protected:
     engine::Tween fade_;
     bool hiding_ = false;
 };
+
+// An offer's "No thanks" link comes into reach `seconds` of unscaled time from now: its button takes
+// presses again and the text fades to half over a second. Nothing happens once the link is destroyed.
+engine::Tween RevealDeclineLink(engine::ui::Text* link, float seconds);

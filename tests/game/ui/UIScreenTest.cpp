@@ -3,9 +3,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/core/User.hpp"
 #include "game/ui/UIManager.hpp"
 #include "support/GameFixture.hpp"
@@ -91,6 +93,30 @@ TEST_F(ScreensTest, FadesRunOnTheUnscaledClock) {
     s->Hide();  // already hidden: nothing
     RunFor(0.4f, 0);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ScreensTest, ADeclineLinkComesIntoReachAfterItsWaitEvenWhilePaused) {
+    auto makeLink = [&](const char* name) {
+        GameObject* go = GameObject::Create<RectTransform>(name, canvasGo->transform());
+        auto* text = go->AddComponent<ui::Text>();
+        text->color.a = 0;
+        go->AddComponent<ui::Button>()->interactable = false;
+        return text;
+    };
+    ui::Text* link = makeLink("No Thanks");
+    ui::Text* gone = makeLink("Gone");
+    RevealDeclineLink(link, 3.0f);
+    RevealDeclineLink(gone, 3.0f);
+    Object::DestroyImmediate(gone->gameObject());
+    RunFor(2.9f, 0);
+    EXPECT_FALSE(link->GetComponent<ui::Button>()->interactable);
+    EXPECT_FLOAT_EQ(link->color.a, 0);
+    RunFor(0.6f, 0);
+    EXPECT_TRUE(link->GetComponent<ui::Button>()->interactable);
+    EXPECT_GT(link->color.a, 0.05f);
+    EXPECT_LT(link->color.a, 0.5f);
+    RunFor(0.6f, 0);
+    EXPECT_FLOAT_EQ(link->color.a, 0.5f);
 }
 
 TEST_F(ScreensTest, ShowDuringAHideFadeTurnsItBack) {
