@@ -71,18 +71,12 @@ inline HC::Core::UIStart* ShownStartScreen() {
                : nullptr;
 }
 
-// The game's scenes over a silent audio service and an empty store, with rewarded videos that play for
-// half a second: for tests that play race after race through the real flow, loading the scenes themselves.
-class GameSessionTest : public EngineTest {
+// The game's scenes registered (ResetGameScenes) for each test, nothing of them left after it.
+class GameScenesTest : public EngineTest {
 protected:
-    engine::HeadlessDriver driver;
-
     void SetUp() override {
         EngineTest::SetUp();
         ResetGameScenes();
-        engine::AdBehaviour quick;
-        quick.videoLength = 0.5f;
-        engine::AdMediation::SetBehaviour(quick);
     }
     void TearDown() override {
         ClearGameScenes();
@@ -90,13 +84,26 @@ protected:
     }
 };
 
+// The game's scenes over a silent audio service and an empty store, with rewarded videos that play for
+// half a second: for tests that play race after race through the real flow, loading the scenes themselves.
+class GameSessionTest : public GameScenesTest {
+protected:
+    engine::HeadlessDriver driver;
+
+    void SetUp() override {
+        GameScenesTest::SetUp();
+        engine::AdBehaviour quick;
+        quick.videoLength = 0.5f;
+        engine::AdMediation::SetBehaviour(quick);
+    }
+};
+
 // The race scene loaded as a player meets it, with scripted input: each test starts once a screen with a
 // button (the start screen) is up.
-class StartScreenTest : public EngineTest {
+class StartScreenTest : public GameScenesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        ResetGameScenes();
+        GameScenesTest::SetUp();
         script = &engine::ScriptedInput::Install();
         LoadGameScene();
         // RunUntil counts frames, so the screen itself is what is asserted.
@@ -104,8 +111,7 @@ protected:
         ASSERT_NE(UIKeyboard::TopScreenWithButton(), nullptr) << "no screen with a button after 10 s";
     }
     void TearDown() override {
-        ClearGameScenes();
-        EngineTest::TearDown();
+        GameScenesTest::TearDown();
         engine::Input::SetBackend(nullptr);
     }
     // A tap where `c` stands on the screen, then `frames` frames for what it starts.

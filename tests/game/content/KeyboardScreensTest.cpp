@@ -26,16 +26,14 @@ using HC::Core::User;
 
 namespace {
 
-class KeyboardScreensTest : public testing_support::EngineTest {
+class KeyboardScreensTest : public testing_support::GameScenesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
+        GameScenesTest::SetUp();
         script = &ScriptedInput::Install();
     }
     void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
+        GameScenesTest::TearDown();
         Input::SetBackend(nullptr);
     }
     // The race scene, its start screen faded in.

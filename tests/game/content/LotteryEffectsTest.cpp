@@ -23,17 +23,12 @@ using namespace engine;
 
 namespace {
 
-class LotteryEffectsTest : public testing_support::EngineTest {
+class LotteryEffectsTest : public testing_support::GameScenesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
+        GameScenesTest::SetUp();
         testing_support::LoadGameScene();
         ASSERT_TRUE(driver.RunUntil([] { return UIKeyboard::TopScreenWithButton() != nullptr; }, 600));
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
     }
     HeadlessDriver driver;
 };

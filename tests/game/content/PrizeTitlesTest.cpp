@@ -25,20 +25,15 @@ using namespace engine;
 
 namespace {
 
-class PrizeTitlesTest : public testing_support::EngineTest {
+class PrizeTitlesTest : public testing_support::GameScenesTest {
 public:
     HeadlessDriver driver;
 
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
+        GameScenesTest::SetUp();
         testing_support::LoadGameScene();
         driver.Run(60);
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
     }
     static UIShop* Shop() { return UIManager::GetModule<UIShop>(); }
     // The skins of `category` that are owned.

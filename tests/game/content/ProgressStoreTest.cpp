@@ -23,17 +23,7 @@ using namespace engine;
 
 namespace {
 
-class ProgressStoreTest : public testing_support::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-    }
-};
+using ProgressStoreTest = testing_support::GameScenesTest;
 
 }  // namespace
 

@@ -23,7 +23,7 @@ using namespace HC::Core;
 
 namespace {
 
-class GameScenesTest : public testing_support::EngineTest {
+class GameScenesTest : public testing_support::GameScenesTest {
 protected:
     HeadlessDriver driver;
     // Boots from "Loading" and runs until the game scene's session has started.
@@ -32,15 +32,6 @@ protected:
         EXPECT_EQ(SceneManager::GetActiveScene()->name, "Loading");
         driver.RunUntil([] { return User::instance && User::instance->dataLoaded; }, 60 * 60);
         ASSERT_TRUE(User::instance);
-    }
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
     }
 };
 

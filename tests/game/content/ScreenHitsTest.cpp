@@ -129,12 +129,11 @@ bool InView(const Component* c, float canvasScale) {
     return g.alpha > 0.95f && c->transform()->lossyScale().x > 0.6f * canvasScale;
 }
 
-class ScreenHitsTest : public testing_support::EngineTest {
+class ScreenHitsTest : public testing_support::GameScenesTest {
 protected:
     HeadlessDriver driver;
     void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
+        GameScenesTest::SetUp();
         AdBehaviour none;
         none.fillRate = 0;
         AdMediation::SetBehaviour(none);
@@ -145,10 +144,6 @@ protected:
                 return s && s->canvas && s->canvas->alpha > 0.99f;
             },
             600);
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
     }
 
     // On `root` (a screen): every button in view is hit at its centre; with `underBars`, no bar in view

@@ -93,18 +93,9 @@ TEST(ShopCatalogueTest, ABadEntryIsReportedWithItsFieldAndTheRestLoads) {
 
 namespace {
 
-class ShopSessionTest : public testing_support::EngineTest {
+class ShopSessionTest : public testing_support::GameScenesTest {
 protected:
     HeadlessDriver driver;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        testing_support::ResetGameScenes();
-    }
-    void TearDown() override {
-        testing_support::ClearGameScenes();
-        EngineTest::TearDown();
-    }
 
     // From the boot screen to the start screen of the game scene, as a fresh start of the game.
     UIStart* BootToStart() {
