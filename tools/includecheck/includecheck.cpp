@@ -167,6 +167,18 @@ std::vector<std::string> ReadTestDeps(const fs::path& cmake) {
     return deps;
 }
 
+// The C++ sources and headers below `dir`, in the order the walk finds them (none when it is missing).
+std::vector<fs::path> SourcesUnder(const fs::path& dir) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(dir)) return out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".hpp" || ext == ".cpp" || ext == ".h" || ext == ".inl") out.push_back(entry.path());
+    }
+    return out;
+}
+
 // Classes and structs defined at namespace scope (unindented) in each library's headers: name -> folders.
 std::map<std::string, std::set<std::string>> DefinedClasses(const fs::path& root) {
     const std::regex definition(R"(^(?:class|struct)\s+(\w+)\b([^;]*)$|^(?:class|struct)\s+(\w+)\b[^;{]*\{)");
@@ -291,20 +303,17 @@ int main(int argc, char** argv) {
     std::map<std::string, std::set<std::string>> used;  // folder -> targets its files include
     size_t files = 0, includes = 0;
     for (const char* layer : {"engine", "game", "app"}) {
-        if (!fs::is_directory(root / layer)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
-            if (!entry.is_regular_file()) continue;
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".hpp" && ext != ".cpp" && ext != ".h" && ext != ".inl") continue;
+        for (const fs::path& path : SourcesUnder(root / layer)) {
             ++files;
-            const std::string file = Relative(root, entry.path());
+            const std::string ext = path.extension().string();
+            const std::string file = Relative(root, path);
             const bool inApp = file.rfind("app/", 0) == 0;
             const std::string own = inApp ? "app" : FolderOf(file);
             const bool ownIsEngine = file.rfind("engine/", 0) == 0;
             const bool publicEngineHeader =
                 ownIsEngine && ext == ".hpp" && file.find("/detail/") == std::string::npos;
             const auto libIt = libs.find(own);
-            std::ifstream in(entry.path());
+            std::ifstream in(path);
             std::string line;
             int number = 0;
             while (std::getline(in, line)) {
@@ -397,17 +406,13 @@ int main(int argc, char** argv) {
 
     // tests/, tools/ and bench/: programs above the libraries, each with its own rules.
     for (const char* layer : {"tests", "tools", "bench"}) {
-        if (!fs::is_directory(root / layer)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
-            if (!entry.is_regular_file()) continue;
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".hpp" && ext != ".cpp" && ext != ".h" && ext != ".inl") continue;
-            const std::string file = Relative(root, entry.path());
+        for (const fs::path& path : SourcesUnder(root / layer)) {
+            const std::string file = Relative(root, path);
             // The include check's own trees are wrong on purpose.
             if (file.rfind("tests/tools/", 0) == 0) continue;
             ++files;
             const std::string dir = fs::path(file).parent_path().generic_string();
-            const std::string name = entry.path().filename().string();
+            const std::string name = path.filename().string();
             // Whose rules: a test folder (tests/engine/core), the tests' support, a tool, a benchmark.
             std::string home;             // the folder whose own headers the file may include
             std::string testOf;           // for a test folder, the library folder it tests ("engine/core")
@@ -436,7 +441,7 @@ int main(int argc, char** argv) {
                 kind = Kind::Bench;
                 home = "bench";
             }
-            std::ifstream in(entry.path());
+            std::ifstream in(path);
             std::string line;
             int number = 0;
             while (std::getline(in, line)) {
@@ -454,8 +459,7 @@ int main(int argc, char** argv) {
                 if (IsThirdParty(header)) {
                     if (kind == Kind::Bench) {
                         const std::string package = PackageOf(header);
-                        const fs::path cmake =
-                            entry.path().parent_path() / (entry.path().stem().string() + ".cmake");
+                        const fs::path cmake = path.parent_path() / (path.stem().string() + ".cmake");
                         if (package.empty() || ReadAll(cmake).find(package) == std::string::npos)
                             problems.push_back({where, "third-party <" + header + "> in a benchmark whose " +
                                                            Relative(root, cmake) + " does not link it"});
