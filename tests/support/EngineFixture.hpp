@@ -21,6 +21,13 @@ inline void ResetEngine() {
     engine::Random::PinSeeds(12345u);
 }
 
+// Before and after a whole race of the autopilot: nothing left of the last one, the store empty.
+inline void FreshRace() {
+    ResetEngine();
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::DeleteAll();
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetEngine(); }

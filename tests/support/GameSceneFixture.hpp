@@ -22,13 +22,6 @@
 
 namespace testing_support {
 
-// Before and after a whole race of the autopilot: nothing left of the last one, the store empty.
-inline void FreshRace() {
-    ResetEngine();
-    engine::PlayerPrefs::Close();
-    engine::PlayerPrefs::DeleteAll();
-}
-
 class RaceRunTest : public EngineTest {
 protected:
     void SetUp() override {

@@ -10,7 +10,6 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/GraphicsContext.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
 #include "support/EngineFixture.hpp"
 #include "support/ShippedAssetLinks.hpp"
@@ -23,7 +22,6 @@ class AutopilotTest : public testing_support::EmptyStoreTest {
 protected:
     AutopilotReport Run(uint32_t seed) {
         testing_support::ResetEngine();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         AutopilotOptions o;
         o.seed = seed;
@@ -69,7 +67,6 @@ TEST_F(AutopilotTest, RenderingDoesNotChangeTheRace) {
     // course to a tenth of a millimetre, and the analytics so far.
     auto race = [this] {
         testing_support::ResetEngine();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         AutopilotOptions o;
         o.seed = 7;
@@ -133,7 +130,6 @@ protected:
     }
     AutopilotReport Race(const std::string& level) {
         testing_support::ResetEngine();
-        Tweens::Reset();
         AutopilotOptions o;
         o.seed = 7;
         o.level = level;

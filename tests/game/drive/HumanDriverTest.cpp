@@ -9,7 +9,6 @@
 
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
 #include "game/drive/Autopilot.hpp"
 #include "support/EngineFixture.hpp"
@@ -46,7 +45,6 @@ protected:
     }
     static AutopilotReport Race(float skill, uint32_t seed) {
         testing_support::ResetEngine();
-        Tweens::Reset();
         PlayerPrefs::DeleteAll();
         AutopilotOptions o;
         o.seed = seed;

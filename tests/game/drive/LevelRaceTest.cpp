@@ -12,7 +12,6 @@
 #include "engine/platform/Resources.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/core/User.hpp"
 #include "game/drive/Autopilot.hpp"
@@ -35,12 +34,7 @@ class LevelRaceTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { Fresh(); }
     void TearDown() override { Fresh(); }
-    static void Fresh() {
-        testing_support::ResetEngine();
-        Tweens::Reset();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
+    static void Fresh() { testing_support::FreshRace(); }
     static AutopilotReport Race(AutopilotOptions o) {
         Fresh();
         o.level = GetParam();
@@ -134,10 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelRaceTest, ::testing::ValuesIn(RaceableLev
 // the third on, obstacles stand in the middle.
 TEST(CenterDriverTest, FinishesTheFirstTwoStages) {
     for (const char* level : {"Stages/Stage 1", "Stages/Stage 2"}) {
-        testing_support::ResetEngine();
-        Tweens::Reset();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
+        testing_support::FreshRace();
         AutopilotOptions o;
         o.seed = 1;
         o.level = level;
@@ -146,7 +137,6 @@ TEST(CenterDriverTest, FinishesTheFirstTwoStages) {
         EXPECT_EQ(r.result, "win") << r.Summary();
     }
     testing_support::ResetEngine();
-    Tweens::Reset();
     PlayerPrefs::DeleteAll();
 }
 
@@ -157,10 +147,7 @@ namespace {
 // A seeded race on the opening level: at every frame the game camera is clear of the slide's shell
 // (nothing solid between the boat and it, nothing solid at its near plane) and outside the rider.
 TEST(RaceCameraTest, StaysOutOfTheSlideAndTheRider) {
-    testing_support::ResetEngine();
-    Tweens::Reset();
-    PlayerPrefs::Close();
-    PlayerPrefs::DeleteAll();
+    testing_support::FreshRace();
     int frames = 0, blocked = 0, inShell = 0, inRider = 0;
     AutopilotOptions o;
     o.seed = 1;
@@ -191,7 +178,6 @@ TEST(RaceCameraTest, StaysOutOfTheSlideAndTheRider) {
     EXPECT_EQ(inShell, 0) << "frames with the camera inside the slide's shell, of " << frames;
     EXPECT_EQ(inRider, 0) << "frames with the camera inside the rider, of " << frames;
     testing_support::ResetEngine();
-    Tweens::Reset();
     PlayerPrefs::DeleteAll();
 }
 

@@ -9,7 +9,6 @@
 #include "engine/platform/AdMediation.hpp"
 #include "engine/platform/AnalyticsSdk.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "game/content/BootScene.hpp"
 #include "game/drive/Autopilot.hpp"
 #include "game/services/ADManager.hpp"
@@ -39,7 +38,6 @@ Journey Play(bool fill, bool takeOffers = true) {
     Journey j;
     for (int i = 0; i < 20 && PlayerPrefs::GetInt("Stage", 1) <= 10; ++i) {
         testing_support::ResetEngine();
-        Tweens::Reset();
         AutopilotOptions o;
         o.seed = 100 + static_cast<uint32_t>(i);
         o.takeOffers = takeOffers;

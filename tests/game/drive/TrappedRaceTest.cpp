@@ -10,7 +10,6 @@
 
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/platform/Resources.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "game/core/Settings.hpp"
 #include "game/drive/Autopilot.hpp"
 #include "support/EngineFixture.hpp"
@@ -26,10 +25,7 @@ namespace {
 constexpr float kTimeLimit = 150;
 
 AutopilotReport Race(const std::string& level, Driver driver, uint32_t seed) {
-    testing_support::ResetEngine();
-    Tweens::Reset();
-    PlayerPrefs::Close();
-    PlayerPrefs::DeleteAll();
+    testing_support::FreshRace();
     AutopilotOptions o;
     o.seed = seed;
     o.level = level;

@@ -4,7 +4,6 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "game/core/Upgrade.hpp"
 #include "game/core/User.hpp"
 #include "game/drive/Autopilot.hpp"
@@ -26,10 +25,7 @@ struct RaceSample {
 // Races Stage 1 with the two upgrades at these levels. Five seconds in (past the start boost) the boat
 // is told it has just landed from a ramp, as the ramp's landing does.
 RaceSample Race(int startSpeedLevel, int boostTimeLevel) {
-    testing_support::ResetEngine();
-    Tweens::Reset();
-    PlayerPrefs::Close();
-    PlayerPrefs::DeleteAll();
+    testing_support::FreshRace();
     Upgrade::ResetForTests();
     const std::vector<Upgrade>& table = Upgrade::All();
     PlayerPrefs::SetInt(table[UpgradeEffects::kStartSpeed].SavedKey(), startSpeedLevel);
