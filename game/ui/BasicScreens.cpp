@@ -301,6 +301,7 @@ void BuildEffects(Transform* canvas) {
 // the popup button, and confetti and smile bursts near the top of the screen. It takes no touches.
 HC::Core::UIPopups* BuildPopups(Transform* canvas) {
     auto* s = Screen<HC::Core::UIPopups>("UIPopups", canvas);
+    HC::Core::UIPopups::Widgets ui;
     s->canvas->blocksRaycasts = false;
     s->canvas->interactable = false;
     Transform* t = s->transform();
@@ -309,35 +310,36 @@ HC::Core::UIPopups* BuildPopups(Transform* canvas) {
     outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.9f);
     outline->effectDistance = Vector2(4, -4);
     popup->color = Color(kGold.r, kGold.g, kGold.b, 0);
-    s->popupText = popup;
+    ui.popupText = popup;
     GameObject* pickup = Node("Coins Pickup", t, {0.5f, 0.6f}, {0, 0}, {500, 140});
-    s->coinsPickup = pickup->AddComponent<CanvasGroup>();
-    s->coinsPickup->alpha = 0;
-    s->coinsPickup->blocksRaycasts = false;
+    ui.coinsPickup = pickup->AddComponent<CanvasGroup>();
+    ui.coinsPickup->alpha = 0;
+    ui.coinsPickup->blocksRaycasts = false;
     AddText(pickup, "+0", 96, kGold);
     Text* plusOne = Label("Plus One", t, {0.5f, 0.5f}, {0, 0}, {200, 100}, "+1", 72, kWhite);
     plusOne->gameObject()->SetActive(false);
-    s->addPointsText = plusOne;
+    ui.addPointsText = plusOne;
     Button* button = BigButton("Popup Button", t, {1, 0.35f}, {100, 0}, {200, 140}, kWarm, "",
                                UISprites::GetIcon(UISprites::Icon::Star));
     button->gameObject()->SetActive(false);
-    s->popupButton = button;
+    ui.popupButton = button;
     GameObject* transition = Fill("Scale Transition", t);
     AddImage(transition, UISprites::Circle(), Color(1, 1, 1, 0.0f))->raycastTarget = false;
     transition->SetActive(false);
-    s->scaleTransition = Rt(transition);
+    ui.scaleTransition = Rt(transition);
     GameObject* flash = Fill("White Fade", t);
-    s->whiteFade = AddImage(flash, UISprites::Square(), Color(1, 1, 1, 0));
-    s->whiteFade->raycastTarget = false;
+    ui.whiteFade = AddImage(flash, UISprites::Square(), Color(1, 1, 1, 0));
+    ui.whiteFade->raycastTarget = false;
     // The bursts come from the middle of the screen.
     GameObject* burstAt = Node("Burst Point", t, {0.5f, 0.55f}, {0, 0}, {10, 10});
-    s->confetti = UiParticles::Make("Confetti");
-    UiParticles::Confetti(s->confetti.get());
-    UiParticles::Place(s->confetti.get(), Rt(burstAt));
-    s->smiles = UiParticles::Make("Smiles");
-    UiParticles::Smiles(s->smiles.get());
-    UiParticles::Place(s->smiles.get(), Rt(burstAt));
+    ui.confetti = UiParticles::Make("Confetti");
+    UiParticles::Confetti(ui.confetti.get());
+    UiParticles::Place(ui.confetti.get(), Rt(burstAt));
+    ui.smiles = UiParticles::Make("Smiles");
+    UiParticles::Smiles(ui.smiles.get());
+    UiParticles::Place(ui.smiles.get(), Rt(burstAt));
     for (Graphic* g : s->GetComponentsInChildren<Graphic>(true))
         g->raycastTarget = false;
+    s->Bind(std::move(ui), {});
     return s;
 }

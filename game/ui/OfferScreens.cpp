@@ -94,6 +94,7 @@ GameObject* Hand(Transform* parent, Vector2 anchor, Vector2 pos) {
 
 HC::Core::UITutorial* BuildTutorial(Transform* canvas) {
     auto* s = Screen<HC::Core::UITutorial>("UITutorial", canvas);
+    HC::Core::UITutorial::Widgets ui;
     s->canvas->blocksRaycasts = false;
     Transform* t = s->transform();
     // The swipe hint: a caption, a path the finger follows and the hand, swinging over the lower half.
@@ -108,23 +109,24 @@ HC::Core::UITutorial* BuildTutorial(Transform* canvas) {
                  kWhite)
             ->raycastTarget = false;
     }
-    s->tutorTextSwipe = Label("Caption", swipe->transform(), {0.5f, 0.5f}, {0, 190}, {900, 90},
+    ui.tutorTextSwipe = Label("Caption", swipe->transform(), {0.5f, 0.5f}, {0, 190}, {900, 90},
                               "HOLD & DRAG TO STEER", 60, kWhite);
     // The hand starts at the left end and sways 300 to the right and back.
     GameObject* hand = Hand(swipe->transform(), {0.5f, 0.5f}, {-150, -60});
-    s->cursorSwipe = Rt(hand);
+    ui.cursorSwipe = Rt(hand);
     // The framework's other hints exist for completeness but stay hidden in this game.
     GameObject* click = Node("Click Hint", t, {0.5f, 0.3f}, {0, 0}, {300, 300});
-    s->clickGroup = click->AddComponent<CanvasGroup>();
+    ui.clickGroup = click->AddComponent<CanvasGroup>();
     GameObject* waves = Node("Waves", click->transform(), {0.5f, 0.5f}, {0, 60}, {160, 160});
     AddImage(waves, UISprites::Ring(), kWhite)->raycastTarget = false;
-    s->clickWaves = waves->AddComponent<CanvasGroup>();
-    s->cursorClick = Rt(Hand(click->transform(), {0.5f, 0.5f}, {20, -40}));
+    ui.clickWaves = waves->AddComponent<CanvasGroup>();
+    ui.cursorClick = Rt(Hand(click->transform(), {0.5f, 0.5f}, {20, -40}));
     click->SetActive(false);
     GameObject* infinity = Node("Infinity Hint", t, {0.5f, 0.3f}, {0, 0}, {400, 300});
-    s->infinityGroup = infinity->AddComponent<CanvasGroup>();
-    s->infinityCursor = Rt(Hand(infinity->transform(), {0.5f, 0.5f}, {52.2f, -56.5f}));
+    ui.infinityGroup = infinity->AddComponent<CanvasGroup>();
+    ui.infinityCursor = Rt(Hand(infinity->transform(), {0.5f, 0.5f}, {52.2f, -56.5f}));
     infinity->SetActive(false);
+    s->Bind(std::move(ui), {});
     return s;
 }
 

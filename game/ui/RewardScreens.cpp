@@ -176,6 +176,7 @@ void GrantCoins(int amount, MoneyType type) {
 
 UpgradesUI* BuildUpgrades(Transform* canvas) {
     auto* s = Screen<UpgradesUI>("UpgradesUI", canvas);
+    UpgradesUI::Widgets ui;
     Transform* t = s->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
     Label("Title", t, {0.5f, 0.86f}, {0, 0}, {900, 160}, "UPGRADES", 120, kWhite);
@@ -226,10 +227,11 @@ UpgradesUI* BuildUpgrades(Transform* canvas) {
         AddImage(badge, UISprites::Circle(), kRed);
         AddText(Fill("Mark", badge->transform()), "!", 50, kWhite);
         slot->notifications = Rt(badge);
-        s->slots[i] = slot;
+        ui.slots[i] = slot;
         buy->onClick.AddListener(s, [s, i] { s->PurchaseUpgrade(i); });
         NotEnoughCoins(buy, [s, i] { return s->IsShortOfCoins(i); });
     }
+    s->Bind(std::move(ui));
     Button* back = BigButton("Back", t, {0.5f, 0.1f}, {0, 0}, {480, 150}, kDone, "BACK");
     back->onClick.AddListener(s, [s] { s->Hide(); });
     // A confirm key leaves too, rather than pressing PLAY on the start screen under it.

@@ -42,14 +42,19 @@ Tween MoveX(RectTransform* r, float x, float duration) {
 
 }  // namespace
 
+void UIPopups::Bind(Widgets widgets, Options options) {
+    widgets_ = std::move(widgets);
+    options_ = options;
+}
+
 void UIPopups::CoinPickup(int coins) {
-    ui::CanvasGroup* g = coinsPickup.get();
+    ui::CanvasGroup* g = widgets_.coinsPickup.get();
     if (!g) return;
     Transform* t = g->transform();
     const bool showing = Tweens::IsTweening(g);
-    const int amount = showing ? coins + lastCoins : coins;
+    const int amount = showing ? coins + lastCoins_ : coins;
     if (ui::Text* text = g->GetComponentInChildren<ui::Text>(true)) text->text = "+" + std::to_string(amount);
-    lastCoins = amount;
+    lastCoins_ = amount;
     Tweens::Kill(g);
     Tweens::Kill(t);
     FadeGroup(g, 1, 0.25f);
@@ -59,7 +64,7 @@ void UIPopups::CoinPickup(int coins) {
 }
 
 void UIPopups::CountOneAtPoint(Vector3 worldPos) {
-    ui::Text* templateText = addPointsText.get();
+    ui::Text* templateText = widgets_.addPointsText.get();
     if (!templateText) return;
     GameObject* clone = Instantiate(templateText->gameObject(), templateText->transform()->parent(), false);
     clone->SetActive(true);
@@ -82,7 +87,7 @@ void UIPopups::CountOneAtPoint(Vector3 worldPos) {
 }
 
 void UIPopups::PopupOneText(const std::string& s) {
-    ui::Text* text = popupText.get();
+    ui::Text* text = widgets_.popupText.get();
     if (!text) return;
     Transform* t = text->transform();
     Tweens::Kill(text);
@@ -96,9 +101,9 @@ void UIPopups::PopupOneText(const std::string& s) {
 }
 
 void UIPopups::PopupButton(std::function<void()> clickEvent) {
-    ui::Button* b = popupButton.get();
-    if (popupShowed || !b) return;
-    popupShowed = true;
+    ui::Button* b = widgets_.popupButton.get();
+    if (popupShowed_ || !b) return;
+    popupShowed_ = true;
     b->onClick.RemoveAllListeners();
     b->gameObject()->SetActive(true);
     b->interactable = true;
@@ -112,9 +117,9 @@ void UIPopups::PopupButton(std::function<void()> clickEvent) {
 }
 
 void UIPopups::HidePopupButton() {
-    ui::Button* b = popupButton.get();
-    if (!popupShowed || !b) return;
-    popupShowed = false;
+    ui::Button* b = widgets_.popupButton.get();
+    if (!popupShowed_ || !b) return;
+    popupShowed_ = false;
     auto* r = b->gameObject()->transformAs<RectTransform>();
     Tweens::Kill(r);
     b->interactable = false;
@@ -128,7 +133,7 @@ void UIPopups::Explode(float delay, const std::string& soundClip, bool smile) {
     auto burst = [this, soundClip, smile] {
         if (!soundClip.empty())
             if (AudioHandler* audio = AudioHandler::instance.get()) audio->PlayClip(soundClip);
-        if (ParticleSystem* ps = (smile ? smiles : confetti).get()) ps->Play();
+        if (ParticleSystem* ps = (smile ? widgets_.smiles : widgets_.confetti).get()) ps->Play();
         if (smile) {
             Haptics::Medium();
         } else {
@@ -150,11 +155,11 @@ void UIPopups::ExplodeSmiles(float delay, const std::string& soundClip) {
 }
 
 void UIPopups::ScaleTransition() {
-    if (RectTransform* r = scaleTransition.get()) {
+    if (RectTransform* r = widgets_.scaleTransition.get()) {
         r->gameObject()->SetActive(true);
         Tweens::Kill(r);
-        const Vector3 big(transitionMaxScale.x, transitionMaxScale.y, 1),
-            small(transitionMinScale.x, transitionMinScale.y, 1);
+        const Vector3 big(options_.transitionMaxScale.x, options_.transitionMaxScale.y, 1),
+            small(options_.transitionMinScale.x, options_.transitionMinScale.y, 1);
         r->set_localScale(big);
         Ref<GameObject> go(r->gameObject());
         Sequence s = Tweens::CreateSequence();
@@ -165,7 +170,7 @@ void UIPopups::ScaleTransition() {
         });
         s.SetUpdate(true);
     }
-    if (ui::Image* white = whiteFade.get()) {
+    if (ui::Image* white = widgets_.whiteFade.get()) {
         Tweens::Kill(white);
         SetAlpha(white, 0);
         FadeGraphic(white, 1, 0.25f).SetUpdate(true);

@@ -20,23 +20,30 @@ namespace HC::Core {
 
 class UIPopups : public UIScreen {
 public:
-    engine::Ref<engine::ui::Text> popupText;
-    engine::Ref<engine::ui::Text> addPointsText;  // the template of "+1"
-    engine::Ref<engine::ui::CanvasGroup> coinsPickup;
-    engine::Ref<engine::ui::Button> popupButton;
-    engine::Ref<engine::ParticleSystem> confetti;
-    engine::Ref<engine::ParticleSystem> smiles;
-    engine::Ref<engine::ui::RectTransform> scaleTransition;
-    engine::Ref<engine::ui::Image> whiteFade;
-    // Fever mode: laid out, driven by nothing.
-    engine::Ref<engine::ui::RectTransform> feverModePopup;
-    engine::Ref<engine::ui::CanvasGroup> feverModeGroup;
-    engine::Ref<engine::ui::Slider> feverModeSlider;
+    // What the layout builds; the layer takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Text> popupText;
+        engine::Ref<engine::ui::Text> addPointsText;  // the template of "+1"
+        engine::Ref<engine::ui::CanvasGroup> coinsPickup;
+        engine::Ref<engine::ui::Button> popupButton;
+        engine::Ref<engine::ParticleSystem> confetti;
+        engine::Ref<engine::ParticleSystem> smiles;
+        engine::Ref<engine::ui::RectTransform> scaleTransition;
+        engine::Ref<engine::ui::Image> whiteFade;
+        // Fever mode: laid out, driven by nothing.
+        engine::Ref<engine::ui::RectTransform> feverModePopup;
+        engine::Ref<engine::ui::CanvasGroup> feverModeGroup;
+        engine::Ref<engine::ui::Slider> feverModeSlider;
+    };
+    struct Options {
+        engine::Vector2 transitionMinScale{0.4f, 0.4f};
+        engine::Vector2 transitionMaxScale{3, 3};
+    };
+    void Bind(Widgets widgets, Options options);
+    const Widgets& widgets() const { return widgets_; }
 
-    bool popupShowed = false;
-    int lastCoins = 0;
-    engine::Vector2 transitionMinScale{0.4f, 0.4f};
-    engine::Vector2 transitionMaxScale{3, 3};
+    // The popup button is showing.
+    bool popupShowed() const { return popupShowed_; }
 
     void CoinPickup(int coins);
     void CountOneAtPoint(engine::Vector3 worldPos);
@@ -48,6 +55,10 @@ public:
     void ScaleTransition();
 
 private:
+    Widgets widgets_;
+    Options options_;
+    bool popupShowed_ = false;
+    int lastCoins_ = 0;
     void Explode(float delay, const std::string& soundClip, bool smile);
 };
 

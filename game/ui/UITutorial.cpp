@@ -32,7 +32,7 @@ void UITutorial::Show() {
 }
 
 CanvasGroup* UITutorial::SwipeGroup() const {
-    RectTransform* c = cursorSwipe.get();
+    RectTransform* c = widgets_.cursorSwipe.get();
     Transform* parent = c ? c->parent() : nullptr;
     return parent ? parent->gameObject()->GetComponent<CanvasGroup>() : nullptr;
 }
@@ -42,11 +42,11 @@ void UITutorial::Start() {
 }
 
 void UITutorial::Update() {
-    if (hideOnClick && Input::GetMouseButtonDown(0)) HideAll();
+    if (options_.hideOnClick && Input::GetMouseButtonDown(0)) HideAll();
 }
 
 void UITutorial::KillCursor() {
-    if (RectTransform* c = cursorSwipe.get()) {
+    if (RectTransform* c = widgets_.cursorSwipe.get()) {
         Tweens::Kill(c);
         if (Image* img = ImageOf(c)) Tweens::Kill(img);
     }
@@ -54,9 +54,9 @@ void UITutorial::KillCursor() {
 }
 
 void UITutorial::SwipeAnimation(bool transparent) {
-    RectTransform* c = cursorSwipe.get();
+    RectTransform* c = widgets_.cursorSwipe.get();
     if (!c) return;
-    running = true;
+    running_ = true;
     if (!homeKnown_) {
         cursorHome_ = c->anchoredPosition();
         homeKnown_ = true;
@@ -97,9 +97,9 @@ void UITutorial::SwipeAnimation(bool transparent) {
 }
 
 void UITutorial::SwipeOneDirection(bool right, const std::string& text) {
-    RectTransform* c = cursorSwipe.get();
+    RectTransform* c = widgets_.cursorSwipe.get();
     if (!c) return;
-    running = true;
+    running_ = true;
     if (Transform* holder = c->parent()) holder->gameObject()->SetActive(true);
     swipeSeque.Kill();
     KillCursor();
@@ -111,8 +111,8 @@ void UITutorial::SwipeOneDirection(bool right, const std::string& text) {
     Image* img = ImageOf(c);
     if (img) img->color = Color(1, 1, 1, 1);
     if (!text.empty())
-        if (Text* t = tutorTextSwipe.get()) t->text = text;
-    TrailRenderer* trail = swipeLine.get();
+        if (Text* t = widgets_.tutorTextSwipe.get()) t->text = text;
+    TrailRenderer* trail = widgets_.swipeLine.get();
     Transform* trailT = trail ? trail->transform() : nullptr;
     if (trailT) {
         Vector3 p = trailT->localPosition();
@@ -151,14 +151,14 @@ void UITutorial::SwipeOneDirection(bool right, const std::string& text) {
 }
 
 void UITutorial::ClickAnimatation() {
-    CanvasGroup* g = clickGroup.get();
-    RectTransform* hand = cursorClick.get();
+    CanvasGroup* g = widgets_.clickGroup.get();
+    RectTransform* hand = widgets_.cursorClick.get();
     if (!g || !hand) return;
-    running = true;
+    running_ = true;
     g->gameObject()->SetActive(true);
     UITweens::Fade(g, 1, 0.3f).FromValue(0.0f).SetUpdate(true);
     sequence.Kill();
-    CanvasGroup* waves = clickWaves.get();
+    CanvasGroup* waves = widgets_.clickWaves.get();
     Ref<RectTransform> handRef(hand);
     Ref<CanvasGroup> wavesRef(waves);
     Sequence s = Tweens::CreateSequence();
@@ -184,8 +184,8 @@ void UITutorial::ClickAnimatation() {
 }
 
 void UITutorial::InfinityCursor() {
-    CanvasGroup* g = infinityGroup.get();
-    RectTransform* c = infinityCursor.get();
+    CanvasGroup* g = widgets_.infinityGroup.get();
+    RectTransform* c = widgets_.infinityCursor.get();
     if (!g || !c) return;
     g->gameObject()->SetActive(true);
     UITweens::Fade(g, 1, 0.35f).FromValue(0.0f).SetUpdate(true);
@@ -203,14 +203,14 @@ void UITutorial::InfinityCursor() {
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Restart)
         .SetUpdate(true);
-    running = true;
+    running_ = true;
 }
 
 void UITutorial::HideAll() {
-    if (!running) return;
+    if (!running_) return;
     if (CanvasGroup* g = SwipeGroup()) UITweens::Fade(g, 0, 0.5f).SetUpdate(true);
-    if (CanvasGroup* g = infinityGroup.get()) {
-        Ref<RectTransform> cursor = infinityCursor;
+    if (CanvasGroup* g = widgets_.infinityGroup.get()) {
+        Ref<RectTransform> cursor = widgets_.infinityCursor;
         UITweens::Fade(g, 0, 0.35f).SetUpdate(true).OnComplete([cursor] {
             if (RectTransform* c = cursor.get()) {
                 Tweens::Kill(c);
@@ -218,7 +218,7 @@ void UITutorial::HideAll() {
             }
         });
     }
-    if (CanvasGroup* g = clickGroup.get()) {
+    if (CanvasGroup* g = widgets_.clickGroup.get()) {
         Ref<CanvasGroup> ref(g);
         UITweens::Fade(g, 0, 0.35f).SetUpdate(true).OnComplete([ref] {
             if (CanvasGroup* c = ref.get()) c->gameObject()->SetActive(false);
@@ -227,7 +227,7 @@ void UITutorial::HideAll() {
     KillCursor();
     swipeSeque.Kill();
     sequence.Kill();
-    running = false;
+    running_ = false;
 }
 
 }  // namespace HC::Core

@@ -15,18 +15,30 @@ namespace HC::Core {
 
 class UITutorial : public UIScreen {
 public:
-    // Hide every hint at the first touch.
-    bool hideOnClick = true;
-    engine::Ref<engine::ui::CanvasGroup> clickGroup;
-    engine::Ref<engine::ui::RectTransform> cursorClick;
-    engine::Ref<engine::ui::CanvasGroup> clickWaves;
-    // The swiping hand (with an image); its parent carries the canvas group of the whole swipe hint.
-    engine::Ref<engine::ui::RectTransform> cursorSwipe;
-    engine::Ref<engine::ui::Text> tutorTextSwipe;
-    engine::Ref<engine::TrailRenderer> swipeLine;
-    engine::Ref<engine::ui::CanvasGroup> infinityGroup;
-    engine::Ref<engine::ui::RectTransform> infinityCursor;
-    bool running = false;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> clickGroup;
+        engine::Ref<engine::ui::RectTransform> cursorClick;
+        engine::Ref<engine::ui::CanvasGroup> clickWaves;
+        // The swiping hand (with an image); its parent carries the canvas group of the whole swipe hint.
+        engine::Ref<engine::ui::RectTransform> cursorSwipe;
+        engine::Ref<engine::ui::Text> tutorTextSwipe;
+        engine::Ref<engine::TrailRenderer> swipeLine;
+        engine::Ref<engine::ui::CanvasGroup> infinityGroup;
+        engine::Ref<engine::ui::RectTransform> infinityCursor;
+    };
+    struct Options {
+        // Hide every hint at the first touch.
+        bool hideOnClick = true;
+    };
+    void Bind(Widgets widgets, Options options) {
+        widgets_ = std::move(widgets);
+        options_ = options;
+    }
+    const Widgets& widgets() const { return widgets_; }
+
+    // A hint is showing.
+    bool running() const { return running_; }
 
     // Whether the start screen should carry the hint: on the first start of the game in this process,
     // and at every start while the player has never raced.
@@ -47,6 +59,9 @@ public:
     static void ResetForTests() { shownInProcess_ = false; }
 
 private:
+    Widgets widgets_;
+    Options options_;
+    bool running_ = false;
     engine::ui::CanvasGroup* SwipeGroup() const;
     void KillCursor();
 

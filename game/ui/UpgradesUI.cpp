@@ -22,13 +22,13 @@ std::string UpgradesUI::PriceText(float price) {
 }
 
 void UpgradesUI::Awake() {
-    if (!upgrades) upgrades = &Upgrade::All();
-    if (!currencyInterface) currencyInterface = UserData::instance;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+    if (!upgrades_) upgrades_ = &Upgrade::All();
+    if (!currencyInterface_) currencyInterface_ = UserData::instance;
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades_->size()); ++i)
         At(i).LoadLevel();
     if (HC::Core::User* user = HC::Core::User::instance.get()) {
         user->onApplicationSaved.Add(this, [this] {
-            for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+            for (int i = 0; i < kSlots && i < static_cast<int>(upgrades_->size()); ++i)
                 At(i).SaveLevel();
         });
     }
@@ -37,8 +37,8 @@ void UpgradesUI::Awake() {
 void UpgradesUI::OnEnable() {
     if (!enabledOnce_) {
         enabledOnce_ = true;
-        randomVideoUpgrades = {Random::Range(0, kSlots), Random::Range(0, kSlots)};
-        for (const Ref<UIUpgradeSlot>& s : slots) {
+        randomVideoUpgrades_ = {Random::Range(0, kSlots), Random::Range(0, kSlots)};
+        for (const Ref<UIUpgradeSlot>& s : widgets_.slots) {
             if (!s || !s->notifications) continue;
             Tweens::Scale(s->notifications.get(), 1.2f, 1.0f).SetLoops(-1, LoopType::Yoyo);
         }
@@ -48,31 +48,31 @@ void UpgradesUI::OnEnable() {
 }
 
 void UpgradesUI::OnDestroy() {
-    for (Tween& t : runButtonDelayTween)
+    for (Tween& t : runButtonDelayTween_)
         t.Kill();
 }
 
 int UpgradesUI::Coins() {
-    return currencyInterface ? currencyInterface->GetMoneys(false, MoneyType::MainCurrency) : 0;
+    return currencyInterface_ ? currencyInterface_->GetMoneys(false, MoneyType::MainCurrency) : 0;
 }
 
 bool UpgradesUI::IsVideoOffer(int i) const {
-    for (int v : randomVideoUpgrades)
+    for (int v : randomVideoUpgrades_)
         if (v == i) return true;
     return false;
 }
 
 void UpgradesUI::UpdateUpgradesAvailability() {
-    runButtonDelay = 0;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+    runButtonDelay_ = 0;
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades_->size()); ++i)
         UpdateUpgradeAvailability(i);
 }
 
 void UpgradesUI::UpdateUpgradeAvailability(int i) {
-    if (i < 0 || i >= kSlots || i >= static_cast<int>(upgrades->size())) return;
+    if (i < 0 || i >= kSlots || i >= static_cast<int>(upgrades_->size())) return;
     Upgrade& u = At(i);
-    UIUpgradeSlot* s = slots[i].get();
-    runButtonDelayTween[i].Kill();
+    UIUpgradeSlot* s = widgets_.slots[i].get();
+    runButtonDelayTween_[i].Kill();
     UIPerfectButton* pb = s ? s->perfectButton.get() : nullptr;
     ui::Button* button = pb ? pb->button.get() : nullptr;
     auto showVideoFace = [s](bool video) {
@@ -90,19 +90,19 @@ void UpgradesUI::UpdateUpgradeAvailability(int i) {
         }
     };
     if (u.IsMax()) {
-        std::erase(randomVideoUpgrades, i);
+        std::erase(randomVideoUpgrades_, i);
         setLook(false, false);
         if (s && s->upgradeValue) s->upgradeValue->text = "MAX";
         if (pb) pb->StopAnimation(false);
         showVideoFace(false);
     } else if (IsVideoOffer(i)) {
-        runButtonDelay += 1;
+        runButtonDelay_ += 1;
         if (pb) pb->StopAnimation(false);
         showVideoFace(true);
         setLook(true, false);
         Ref<UIPerfectButton> target(pb);
-        runButtonDelayTween[i] = Tweens::DelayedCall(
-            runButtonDelay,
+        runButtonDelayTween_[i] = Tweens::DelayedCall(
+            runButtonDelay_,
             [target] {
                 if (target) target->PlayAnimation(true);
             },
@@ -123,36 +123,36 @@ void UpgradesUI::UpdateUpgradeAvailability(int i) {
 }
 
 bool UpgradesUI::isUpgradeAvailable(int upgradeIndex) {
-    if (upgradeIndex < 0 || upgradeIndex >= static_cast<int>(upgrades->size())) return false;
+    if (upgradeIndex < 0 || upgradeIndex >= static_cast<int>(upgrades_->size())) return false;
     const Upgrade& u = At(upgradeIndex);
     if (IsVideoOffer(upgradeIndex) || u.IsMax()) return false;
     return u.NextPrice() <= static_cast<float>(Coins());
 }
 
 bool UpgradesUI::IsShortOfCoins(int upgradeIndex) {
-    if (!upgrades || upgradeIndex < 0 || upgradeIndex >= static_cast<int>(upgrades->size())) return false;
+    if (!upgrades_ || upgradeIndex < 0 || upgradeIndex >= static_cast<int>(upgrades_->size())) return false;
     const Upgrade& u = At(upgradeIndex);
     return !IsVideoOffer(upgradeIndex) && !u.IsMax() && u.NextPrice() > static_cast<float>(Coins());
 }
 
 int UpgradesUI::GetAvailableUpgradesCount() {
     int n = 0;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades_->size()); ++i)
         n += isUpgradeAvailable(i) ? 1 : 0;
     return n;
 }
 
 void UpgradesUI::AddRandomVideoUpgrade() {
     std::vector<int> candidates;
-    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades->size()); ++i)
+    for (int i = 0; i < kSlots && i < static_cast<int>(upgrades_->size()); ++i)
         if (!IsVideoOffer(i) && !isUpgradeAvailable(i)) candidates.push_back(i);
     if (candidates.empty()) return;
     HC::Core::Extensions::Shuffle(candidates, true);
-    randomVideoUpgrades.push_back(candidates.front());
+    randomVideoUpgrades_.push_back(candidates.front());
 }
 
 void UpgradesUI::PurchaseUpgrade(int i) {
-    if (i < 0 || i >= kSlots || i >= static_cast<int>(upgrades->size())) return;
+    if (i < 0 || i >= kSlots || i >= static_cast<int>(upgrades_->size())) return;
     if (IsVideoOffer(i)) {
         GetUpgradeAD(i);
         return;
@@ -160,8 +160,8 @@ void UpgradesUI::PurchaseUpgrade(int i) {
     Upgrade& u = At(i);
     const float price = u.NextPrice();
     if (u.IsMax() || price > static_cast<float>(Coins())) return;
-    if (currencyInterface)
-        currencyInterface->RemoveMoneys(static_cast<int>(std::trunc(price)), MoneyType::MainCurrency, 0.5f);
+    if (currencyInterface_)
+        currencyInterface_->RemoveMoneys(static_cast<int>(std::trunc(price)), MoneyType::MainCurrency, 0.5f);
     u.currentLevel += 1;
     // Pending in the store at once so the next race already has it; the session's save commits it.
     u.SaveLevel();
@@ -171,8 +171,8 @@ void UpgradesUI::PurchaseUpgrade(int i) {
 }
 
 void UpgradesUI::GetUpgradeAD(int upgradeIndex) {
-    WatchADUpgradeIndex = upgradeIndex;
-    if (UIUpgradeSlot* s = slots[upgradeIndex].get())
+    WatchADUpgradeIndex_ = upgradeIndex;
+    if (UIUpgradeSlot* s = widgets_.slots[upgradeIndex].get())
         if (s->perfectButton && s->perfectButton->button) s->perfectButton->button->interactable = false;
     Ref<UpgradesUI> self(this);
     ADManager::ShowRewardedAd(
@@ -183,14 +183,14 @@ void UpgradesUI::GetUpgradeAD(int upgradeIndex) {
 }
 
 void UpgradesUI::GetUpgradeADCallback(bool success) {
-    const int i = WatchADUpgradeIndex;
-    if (success && i >= 0 && i < static_cast<int>(upgrades->size())) {
+    const int i = WatchADUpgradeIndex_;
+    if (success && i >= 0 && i < static_cast<int>(upgrades_->size())) {
         Upgrade& u = At(i);
         if (u.IsMax()) return;
         u.currentLevel += 1;
         u.SaveLevel();
         Haptics::Light();
-        std::erase(randomVideoUpgrades, i);
+        std::erase(randomVideoUpgrades_, i);
         onUpgradePurchase.Invoke(u, i, true);
     }
     UpdateUpgradesAvailability();

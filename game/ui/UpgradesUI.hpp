@@ -29,16 +29,23 @@ public:
     static constexpr int kSlots = 3;
     static constexpr const char* kPlacement = "Upgrades";
 
-    // Points into the shared table (Upgrade::All()) unless a test sets its own.
-    std::vector<Upgrade>* upgrades = nullptr;
-    ICurrency* currencyInterface = nullptr;
-    std::array<engine::Ref<UIUpgradeSlot>, kSlots> slots;
-    std::vector<int> randomVideoUpgrades;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        std::array<engine::Ref<UIUpgradeSlot>, kSlots> slots;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
+    // The table and the wallet the screen works on; the shared table (Upgrade::All()) and the session's
+    // wallet when none is given before the screen wakes.
+    void UseTable(std::vector<Upgrade>* table) { upgrades_ = table; }
+    void UseWallet(ICurrency* wallet) { currencyInterface_ = wallet; }
+
+    // The upgrades on offer for a video, by index; the screen draws two when it first shows.
+    const std::vector<int>& randomVideoUpgrades() const { return randomVideoUpgrades_; }
+    void SetVideoOffers(std::vector<int> offers) { randomVideoUpgrades_ = std::move(offers); }
+
     // The upgrade, its index, and true for a purchase by video.
     engine::Event<Upgrade&, int, bool> onUpgradePurchase;
-    float runButtonDelay = 0;
-    std::array<engine::Tween, kSlots> runButtonDelayTween;
-    int WatchADUpgradeIndex = -1;
 
     virtual void PurchaseUpgrade(int i);
     virtual void GetUpgradeAD(int upgradeIndex);
@@ -59,7 +66,14 @@ public:
     void OnDestroy() override;
 
 private:
-    Upgrade& At(int i) { return (*upgrades)[i]; }
+    Widgets widgets_;
+    std::vector<Upgrade>* upgrades_ = nullptr;
+    ICurrency* currencyInterface_ = nullptr;
+    std::vector<int> randomVideoUpgrades_;
+    float runButtonDelay_ = 0;
+    std::array<engine::Tween, kSlots> runButtonDelayTween_;
+    int WatchADUpgradeIndex_ = -1;
+    Upgrade& At(int i) { return (*upgrades_)[i]; }
     bool IsVideoOffer(int i) const;
     int Coins();
     bool enabledOnce_ = false;

@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
              auto* u = UIManager::GetModule<UpgradesUI>();
              if (UserData* wallet = UserData::instance) wallet->RemoveMoneys(400, MoneyType::MainCurrency, 0);
              if (!u) return;
-             u->randomVideoUpgrades.clear();
+             u->SetVideoOffers({});
              u->UpdateUpgradesAvailability();
-             if (u->slots[0] && u->slots[0]->perfectButton && u->slots[0]->perfectButton->button)
-                 if (auto* r = u->slots[0]->perfectButton->button->GetComponent<UIRefusedPress>())
-                     r->Refuse();
+             UIUpgradeSlot* top = u->widgets().slots[0].get();
+             if (top && top->perfectButton && top->perfectButton->button)
+                 if (auto* r = top->perfectButton->button->GetComponent<UIRefusedPress>()) r->Refuse();
          },
          0.15f},
         {"",

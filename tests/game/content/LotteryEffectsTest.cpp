@@ -61,7 +61,9 @@ TEST_F(LotteryEffectsTest, SparkleAndPuffOnOpeningConfettiOnTheBurstAndClearedOn
 // popup text and confetti on an upgrade bought, the gift's burst as it opens, a chest's as it opens.
 TEST_F(LotteryEffectsTest, WinsPurchasesGiftsAndChestsBurstOverTheScreens) {
     auto* popups = UIManager::GetModule<HC::Core::UIPopups>();
-    ASSERT_TRUE(popups && popups->confetti && popups->smiles && popups->popupText);
+    ASSERT_TRUE(popups);
+    const HC::Core::UIPopups::Widgets& layer = popups->widgets();
+    ASSERT_TRUE(layer.confetti && layer.smiles && layer.popupText);
     EXPECT_TRUE(popups->gameObject()->activeInHierarchy());
     auto picture = [] {
         for (ui::RawImage* r : UIManager::instance->GetComponentsInChildren<ui::RawImage>(true))
@@ -77,27 +79,27 @@ TEST_F(LotteryEffectsTest, WinsPurchasesGiftsAndChestsBurstOverTheScreens) {
         u->Win();
     }
     driver.Run(20);
-    EXPECT_GT(popups->confetti->particleCount(), 50) << "confetti on a win";
+    EXPECT_GT(layer.confetti->particleCount(), 50) << "confetti on a win";
     EXPECT_TRUE(picture()->gameObject()->activeSelf()) << "and the picture shows it";
 
     for (const Ref<UIScreen>& m : UIManager::instance->modules)
         if (auto* upgrades = dynamic_cast<UpgradesUI*>(m.get()))
             upgrades->onUpgradePurchase.Invoke(Upgrade::All()[0], 0, false);
     driver.Run(10);
-    EXPECT_EQ(popups->popupText->text, "UPGRADED!");
-    EXPECT_GT(popups->popupText->color.a, 0.5f);
+    EXPECT_EQ(layer.popupText->text, "UPGRADED!");
+    EXPECT_GT(layer.popupText->color.a, 0.5f);
     // A skin bought in the shop; one won elsewhere (the shop not on screen) has its own prize screen.
     auto* shop = UIManager::GetModule<UIShop>();
     ASSERT_TRUE(shop);
     driver.Run(120);
     shop->BuyInstantRandom(true, 0, "coins");
     driver.Run(5);
-    EXPECT_NE(popups->popupText->text, "UNLOCKED!") << "not over another screen";
+    EXPECT_NE(layer.popupText->text, "UNLOCKED!") << "not over another screen";
     shop->Show();
     driver.Run(30);
     shop->BuyInstantRandom(true, 0, "coins");
     driver.Run(5);
-    EXPECT_EQ(popups->popupText->text, "UNLOCKED!");
+    EXPECT_EQ(layer.popupText->text, "UNLOCKED!");
     shop->Hide();
     driver.Run(30);
 

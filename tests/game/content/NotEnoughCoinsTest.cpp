@@ -50,7 +50,7 @@ struct Purchase {
 
 ui::Button* UpgradeButton() {
     UpgradesUI* u = UIManager::GetModule<UpgradesUI>();
-    return u->slots[0]->perfectButton->button.get();
+    return u->widgets().slots[0]->perfectButton->button.get();
 }
 
 UIShop* Shop() {
@@ -73,11 +73,12 @@ TEST_F(NotEnoughCoinsTest, AnUnaffordablePurchaseShakesSaysSoAndChangesNothing) 
              UpgradesUI* u = UIManager::GetModule<UpgradesUI>();
              u->Show();
              // The first slot sells for coins, not for a video, this time.
-             u->randomVideoUpgrades.clear();
+             u->SetVideoOffers({});
              u->UpdateUpgradesAvailability();
              return UpgradeButton();
          },
-         [] { return (*UIManager::GetModule<UpgradesUI>()->upgrades)[0].currentLevel; }, 10, 5000,
+         // The screen of the game works on the shared table.
+         [] { return Upgrade::All()[0].currentLevel; }, 10, 5000,
          [] { UIManager::GetModule<UpgradesUI>()->Hide(); }},
         {"shop",
          [] {

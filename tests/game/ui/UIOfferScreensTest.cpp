@@ -77,25 +77,27 @@ TEST_F(OfferScreensTest, TutorialHandGoesAtTheFirstTouchAndTheRunHidesTheScreen)
     auto* hintGroup = hint->AddComponent<ui::CanvasGroup>();
     GameObject* hand = Rect("Hand", hint->transform());
     hand->AddComponent<ui::Image>();
-    tutorial->cursorSwipe = hand->transformAs<RectTransform>();
+    HC::Core::UITutorial::Widgets widgets;
+    widgets.cursorSwipe = hand->transformAs<RectTransform>();
+    tutorial->Bind(std::move(widgets), {});
 
     EXPECT_TRUE(HC::Core::UITutorial::ShouldShow());  // the first start
     tutorial->Show();
     Seconds(0.6);
-    EXPECT_TRUE(tutorial->running);
+    EXPECT_TRUE(tutorial->running());
     EXPECT_NEAR(hintGroup->alpha, 1.0f, 1e-3f);
-    const float x0 = tutorial->cursorSwipe->anchoredPosition().x;
+    const float x0 = tutorial->widgets().cursorSwipe->anchoredPosition().x;
     Seconds(0.5);
-    EXPECT_GT(tutorial->cursorSwipe->anchoredPosition().x, x0 + 50);  // swaying right
+    EXPECT_GT(tutorial->widgets().cursorSwipe->anchoredPosition().x, x0 + 50);  // swaying right
 
     input.Tap(input.frame() + 1, {100, 100});
     Seconds(0.6);
-    EXPECT_FALSE(tutorial->running);
+    EXPECT_FALSE(tutorial->running());
     EXPECT_NEAR(hintGroup->alpha, 0.0f, 1e-3f);
-    const float stopped = tutorial->cursorSwipe->anchoredPosition().x;
+    const float stopped = tutorial->widgets().cursorSwipe->anchoredPosition().x;
     input.Tap(input.frame() + 1, {100, 100});  // a second touch changes nothing
     Seconds(0.3);
-    EXPECT_FLOAT_EQ(tutorial->cursorSwipe->anchoredPosition().x, stopped);
+    EXPECT_FLOAT_EQ(tutorial->widgets().cursorSwipe->anchoredPosition().x, stopped);
     tutorial->HideAll();
     tutorial->HideAll();
 
@@ -112,13 +114,15 @@ TEST_F(OfferScreensTest, RunningTheRaceHidesTheTutorial) {
     auto* tutorial = Screen<HC::Core::UITutorial>("UITutorial");
     GameObject* hint = Rect("Swipe Hint", tutorial->transform());
     hint->AddComponent<ui::CanvasGroup>();
-    tutorial->cursorSwipe = Rect("Hand", hint->transform())->transformAs<RectTransform>();
+    HC::Core::UITutorial::Widgets widgets;
+    widgets.cursorSwipe = Rect("Hand", hint->transform())->transformAs<RectTransform>();
+    tutorial->Bind(std::move(widgets), {});
     tutorial->Show();
     Seconds(0.4);
     session->RunGame();
     Seconds(0.4);
     EXPECT_FALSE(tutorial->gameObject()->activeSelf());
-    EXPECT_FALSE(tutorial->running);
+    EXPECT_FALSE(tutorial->running());
 }
 
 // ---- Settings ----

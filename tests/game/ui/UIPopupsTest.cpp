@@ -21,13 +21,15 @@ protected:
         GameObject* go = GameObject::Create<RectTransform>("UIPopups", canvasGo->transform());
         popups = go->AddComponent<HC::Core::UIPopups>();
         GameObject* pickup = GameObject::Create<RectTransform>("Pickup", go->transform());
-        popups->coinsPickup = pickup->AddComponent<ui::CanvasGroup>();
-        popups->coinsPickup->alpha = 0;
+        HC::Core::UIPopups::Widgets widgets;
+        widgets.coinsPickup = pickup->AddComponent<ui::CanvasGroup>();
+        widgets.coinsPickup->alpha = 0;
         pickupText = GameObject::Create<RectTransform>("Text", pickup->transform())->AddComponent<ui::Text>();
         GameObject* button = GameObject::Create<RectTransform>("Popup Button", go->transform());
         button->AddComponent<ui::Image>();
-        popups->popupButton = button->AddComponent<ui::Button>();
+        widgets.popupButton = button->AddComponent<ui::Button>();
         button->SetActive(false);
+        popups->Bind(std::move(widgets), {});
     }
 };
 
@@ -40,7 +42,7 @@ TEST_F(PopupsTest, CoinPickupsCloseTogetherAddUp) {
     popups->CoinPickup(5);
     EXPECT_EQ(pickupText->text, "+10");
     Frames(90);  // faded out
-    EXPECT_FLOAT_EQ(popups->coinsPickup->alpha, 0);
+    EXPECT_FLOAT_EQ(popups->widgets().coinsPickup->alpha, 0);
     popups->CoinPickup(5);
     EXPECT_EQ(pickupText->text, "+5");
 }
@@ -49,20 +51,20 @@ TEST_F(PopupsTest, PopupButtonShowsOnceAndHidesAfterItsClick) {
     int clicks = 0, second = 0;
     popups->PopupButton([&] { ++clicks; });
     popups->PopupButton([&] { ++second; });  // already shown: ignored
-    ui::Button* b = popups->popupButton.get();
-    EXPECT_TRUE(popups->popupShowed);
+    ui::Button* b = popups->widgets().popupButton.get();
+    EXPECT_TRUE(popups->popupShowed());
     EXPECT_TRUE(b->gameObject()->activeSelf());
     Frames(40);
     EXPECT_NEAR(b->gameObject()->transformAs<RectTransform>()->anchoredPosition().x, -50, 0.01f);
     b->Press();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(second, 0);
-    EXPECT_FALSE(popups->popupShowed);
+    EXPECT_FALSE(popups->popupShowed());
     EXPECT_FALSE(b->interactable);
     b->Press();  // not interactable any more
     EXPECT_EQ(clicks, 1);
     Frames(40);
     EXPECT_FALSE(b->gameObject()->activeSelf());
     popups->HidePopupButton();  // none shown: nothing
-    EXPECT_FALSE(popups->popupShowed);
+    EXPECT_FALSE(popups->popupShowed());
 }

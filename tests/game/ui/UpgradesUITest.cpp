@@ -80,8 +80,9 @@ protected:
         GameObject* go = GameObject::Create<RectTransform>("Upgrades", canvas->transform());
         go->SetActive(false);
         ui = go->AddComponent<UpgradesUI>();
-        ui->upgrades = &table;
-        ui->currencyInterface = &wallet;
+        ui->UseTable(&table);
+        ui->UseWallet(&wallet);
+        UpgradesUI::Widgets widgets;
         for (int i = 0; i < UpgradesUI::kSlots; ++i) {
             GameObject* slotGo = GameObject::Create<RectTransform>("Slot", go->transform());
             auto* slot = slotGo->AddComponent<UIUpgradeSlot>();
@@ -99,13 +100,14 @@ protected:
                 GameObject::Create<RectTransform>("Price", slotGo->transform())->AddComponent<ui::Text>();
             slot->levelText =
                 GameObject::Create<RectTransform>("Level", slotGo->transform())->AddComponent<ui::Text>();
-            ui->slots[i] = slot;
+            widgets.slots[i] = slot;
         }
+        ui->Bind(std::move(widgets));
         go->SetActive(true);
-        ui->randomVideoUpgrades = offers;
+        ui->SetVideoOffers(offers);
         ui->UpdateUpgradesAvailability();
     }
-    UIUpgradeSlot* Slot(int i) { return ui->slots[i].get(); }
+    UIUpgradeSlot* Slot(int i) { return ui->widgets().slots[i].get(); }
     ui::Button* ButtonOf(int i) { return Slot(i)->perfectButton->button.get(); }
     void UseAds(bool fill) {
         auto* go = GameObject::Create("Ads");
@@ -214,7 +216,7 @@ TEST_F(UpgradesUITest, SameVideoOfferTwiceShowsOneVideoSlotAndOnePurchaseClearsI
     EXPECT_EQ(ads->lastPlacement, "Upgrades");
     EXPECT_TRUE(byVideo);
     EXPECT_EQ(table[1].currentLevel, 1);
-    EXPECT_TRUE(ui->randomVideoUpgrades.empty());
+    EXPECT_TRUE(ui->randomVideoUpgrades().empty());
     EXPECT_EQ(Slot(1)->upgradeValue->text, "MAX");
 }
 
@@ -224,7 +226,7 @@ TEST_F(UpgradesUITest, FailedVideoLeavesTheLevelAndRefreshes) {
     ui->PurchaseUpgrade(0);
     EXPECT_EQ(table[0].currentLevel, 0);
     EXPECT_TRUE(ButtonOf(0)->interactable);  // refreshed: the offer is still there
-    EXPECT_EQ(ui->randomVideoUpgrades, std::vector<int>{0});
+    EXPECT_EQ(ui->randomVideoUpgrades(), std::vector<int>{0});
 }
 
 TEST_F(UpgradesUITest, RandomVideoOfferOnlyForUnavailableUpgradesAndCount) {
@@ -232,9 +234,9 @@ TEST_F(UpgradesUITest, RandomVideoOfferOnlyForUnavailableUpgradesAndCount) {
     wallet.coins = 150;
     EXPECT_EQ(ui->GetAvailableUpgradesCount(), 2);  // 100 and 40 are affordable
     ui->AddRandomVideoUpgrade();
-    EXPECT_EQ(ui->randomVideoUpgrades, std::vector<int>{1});
+    EXPECT_EQ(ui->randomVideoUpgrades(), std::vector<int>{1});
     ui->AddRandomVideoUpgrade();  // nothing else is unavailable
-    EXPECT_EQ(ui->randomVideoUpgrades.size(), 1u);
+    EXPECT_EQ(ui->randomVideoUpgrades().size(), 1u);
 }
 
 TEST_F(UpgradesUITest, LevelsReachTheStoreAndTheNextRace) {
