@@ -1,9 +1,9 @@
 // One headless frame with 1000 objects, each with a behaviour that has Update and FixedUpdate.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
+#include "FrameTiming.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/AppLoop.hpp"
@@ -42,12 +42,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     BuildScene(1000);
-    const int frames = 20000;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        AppLoop::Frame(1.0 / 60.0);
-    double us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+    const double us = bench::MeanFrameMicros(20000);
     SceneManager::UnloadAll();
     std::printf("frame_us_1000: %.2f\n", us);
     return 0;

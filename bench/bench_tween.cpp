@@ -2,10 +2,10 @@
 // each, like the call-to-action cycle of a reward button).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "FrameTiming.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/AppLoop.hpp"
@@ -117,12 +117,7 @@ int main(int argc, char** argv) {
 
     Fields f;
     Build(f, 1000, 100);
-    const int frames = 20000;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        AppLoop::Frame(1.0 / 60.0);
-    double us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+    const double us = bench::MeanFrameMicros(20000);
     int alive = Tweens::ActiveCount(), sequences = Tweens::ActiveSequenceCount();
     Tweens::Reset();
     SceneManager::UnloadAll();
