@@ -130,8 +130,10 @@ HC::Core::UITutorial* BuildTutorial(Transform* canvas) {
     return s;
 }
 
-Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::shared_ptr<Sprite> icon) {
-    RectTransform* panel = settings->panel.get();
+namespace {
+
+// The next row under the panel's "Rows"; the panel grows to fit.
+Toggle* AddRowTo(RectTransform* panel, const std::string& caption, std::shared_ptr<Sprite> icon) {
     Transform* rows = panel ? panel->Find("Rows") : nullptr;
     if (!rows) return nullptr;
     const int index = rows->childCount();
@@ -156,13 +158,20 @@ Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::sh
     return toggle;
 }
 
+}  // namespace
+
+Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::shared_ptr<Sprite> icon) {
+    return AddRowTo(settings ? settings->widgets().panel.get() : nullptr, caption, std::move(icon));
+}
+
 UISettings* BuildSettings(Transform* canvas) {
     auto* s = Screen<UISettings>("UISettings", canvas);
+    UISettings::Widgets ui;
     s->canvas->blocksRaycasts = true;
     Transform* t = s->transform();
     AddImage(Fill("Dim", t), UISprites::Square(), kModalDim);
     GameObject* panel = Node("Panel", t, {0.5f, 0.52f}, {0, 0}, {kCardWidth, kHeaderHeight + kFooterHeight});
-    s->panel = Rt(panel);
+    ui.panel = Rt(panel);
     GameObject* shadow = Fill("Shadow", panel->transform());
     Rt(shadow)->set_offsetMin({-20, -34});
     Rt(shadow)->set_offsetMax({20, 6});
@@ -175,9 +184,9 @@ UISettings* BuildSettings(Transform* canvas) {
     s->callToAction = close;
     GameObject* rows = Node("Rows", panel->transform(), {0.5f, 1}, {0, -kHeaderHeight}, {kCardWidth, 0});
     Rt(rows)->set_pivot({0.5f, 1});
-    s->musicToggle = AddSettingsRow(s, "Music", UISprites::GetIcon(UISprites::Icon::Music));
-    s->soundToggle = AddSettingsRow(s, "Sounds", UISprites::GetIcon(UISprites::Icon::Sound));
-    s->hapticToggle = AddSettingsRow(s, "Haptics", UISprites::GetIcon(UISprites::Icon::Vibration));
+    ui.musicToggle = AddRowTo(ui.panel.get(), "Music", UISprites::GetIcon(UISprites::Icon::Music));
+    ui.soundToggle = AddRowTo(ui.panel.get(), "Sounds", UISprites::GetIcon(UISprites::Icon::Sound));
+    ui.hapticToggle = AddRowTo(ui.panel.get(), "Haptics", UISprites::GetIcon(UISprites::Icon::Vibration));
     // The privacy policy, a plain link at the foot of the card.
     GameObject* link = Node("Privacy", panel->transform(), {0.5f, 0}, {0, 110}, {560, 90});
     AddImage(link, UISprites::Square(), Color(1, 1, 1, 0));
@@ -186,12 +195,13 @@ UISettings* BuildSettings(Transform* canvas) {
     AddImage(underline, UISprites::Square(), kDone)->raycastTarget = false;
     Button* privacy = link->AddComponent<Button>();
     privacy->onClick.AddListener(s, [s] { s->Policy(); });
+    s->Bind(std::move(ui));
     return s;
 }
 
 UIToggles* AddSettingsTabs(UISettings* settings, int firstTabRows, const std::string& first,
                            const std::string& second) {
-    RectTransform* panel = settings ? settings->panel.get() : nullptr;
+    RectTransform* panel = settings ? settings->widgets().panel.get() : nullptr;
     Transform* rows = panel ? panel->Find("Rows") : nullptr;
     if (!rows) return nullptr;
     std::vector<Transform*> all(rows->children().begin(), rows->children().end());

@@ -16,28 +16,30 @@ using namespace engine::ui;
 using HC::Core::AudioHandler;
 
 void UISettings::LoadSettings() {
-    if (SavedValues::Flag(kHapticKey, true)) hapticOn = true;
+    if (SavedValues::Flag(kHapticKey, true)) hapticOn_ = true;
 }
 
 void UISettings::BindToggles() {
     if (bound_) return;
     bound_ = true;
-    if (Toggle* t = musicToggle.get()) t->onValueChanged.AddListener(this, [this](bool on) { SetMusic(on); });
-    if (Toggle* t = soundToggle.get()) t->onValueChanged.AddListener(this, [this](bool on) { SetSound(on); });
-    if (Toggle* t = hapticToggle.get())
+    if (Toggle* t = widgets_.musicToggle.get())
+        t->onValueChanged.AddListener(this, [this](bool on) { SetMusic(on); });
+    if (Toggle* t = widgets_.soundToggle.get())
+        t->onValueChanged.AddListener(this, [this](bool on) { SetSound(on); });
+    if (Toggle* t = widgets_.hapticToggle.get())
         t->onValueChanged.AddListener(this, [this](bool on) { SetHaptic(on); });
 }
 
 void UISettings::InitializeSettings() {
     LoadSettings();
-    musicOn = AudioHandler::musicOn();
-    soundsOn = AudioHandler::soundsOn;
-    Haptics::set_enabled(hapticOn);
+    musicOn_ = AudioHandler::musicOn();
+    soundsOn_ = AudioHandler::soundsOn;
+    Haptics::set_enabled(hapticOn_);
     BindToggles();
-    if (Toggle* t = musicToggle.get()) t->SetIsOnWithoutNotify(musicOn);
-    if (Toggle* t = soundToggle.get()) t->SetIsOnWithoutNotify(soundsOn);
-    if (Toggle* t = hapticToggle.get()) t->SetIsOnWithoutNotify(hapticOn);
-    for (const Row& row : rows)
+    if (Toggle* t = widgets_.musicToggle.get()) t->SetIsOnWithoutNotify(musicOn_);
+    if (Toggle* t = widgets_.soundToggle.get()) t->SetIsOnWithoutNotify(soundsOn_);
+    if (Toggle* t = widgets_.hapticToggle.get()) t->SetIsOnWithoutNotify(hapticOn_);
+    for (const Row& row : rows_)
         if (Toggle* t = row.toggle.get(); t && row.read) t->SetIsOnWithoutNotify(row.read());
 }
 
@@ -49,7 +51,7 @@ void UISettings::AddRow(Row row) {
         });
         if (row.read) t->SetIsOnWithoutNotify(row.read());
     }
-    rows.push_back(std::move(row));
+    rows_.push_back(std::move(row));
 }
 
 void UISettings::Show() {
@@ -62,12 +64,12 @@ void UISettings::Show() {
         fade_.Kill();
         fade_ = UITweens::Fade(g, 1, 0.1f).FromValue(0.0f).SetUpdate(true);
     }
-    if (RectTransform* p = panel.get())
+    if (RectTransform* p = widgets_.panel.get())
         Tweens::Scale(p, 1.0f, 0.4f).FromValue(Vector3::zero()).SetEase(Ease::OutBack).SetUpdate(true);
 }
 
 void UISettings::SetSound(bool check) {
-    soundsOn = check;
+    soundsOn_ = check;
     AudioHandler::soundsOn = check;
     // An effect loop already playing would otherwise run on.
     if (!check)
@@ -76,12 +78,12 @@ void UISettings::SetSound(bool check) {
 }
 
 void UISettings::SetMusic(bool check) {
-    musicOn = check;
+    musicOn_ = check;
     AudioHandler::set_musicOn(check);
 }
 
 void UISettings::SetHaptic(bool check) {
-    hapticOn = check;
+    hapticOn_ = check;
     Haptics::set_enabled(check);
 }
 
@@ -99,11 +101,11 @@ void UISettings::SaveSettings() {
         audio->SaveAudioSettings();
     } else {
         // No live audio service (a bare scene): the switches are kept all the same.
-        PlayerPrefs::SetInt(AudioHandler::kMusicKey, musicOn ? 1 : 0);
-        PlayerPrefs::SetInt(AudioHandler::kSoundsKey, soundsOn ? 1 : 0);
+        PlayerPrefs::SetInt(AudioHandler::kMusicKey, musicOn_ ? 1 : 0);
+        PlayerPrefs::SetInt(AudioHandler::kSoundsKey, soundsOn_ ? 1 : 0);
     }
-    PlayerPrefs::SetInt(kHapticKey, hapticOn ? 1 : 0);
-    for (const Row& row : rows)
+    PlayerPrefs::SetInt(kHapticKey, hapticOn_ ? 1 : 0);
+    for (const Row& row : rows_)
         if (row.save) row.save();
     PlayerPrefs::Save();
 }

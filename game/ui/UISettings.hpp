@@ -27,15 +27,22 @@ public:
         std::function<void()> save;
     };
 
-    engine::Ref<engine::ui::RectTransform> panel;
-    bool musicOn = false;
-    bool soundsOn = false;
-    bool hapticOn = false;
-    engine::Ref<engine::ui::Toggle> musicToggle;
-    engine::Ref<engine::ui::Toggle> soundToggle;
-    engine::Ref<engine::ui::Toggle> hapticToggle;
+    // What the layout builds; the panel takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::RectTransform> panel;
+        engine::Ref<engine::ui::Toggle> musicToggle;
+        engine::Ref<engine::ui::Toggle> soundToggle;
+        engine::Ref<engine::ui::Toggle> hapticToggle;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
+
+    // The three values as last loaded or switched.
+    bool musicOn() const { return musicOn_; }
+    bool soundsOn() const { return soundsOn_; }
+    bool hapticOn() const { return hapticOn_; }
     // The rows after music, sounds and haptics, in panel order.
-    std::vector<Row> rows;
+    const std::vector<Row>& rows() const { return rows_; }
 
     // Called at every session start: loads the switches, applies haptics and shows all values.
     void InitializeSettings();
@@ -54,6 +61,11 @@ public:
     void SaveSettings();
 
 private:
+    Widgets widgets_;
+    bool musicOn_ = false;
+    bool soundsOn_ = false;
+    bool hapticOn_ = false;
+    std::vector<Row> rows_;
     void BindToggles();
     bool bound_ = false;
 };

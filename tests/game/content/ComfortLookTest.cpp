@@ -106,7 +106,7 @@ TEST_F(ComfortLookTest, TheSettingsPanelShowsAndFlipsTheSwitches) {
     ASSERT_TRUE(settings);
     settings->InitializeSettings();
     int found = 0;
-    for (const UISettings::Row& row : settings->rows) {
+    for (const UISettings::Row& row : settings->rows()) {
         for (auto s : {ComfortSettings::Switch::Ghost, ComfortSettings::Switch::ReducedMotion,
                        ComfortSettings::Switch::ColourBlindSafe}) {
             if (row.name != ComfortSettings::KeyOf(s)) continue;

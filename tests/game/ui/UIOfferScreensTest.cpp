@@ -141,9 +141,11 @@ protected:
     }
     UISettings* MakeSettings() {
         auto* s = Screen<UISettings>("UISettings");
-        for (auto* field : {&s->musicToggle, &s->soundToggle, &s->hapticToggle})
+        UISettings::Widgets widgets;
+        for (auto* field : {&widgets.musicToggle, &widgets.soundToggle, &widgets.hapticToggle})
             *field = Rect("Toggle", s->transform())->AddComponent<ui::Toggle>();
-        s->panel = Rect("Panel", s->transform())->transformAs<RectTransform>();
+        widgets.panel = Rect("Panel", s->transform())->transformAs<RectTransform>();
+        s->Bind(std::move(widgets));
         return s;
     }
     // The game's own audio service; it subscribes to the session at its first frame.
@@ -157,13 +159,13 @@ protected:
 
 TEST_F(SettingsTest, HapticsOffIsSavedAndKeptAtTheNextStart) {
     settings->InitializeSettings();
-    EXPECT_TRUE(settings->hapticOn);  // "haptic" defaults to 1
-    EXPECT_TRUE(settings->hapticToggle->isOn());
+    EXPECT_TRUE(settings->hapticOn());  // "haptic" defaults to 1
+    EXPECT_TRUE(settings->widgets().hapticToggle->isOn());
     EXPECT_TRUE(Haptics::enabled());
     settings->Show();
     Seconds(0.5);
-    EXPECT_NEAR(settings->panel->localScale().x, 1.0f, 1e-3f);
-    settings->hapticToggle->set_isOn(false);  // the player's flip
+    EXPECT_NEAR(settings->widgets().panel->localScale().x, 1.0f, 1e-3f);
+    settings->widgets().hapticToggle->set_isOn(false);  // the player's flip
     EXPECT_FALSE(Haptics::enabled());
     settings->Close();
     EXPECT_EQ(PlayerPrefs::GetInt("haptic", -1), 0);
@@ -172,18 +174,18 @@ TEST_F(SettingsTest, HapticsOffIsSavedAndKeptAtTheNextStart) {
     Haptics::ResetForTests();
     UISettings* next = MakeSettings();
     next->InitializeSettings();
-    EXPECT_FALSE(next->hapticOn);
-    EXPECT_FALSE(next->hapticToggle->isOn());
+    EXPECT_FALSE(next->hapticOn());
+    EXPECT_FALSE(next->widgets().hapticToggle->isOn());
     EXPECT_FALSE(Haptics::enabled());
 }
 
 TEST_F(SettingsTest, MusicAndSoundsOffStaySilentThroughPauseAndResume) {
     MakeAudio();
     settings->InitializeSettings();
-    EXPECT_TRUE(settings->musicToggle->isOn());
+    EXPECT_TRUE(settings->widgets().musicToggle->isOn());
     EXPECT_TRUE(audio->musicSource->isPlaying());
-    settings->musicToggle->set_isOn(false);
-    settings->soundToggle->set_isOn(false);
+    settings->widgets().musicToggle->set_isOn(false);
+    settings->widgets().soundToggle->set_isOn(false);
     EXPECT_FALSE(audio->musicSource->isPlaying());
     settings->Close();
     EXPECT_EQ(PlayerPrefs::GetInt("music", -1), 0);
@@ -209,7 +211,7 @@ TEST_F(SettingsTest, OpensOverThePausedGame) {
     settings->Show();
     Seconds(0.5);
     EXPECT_NEAR(settings->canvas->alpha, 1.0f, 1e-3f);
-    EXPECT_NEAR(settings->panel->localScale().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(settings->widgets().panel->localScale().x, 1.0f, 1e-3f);
     Time::set_timeScale(1);
 }
 
@@ -227,8 +229,8 @@ TEST_F(SettingsTest, PrivacyLinkAndExtraRows) {
     row.save = [&] { saved = true; };
     settings->AddRow(row);
     settings->InitializeSettings();
-    EXPECT_TRUE(settings->rows[0].toggle->isOn());
-    settings->rows[0].toggle->set_isOn(false);
+    EXPECT_TRUE(settings->rows()[0].toggle->isOn());
+    settings->rows()[0].toggle->set_isOn(false);
     EXPECT_FALSE(value);
     settings->Show();
     settings->Close();
