@@ -330,9 +330,10 @@ UIChest* BuildChest(Transform* grid) {
     const float y = (1 - static_cast<float>(index / 3)) * 280;
     GameObject* root = Node("Chest " + std::to_string(index), grid, {0.5f, 0.5f}, {x, y}, {260, 250});
     auto* chest = root->AddComponent<UIChest>();
+    UIChest::Widgets ui;
     AddImage(root, UISprites::Circle(), Color(1, 1, 1, 0.07f));
     GameObject* pivot = Node("Pivot", root->transform(), {0.5f, 0.5f}, {0, 0}, {220, 190});
-    chest->chestPivot = pivot->transform();
+    ui.chestPivot = pivot->transform();
     Transform* pv = pivot->transform();
     AddImage(Node("Shadow", pv, {0.5f, 0}, {0, 0}, {230, 40}), UISprites::Circle(), Color(0, 0, 0, 0.3f))
         ->raycastTarget = false;
@@ -345,24 +346,23 @@ UIChest* BuildChest(Transform* grid) {
     AddImage(lid, UISprites::RoundedRect(32), kWoodDark, true)->raycastTarget = false;
     AddImage(Node("Lid Band", lid->transform(), {0.5f, 0.5f}, {0, 0}, {210, 14}), UISprites::Square(), kGold)
         ->raycastTarget = false;
-    chest->lid = lid->transform();
+    ui.lid = lid->transform();
     AddImage(Node("Lock", pv, {0.5f, 0}, {0, 115}, {46, 56}), UISprites::RoundedRect(16), kGold, true)
         ->raycastTarget = false;
 
     // A pop of sparks as it opens, over the screen.
-    chest->openEffect = UiParticles::Make("Chest Open");
-    UiParticles::Pop(chest->openEffect.get());
-    UiParticles::Place(chest->openEffect.get(), Rt(root));
+    ui.openEffect = UiParticles::Make("Chest Open");
+    UiParticles::Pop(ui.openEffect.get());
+    UiParticles::Place(ui.openEffect.get(), Rt(root));
 
     GameObject* item = Node("Prize", root->transform(), {0.5f, 0.5f}, {0, 10}, {240, 220});
-    chest->itemUI = item->AddComponent<CanvasGroup>();
-    chest->itemUI->blocksRaycasts = false;
-    chest->goldIcon =
-        AddImage(Node("Icon", item->transform(), {0.5f, 0.5f}, {0, 0}, {75, 75}), nullptr, kWhite);
+    ui.itemUI = item->AddComponent<CanvasGroup>();
+    ui.itemUI->blocksRaycasts = false;
+    ui.goldIcon = AddImage(Node("Icon", item->transform(), {0.5f, 0.5f}, {0, 0}, {75, 75}), nullptr, kWhite);
     // FillTreasure hides the text's parent for a skin: the text sits on a holder of its own.
     GameObject* holder = Node("Amount Holder", item->transform(), {0.5f, 0}, {0, 50}, {220, 70});
-    chest->goldText = AddText(Fill("Amount", holder->transform()), "0", 60, kGold);
-    chest->spinCurve = AnimationCurve({{0, 0, 0, 2}, {1, 1, 0, 0}});
+    ui.goldText = AddText(Fill("Amount", holder->transform()), "0", 60, kGold);
+    chest->Bind(std::move(ui), {AnimationCurve({{0, 0, 0, 2}, {1, 1, 0, 0}})});
     return chest;
 }
 

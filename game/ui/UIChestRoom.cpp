@@ -56,7 +56,7 @@ void UIChest::ShowChest(float delay) {
     Tweens::Kill(t);
     t->set_localScale(Vector3::zero());
     Tweens::Scale(t, 1.0f, 0.75f).SetEase(Ease::OutBack).SetDelay(delay).SetUpdate(true);
-    if (Transform* pivot = chestPivot.get()) {
+    if (Transform* pivot = widgets_.chestPivot.get()) {
         Tweens::Kill(pivot);
         pivot->set_localRotation(Quaternion::identity());
         Ref<UIChest> self(this);
@@ -64,41 +64,42 @@ void UIChest::ShowChest(float delay) {
                          .SetDelay(delay * 0.5f)
                          .SetUpdate(true)
                          .OnComplete([self] {
-                             if (self && self->chestAnimation) self->chestAnimation->SetTrigger("idle");
+                             if (self && self->widgets_.chestAnimation)
+                                 self->widgets_.chestAnimation->SetTrigger("idle");
                          });
-        if (spinCurve.length() > 0) spin.SetEase(spinCurve);
+        if (options_.spinCurve.length() > 0) spin.SetEase(options_.spinCurve);
     }
 }
 
 void UIChest::ResetChest() {
-    if (Transform* pivot = chestPivot.get()) {
+    if (Transform* pivot = widgets_.chestPivot.get()) {
         Tweens::Kill(pivot);
         pivot->set_localScale(Vector3::one());
         pivot->set_localRotation(Quaternion::identity());
     }
-    if (Transform* l = lid.get()) {
+    if (Transform* l = widgets_.lid.get()) {
         Tweens::Kill(l);
         l->set_localRotation(Quaternion::identity());
     }
-    if (itemUI) itemUI->alpha = 0;
-    isDone = false;
-    if (goldText && goldText->transform()->parent())
-        goldText->transform()->parent()->gameObject()->SetActive(true);
-    if (goldIcon)
-        if (auto* r = dynamic_cast<ui::RectTransform*>(goldIcon->transform())) {
+    if (widgets_.itemUI) widgets_.itemUI->alpha = 0;
+    isDone_ = false;
+    if (widgets_.goldText && widgets_.goldText->transform()->parent())
+        widgets_.goldText->transform()->parent()->gameObject()->SetActive(true);
+    if (widgets_.goldIcon)
+        if (auto* r = dynamic_cast<ui::RectTransform*>(widgets_.goldIcon->transform())) {
             r->set_anchoredPosition({0, 0});
             r->set_sizeDelta({75, 75});
         }
 }
 
 void UIChest::FillTreasure(std::shared_ptr<ui::Sprite> itemIcon, float count) {
-    if (goldIcon) goldIcon->sprite = std::move(itemIcon);
-    if (goldText) goldText->text = ShortFloat(count);
+    if (widgets_.goldIcon) widgets_.goldIcon->sprite = std::move(itemIcon);
+    if (widgets_.goldText) widgets_.goldText->text = ShortFloat(count);
     if (count == 0) {
-        if (goldText && goldText->transform()->parent())
-            goldText->transform()->parent()->gameObject()->SetActive(false);
-        if (goldIcon)
-            if (auto* r = dynamic_cast<ui::RectTransform*>(goldIcon->transform())) {
+        if (widgets_.goldText && widgets_.goldText->transform()->parent())
+            widgets_.goldText->transform()->parent()->gameObject()->SetActive(false);
+        if (widgets_.goldIcon)
+            if (auto* r = dynamic_cast<ui::RectTransform*>(widgets_.goldIcon->transform())) {
                 r->set_anchoredPosition({0, -8});
                 r->set_sizeDelta({125, 125});
             }
@@ -110,25 +111,25 @@ void UIChest::OnPointerDown(ui::PointerEventData&) {
 }
 
 void UIChest::OpenChest() {
-    UIChestRoom* room = chestRoom.get();
-    if (isDone || !room || room->collectedKeys() <= 0 || !room->ready()) return;
+    UIChestRoom* room = chestRoom_.get();
+    if (isDone_ || !room || room->collectedKeys() <= 0 || !room->ready()) return;
     Play("chest_open");
     Haptics::Medium();
-    isDone = true;
+    isDone_ = true;
     Ref<UIChest> self(this);
     Tweens::DelayedCall(
         1.0f,
         [self] {
             if (!self) return;
-            if (self->openEffect) self->openEffect->Play();
-            if (self->chestAnimation) self->chestAnimation->SetTrigger("open");
+            if (self->widgets_.openEffect) self->widgets_.openEffect->Play();
+            if (self->widgets_.chestAnimation) self->widgets_.chestAnimation->SetTrigger("open");
         },
         true);
-    if (Transform* l = lid.get()) {
+    if (Transform* l = widgets_.lid.get()) {
         Tweens::Kill(l);
         Tweens::RotateLocal(l, Vector3(0, 0, 35), 0.3f).SetDelay(1.0f).SetEase(Ease::OutBack).SetUpdate(true);
     }
-    if (Transform* pivot = chestPivot.get()) {
+    if (Transform* pivot = widgets_.chestPivot.get()) {
         Tweens::Kill(pivot);
         Tweens::RotateLocal(pivot, Vector3(0, 45, 0), 0.35f)
             .SetDelay(1.3f)
@@ -136,7 +137,7 @@ void UIChest::OpenChest() {
             .SetUpdate(true);
         Tweens::Scale(pivot, 0.0f, 0.5f).SetDelay(1.4f).SetUpdate(true);
     }
-    if (itemUI) UITweens::Fade(itemUI.get(), 1, 0.35f).SetDelay(1.4f).SetUpdate(true);
+    if (widgets_.itemUI) UITweens::Fade(widgets_.itemUI.get(), 1, 0.35f).SetDelay(1.4f).SetUpdate(true);
     room->GiveTreasure(this, 1.4f);
 }
 
@@ -156,9 +157,9 @@ UIChestRoom* UIChestRoom::Live() {
     return UIManager::GetModule<UIChestRoom>();
 }
 
-bool UIChestRoom::RollBestPrize(int attempt_, int keysBefore, int stageID) {
-    if (attempt_ >= 2) return true;
-    if (attempt_ == 1) return Random::Range(0, 100) < 51;
+bool UIChestRoom::RollBestPrize(int attempt, int keysBefore, int stageID) {
+    if (attempt >= 2) return true;
+    if (attempt == 1) return Random::Range(0, 100) < 51;
     const bool hit = Random::Range(0, 100) < 11;
     // On the first levels the last key of the first set always finds it, so a new player sees it.
     return hit || (keysBefore == 1 && stageID < 5);
@@ -180,7 +181,7 @@ void UIChestRoom::InitializeChestRoom() {
         UIChest* chest = options_.chestPrefab ? options_.chestPrefab(grid)
                                               : GameObject::Create("Chest", grid)->AddComponent<UIChest>();
         if (!chest) continue;
-        chest->chestRoom = this;
+        chest->chestRoom_ = this;
         chests_.emplace_back(chest);
     }
 }
@@ -272,7 +273,7 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
         const ChestTreasure& prize = options_.chestTreasures[static_cast<size_t>(
             Random::Range(0, static_cast<int>(options_.chestTreasures.size())))];
         chest->FillTreasure(prize.icon, static_cast<float>(prize.count));
-        chest->chestTreasure = prize;
+        chest->chestTreasure_ = prize;
         Ref<UIChest> chestRef(chest);
         const int count = prize.count;
         Tweens::DelayedCall(
@@ -282,8 +283,8 @@ void UIChestRoom::GiveTreasure(UIChest* chest, float delay) {
                 if (auto* wallet = dynamic_cast<ICurrency*>(self->currencyInterface_.get()))
                     wallet->AddMoneys(count, MoneyType::MainCurrency, 0);
                 if (UIMoneys* moneys = UIManager::GetModule<UIMoneys>();
-                    moneys && chestRef && chestRef->goldText)
-                    moneys->FlyMoneys(chestRef->goldText.get(), count, MoneyType::MainCurrency);
+                    moneys && chestRef && chestRef->widgets_.goldText)
+                    moneys->FlyMoneys(chestRef->widgets_.goldText.get(), count, MoneyType::MainCurrency);
                 Play("moneyGet");
             },
             true);
@@ -471,6 +472,6 @@ bool UIChestRoom::Confirm() {
 std::vector<UIChest*> UIChestRoom::ClosedChests() const {
     std::vector<UIChest*> out;
     for (const Ref<UIChest>& c : chests_)
-        if (c && !c->isDone) out.push_back(c.get());
+        if (c && !c->isDone()) out.push_back(c.get());
     return out;
 }

@@ -32,19 +32,32 @@ public:
         int count = 0;
     };
 
-    ChestTreasure chestTreasure;
-    engine::Ref<engine::ParticleSystem> openEffect;
-    engine::Ref<engine::Transform> chestPivot;
-    engine::Ref<engine::Animator> chestAnimation;
-    engine::Ref<UIChestRoom> chestRoom;
-    bool isDone = false;
-    engine::AnimationCurve spinCurve;
-    engine::Ref<engine::ui::Image> hightlight;
-    engine::Ref<engine::ui::CanvasGroup> itemUI;
-    engine::Ref<engine::ui::Image> goldIcon;
-    engine::Ref<engine::ui::Text> goldText;
-    // The chest's lid, tipped open when the chest opens (our chests have no animator of their own).
-    engine::Ref<engine::Transform> lid;
+    // What the chest's layout builds; the chest takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ParticleSystem> openEffect;
+        engine::Ref<engine::Transform> chestPivot;
+        engine::Ref<engine::Animator> chestAnimation;
+        engine::Ref<engine::ui::Image> hightlight;
+        engine::Ref<engine::ui::CanvasGroup> itemUI;
+        engine::Ref<engine::ui::Image> goldIcon;
+        engine::Ref<engine::ui::Text> goldText;
+        // The chest's lid, tipped open when the chest opens (our chests have no animator of their own).
+        engine::Ref<engine::Transform> lid;
+    };
+    struct Options {
+        // The easing of the turn the chest makes as it shows.
+        engine::AnimationCurve spinCurve;
+    };
+    void Bind(Widgets widgets, Options options) {
+        widgets_ = std::move(widgets);
+        options_ = std::move(options);
+    }
+    const Widgets& widgets() const { return widgets_; }
+
+    // Opened in this visit.
+    bool isDone() const { return isDone_; }
+    // The prize it holds, given by its room.
+    const ChestTreasure& chestTreasure() const { return chestTreasure_; }
 
     void ShowChest(float delay);
     void ResetChest();
@@ -52,6 +65,16 @@ public:
     void OpenChest();
     void HideChest();
     void OnPointerDown(engine::ui::PointerEventData& e) override;
+
+private:
+    // The room fills its chests and opens them through them.
+    friend class UIChestRoom;
+
+    Widgets widgets_;
+    Options options_;
+    ChestTreasure chestTreasure_;
+    engine::Ref<UIChestRoom> chestRoom_;
+    bool isDone_ = false;
 };
 
 class UIChestRoom : public UIScreen {

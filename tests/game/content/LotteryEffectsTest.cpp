@@ -120,8 +120,8 @@ TEST_F(LotteryEffectsTest, WinsPurchasesGiftsAndChestsBurstOverTheScreens) {
     ASSERT_TRUE(driver.RunUntil([&] { return room->ready(); }, 300));
     std::vector<UIChest*> closed = room->ClosedChests();
     ASSERT_FALSE(closed.empty());
-    ASSERT_TRUE(closed[0]->openEffect);
+    ASSERT_TRUE(closed[0]->widgets().openEffect);
     closed[0]->OpenChest();
-    ASSERT_TRUE(driver.RunUntil([&] { return closed[0]->openEffect->particleCount() > 20; }, 180))
+    ASSERT_TRUE(driver.RunUntil([&] { return closed[0]->widgets().openEffect->particleCount() > 20; }, 180))
         << "a chest's pop";
 }

@@ -278,7 +278,7 @@ TEST_F(ToolsKeysTest, AVisitGivesOneBestPrizeAtMostTwoVideosOfKeysAndClosesAfter
     auto count = [&] {
         skins = 0;
         for (const Ref<UIChest>& c : room->chests())
-            if (c->isDone && c->chestTreasure.count == 0) ++skins;
+            if (c->isDone() && c->chestTreasure().count == 0) ++skins;
     };
     for (int set = 0; set < 3; ++set) {
         for (int k = 0; k < 3; ++k)
@@ -313,7 +313,7 @@ TEST_F(ToolsKeysTest, ChestsBeforeTheRoomIsReadyDoNothingAndNoLockedSkinMeansCoi
     room->OpenChestRoom(nullptr);
     Frames(10);
     room->chests()[0]->OpenChest();
-    EXPECT_FALSE(room->chests()[0]->isDone);
+    EXPECT_FALSE(room->chests()[0]->isDone());
     Frames(90);
     EXPECT_EQ(room->bestTreasure(), nullptr);
     for (int k = 0; k < 3; ++k)
