@@ -175,52 +175,57 @@ UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
     const float x = (static_cast<float>(index % 3) - 1) * kCell;
     const float y = (1 - static_cast<float>(index / 3)) * (kCell + 20);
     GameObject* root = Node(skinButton ? "Skin" : "Tool", page, {0.5f, 0.5f}, {x, y}, {250, 270});
+    // Bound before it wakes: it listens to its button then.
+    root->SetActive(false);
     auto* h = root->AddComponent<UIToolHandler>();
-    h->canvas = root->AddComponent<CanvasGroup>();
+    UIToolHandler::Widgets ui;
+    ui.canvas = root->AddComponent<CanvasGroup>();
     AddImage(Node("Shadow", root->transform(), {0.5f, 0.5f}, {0, -10}, {250, 270}),
              UISprites::RoundedRect(48), kShadow, true)
         ->raycastTarget = false;
     // Owned: a bright card under a white name.
-    h->procedureBackground = AddImage(Fill("Background", root->transform()), UISprites::RoundedRect(48),
+    ui.procedureBackground = AddImage(Fill("Background", root->transform()), UISprites::RoundedRect(48),
                                       Color(0.2f, 0.55f, 0.95f, 1), true);
-    h->procedureBackground->gameObject()->SetActive(false);
+    ui.procedureBackground->gameObject()->SetActive(false);
     // Under the background while locked: a grey face, so the lock reads without the white card.
     Image* face = AddImage(Node("Face", root->transform(), {0.5f, 0.5f}, {0, 0}, {250, 270}),
                            UISprites::RoundedRect(48), Color(0.42f, 0.48f, 0.6f, 1), true);
     face->transform()->SetSiblingIndex(1);
-    h->procedureImage =
+    ui.procedureImage =
         AddImage(Node("Picture", root->transform(), {0.5f, 0.5f}, {0, 25}, {170, 170}), nullptr, kWhite);
-    h->procedureName =
+    ui.procedureName =
         AddText(Node("Name", root->transform(), {0.5f, 0}, {0, 40}, {240, 56}), "", 40, kWhite);
-    h->procedureLocked = AddImage(Fill("Locked", root->transform()), UISprites::RoundedRect(48),
+    ui.procedureLocked = AddImage(Fill("Locked", root->transform()), UISprites::RoundedRect(48),
                                   Color(0.13f, 0.16f, 0.24f, 0.55f), true);
-    h->procedureLocked->raycastTarget = false;
-    h->procedureLockedIcon = AddImage(Node("Lock", root->transform(), {0.5f, 0.5f}, {0, 25}, {110, 110}),
+    ui.procedureLocked->raycastTarget = false;
+    ui.procedureLockedIcon = AddImage(Node("Lock", root->transform(), {0.5f, 0.5f}, {0, 25}, {110, 110}),
                                       UISprites::GetIcon(UISprites::Icon::Lock), kWhite);
-    h->procedureLockedIcon->raycastTarget = false;
+    ui.procedureLockedIcon->raycastTarget = false;
     GameObject* marker = Node("New", root->transform(), {1, 1}, {-22, -22}, {64, 64});
-    h->markerIcon = AddImage(marker, UISprites::Circle(), kDanger);
+    ui.markerIcon = AddImage(marker, UISprites::Circle(), kDanger);
     AddText(Fill("Mark", marker->transform()), "!", 44, kWhite);
     marker->SetActive(false);
     GameObject* tick = Node("Worn", root->transform(), {0, 1}, {36, -36}, {72, 72});
-    h->selectIcon = AddImage(tick, UISprites::Circle(), kPlay);
+    ui.selectIcon = AddImage(tick, UISprites::Circle(), kPlay);
     AddImage(Node("Check", tick->transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}),
              UISprites::GetIcon(UISprites::Icon::Check), kWhite);
     tick->SetActive(false);
     GameObject* day = Node("Day", root->transform(), {0.5f, 1}, {0, 30}, {330, 80});
-    h->unlockDayGroup = day->AddComponent<CanvasGroup>();
-    h->unlockDayGroup->alpha = 0;
-    h->unlockDayGroup->blocksRaycasts = false;
+    ui.unlockDayGroup = day->AddComponent<CanvasGroup>();
+    ui.unlockDayGroup->alpha = 0;
+    ui.unlockDayGroup->blocksRaycasts = false;
     AddImage(day, UISprites::RoundedRect(32), kInk, true);
-    h->unlockDayText = AddText(Fill("Text", day->transform()), "", 36, kWhite);
+    ui.unlockDayText = AddText(Fill("Text", day->transform()), "", 36, kWhite);
     // On a locked card, a tag on its top edge, clear of the picture: the day it opens.
     GameObject* hint = Node("Unlock Day", root->transform(), {0.5f, 1}, {0, 0}, {190, 50});
     AddImage(hint, UISprites::RoundedRect(24), kInk, true)->raycastTarget = false;
-    h->unlockHint = Rt(hint);
-    h->unlockHintText = AddText(Fill("Text", hint->transform()), "", 32, kGold);
-    h->unlockHintText->raycastTarget = false;
+    ui.unlockHint = Rt(hint);
+    ui.unlockHintText = AddText(Fill("Text", hint->transform()), "", 32, kGold);
+    ui.unlockHintText->raycastTarget = false;
     hint->SetActive(false);
-    h->button = root->AddComponent<Button>();
+    ui.button = root->AddComponent<Button>();
+    h->Bind(std::move(ui));
+    root->SetActive(true);
     return h;
 }
 

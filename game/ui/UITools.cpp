@@ -68,44 +68,45 @@ int UIToolObject::IndexOf(const std::string& skinName) const {
 // ---- buttons ---------------------------------------------------------------------------------
 
 void UIToolHandler::Awake() {
-    if (button) button->onClick.AddListener(this, [this] { onHandlerClick.Invoke(); });
+    if (widgets_.button) widgets_.button->onClick.AddListener(this, [this] { onHandlerClick.Invoke(); });
 }
 
 void UIToolHandler::FillProcedure(const std::shared_ptr<UIToolObject>& tool) {
-    toolInfo = tool;
+    toolInfo_ = tool;
     gameObject()->SetActive(true);
     if (!tool) return;
-    if (procedureName) procedureName->text = tool->name;
+    if (widgets_.procedureName) widgets_.procedureName->text = tool->name;
     RefreshUI();
     unlockToken_.Remove();
     unlockToken_ = tool->onSkinUnlock.Add(this, [this] { RefreshUI(); });
-    if (unlockDayText) unlockDayText->text = "Unlock on day " + std::to_string(tool->unlockDay);
-    if (unlockHintText) unlockHintText->text = "DAY " + std::to_string(tool->unlockDay);
-    if (unlockHint) unlockHint->gameObject()->SetActive(!tool->unlocked);
+    if (widgets_.unlockDayText)
+        widgets_.unlockDayText->text = "Unlock on day " + std::to_string(tool->unlockDay);
+    if (widgets_.unlockHintText) widgets_.unlockHintText->text = "DAY " + std::to_string(tool->unlockDay);
+    if (widgets_.unlockHint) widgets_.unlockHint->gameObject()->SetActive(!tool->unlocked);
 }
 
 void UIToolHandler::FillSkin(const std::shared_ptr<UIToolObject>& tool, int toolIndex) {
-    toolInfo = tool;
-    skinIndex = toolIndex;
+    toolInfo_ = tool;
+    skinIndex_ = toolIndex;
     gameObject()->SetActive(true);
     if (!tool || toolIndex < 0 || toolIndex >= static_cast<int>(tool->toolUpgrades.size())) return;
     const UIToolObject::UISkinInfo* skin = tool->toolUpgrades[static_cast<size_t>(toolIndex)].get();
     if (!skin) return;
-    if (procedureImage)
-        procedureImage->sprite = skin->unlocked || !skin->lockedIcon ? skin->icon : skin->lockedIcon;
-    if (procedureName) procedureName->text = skin->skinName;
+    if (widgets_.procedureImage)
+        widgets_.procedureImage->sprite = skin->unlocked || !skin->lockedIcon ? skin->icon : skin->lockedIcon;
+    if (widgets_.procedureName) widgets_.procedureName->text = skin->skinName;
     if (skin->unlocked) {
-        if (procedureLocked) procedureLocked->gameObject()->SetActive(false);
-        if (procedureLockedIcon) procedureLockedIcon->gameObject()->SetActive(false);
-        if (procedureBackground) procedureBackground->gameObject()->SetActive(true);
+        if (widgets_.procedureLocked) widgets_.procedureLocked->gameObject()->SetActive(false);
+        if (widgets_.procedureLockedIcon) widgets_.procedureLockedIcon->gameObject()->SetActive(false);
+        if (widgets_.procedureBackground) widgets_.procedureBackground->gameObject()->SetActive(true);
     }
 }
 
 void UIToolHandler::ShowDay() {
     const float now = Time::time();
-    if (now - showDayTimestamp < 1.25f) return;
-    showDayTimestamp = now;
-    CanvasGroup* group = unlockDayGroup.get();
+    if (now - showDayTimestamp_ < 1.25f) return;
+    showDayTimestamp_ = now;
+    CanvasGroup* group = widgets_.unlockDayGroup.get();
     if (!group) return;
     Tweens::Kill(group);
     Tweens::Kill(group->transform());
@@ -117,19 +118,20 @@ void UIToolHandler::ShowDay() {
 }
 
 void UIToolHandler::OpenProcedure() {
-    if (procedureName) procedureName->color = Color::white();
+    if (widgets_.procedureName) widgets_.procedureName->color = Color::white();
     gameObject()->SetActive(true);
-    if (procedureLocked) procedureLocked->gameObject()->SetActive(false);
-    if (procedureLockedIcon) procedureLockedIcon->gameObject()->SetActive(false);
-    if (procedureBackground) procedureBackground->gameObject()->SetActive(true);
-    if (unlockHint) unlockHint->gameObject()->SetActive(false);
-    if (toolInfo) toolInfo->unlocked = true;
+    if (widgets_.procedureLocked) widgets_.procedureLocked->gameObject()->SetActive(false);
+    if (widgets_.procedureLockedIcon) widgets_.procedureLockedIcon->gameObject()->SetActive(false);
+    if (widgets_.procedureBackground) widgets_.procedureBackground->gameObject()->SetActive(true);
+    if (widgets_.unlockHint) widgets_.unlockHint->gameObject()->SetActive(false);
+    if (toolInfo_) toolInfo_->unlocked = true;
     RefreshUI();
 }
 
 void UIToolHandler::RefreshUI() {
-    if (!toolInfo || !procedureImage) return;
-    if (const UIToolObject::UISkinInfo* worn = toolInfo->GetActualInfo()) procedureImage->sprite = worn->icon;
+    if (!toolInfo_ || !widgets_.procedureImage) return;
+    if (const UIToolObject::UISkinInfo* worn = toolInfo_->GetActualInfo())
+        widgets_.procedureImage->sprite = worn->icon;
 }
 
 void UIToolHandler::Hide() {
@@ -175,7 +177,7 @@ void UITools::PrepareTools(const std::vector<std::shared_ptr<UIToolObject>>& too
         return tool.unlocked || (tool.unlockDay > 0 && options_.daysPlayed >= tool.unlockDay);
     };
     for (const Ref<UIToolHandler>& h : std::vector<Ref<UIToolHandler>>(toolsHandlers_))
-        if (h && h->toolInfo && opens(*h->toolInfo)) UnlockTool(h->toolInfo->name);
+        if (h && h->toolInfo() && opens(*h->toolInfo())) UnlockTool(h->toolInfo()->name);
     LoadData();
 }
 
@@ -217,13 +219,13 @@ UIToolObject* UITools::GetTool(const std::string& toolName) const {
 
 UIToolHandler* UITools::HandlerOf(const UIToolObject* tool) const {
     for (const Ref<UIToolHandler>& h : toolsHandlers_)
-        if (h && h->toolInfo.get() == tool) return h.get();
+        if (h && h->toolInfo().get() == tool) return h.get();
     return nullptr;
 }
 
 void UITools::UnlockTool(const std::string& toolName) {
     for (const Ref<UIToolHandler>& h : toolsHandlers_) {
-        if (!h || !h->toolInfo || h->toolInfo->name != toolName) continue;
+        if (!h || !h->toolInfo() || h->toolInfo()->name != toolName) continue;
         h->OpenProcedure();
         break;
     }
@@ -244,8 +246,8 @@ void UITools::UnlockAll() {
 }
 
 void UITools::ShowToolSkins(UIToolHandler* handler) {
-    if (!handler || !handler->toolInfo) return;
-    std::shared_ptr<UIToolObject> tool = handler->toolInfo;
+    if (!handler || !handler->toolInfo()) return;
+    std::shared_ptr<UIToolObject> tool = handler->toolInfo();
     if (tool->toolUpgrades.size() == 1) return;
     if (!tool->unlocked) {
         handler->ShowDay();
@@ -255,7 +257,7 @@ void UITools::ShowToolSkins(UIToolHandler* handler) {
         if (h) GameObject::Destroy(h->gameObject());
     toolSkinHandlers_.clear();
     tool->newSkins = false;
-    if (handler->markerIcon) handler->markerIcon->gameObject()->SetActive(false);
+    if (handler->widgets().markerIcon) handler->widgets().markerIcon->gameObject()->SetActive(false);
     CheckNewSkins();
     if (widgets_.toolNameText) widgets_.toolNameText->text = tool->name;
     pickerOpen_ = true;
@@ -281,8 +283,9 @@ void UITools::ShowToolSkins(UIToolHandler* handler) {
         Transform* t = skinButton->transform();
         t->set_localScale(Vector3::zero());
         Tweens::Scale(t, 1.0f, 0.35f).SetDelay(0.05f * static_cast<float>(i)).SetUpdate(true);
-        if (skinButton->selectIcon)
-            skinButton->selectIcon->gameObject()->SetActive(static_cast<int>(i) == tool->currentTool);
+        if (skinButton->widgets().selectIcon)
+            skinButton->widgets().selectIcon->gameObject()->SetActive(static_cast<int>(i) ==
+                                                                      tool->currentTool);
         Ref<UIToolHandler> ref(skinButton);
         const int index = static_cast<int>(i);
         skinButton->onHandlerClick.Add(this, [this, ref, index] {
@@ -326,7 +329,7 @@ void UITools::MarkAsNew(UIToolObject* tool) {
     if (!tool) return;
     tool->newSkins = true;
     if (UIToolHandler* h = HandlerOf(tool))
-        if (h->markerIcon) h->markerIcon->gameObject()->SetActive(true);
+        if (h->widgets().markerIcon) h->widgets().markerIcon->gameObject()->SetActive(true);
     CheckNewSkins();
 }
 
@@ -365,13 +368,14 @@ void UITools::SelectSkin(const std::string& skinName) {
 }
 
 void UITools::SelectSkin(UIToolHandler* handler, int skinIndex) {
-    if (!handler || !handler->toolInfo) return;
-    UIToolObject* tool = handler->toolInfo.get();
+    if (!handler || !handler->toolInfo()) return;
+    UIToolObject* tool = handler->toolInfo().get();
     if (skinIndex < 0 || skinIndex >= static_cast<int>(tool->toolUpgrades.size())) return;
     const UIToolObject::UISkinInfo* skin = tool->toolUpgrades[static_cast<size_t>(skinIndex)].get();
     if (!skin || !skin->unlocked) return;
     for (const Ref<UIToolHandler>& h : toolSkinHandlers_)
-        if (h && h->selectIcon) h->selectIcon->gameObject()->SetActive(h.get() == handler);
+        if (h && h->widgets().selectIcon)
+            h->widgets().selectIcon->gameObject()->SetActive(h.get() == handler);
     tool->SelectTool(skinIndex);
     if (UIToolHandler* grid = HandlerOf(tool)) grid->RefreshUI();
     onSkinsChanged.Invoke();

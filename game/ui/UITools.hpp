@@ -69,25 +69,31 @@ public:
 // One tool button of the grid, or one skin button of the picker.
 class UIToolHandler : public engine::Behaviour {
 public:
-    engine::Ref<engine::ui::CanvasGroup> canvas;
-    std::shared_ptr<UIToolObject> toolInfo;
-    engine::Ref<engine::ui::Text> procedureName;
-    engine::Ref<engine::ui::Image> procedureImage;
-    engine::Ref<engine::ui::Image> procedureBackground;
-    engine::Ref<engine::ui::Image> procedureLocked;
-    engine::Ref<engine::ui::Image> procedureLockedIcon;
-    engine::Ref<engine::ui::Image> selectIcon;
-    engine::Ref<engine::ui::Image> markerIcon;
-    engine::Ref<engine::ui::CanvasGroup> unlockDayGroup;
-    engine::Ref<engine::ui::Text> unlockDayText;
-    // Shown on a locked tool's card all the time, so the way to it reads without a touch: "DAY 5".
-    engine::Ref<engine::ui::RectTransform> unlockHint;
-    engine::Ref<engine::ui::Text> unlockHintText;
-    engine::Ref<UIPerfectButton> perfectButton;
-    // The button that raises onHandlerClick; may be empty.
-    engine::Ref<engine::ui::Button> button;
+    // What the button's layout builds; the button takes it once, with Bind, before it wakes.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> canvas;
+        engine::Ref<engine::ui::Text> procedureName;
+        engine::Ref<engine::ui::Image> procedureImage;
+        engine::Ref<engine::ui::Image> procedureBackground;
+        engine::Ref<engine::ui::Image> procedureLocked;
+        engine::Ref<engine::ui::Image> procedureLockedIcon;
+        engine::Ref<engine::ui::Image> selectIcon;
+        engine::Ref<engine::ui::Image> markerIcon;
+        engine::Ref<engine::ui::CanvasGroup> unlockDayGroup;
+        engine::Ref<engine::ui::Text> unlockDayText;
+        // Shown on a locked tool's card all the time, so the way to it reads without a touch: "DAY 5".
+        engine::Ref<engine::ui::RectTransform> unlockHint;
+        engine::Ref<engine::ui::Text> unlockHintText;
+        engine::Ref<UIPerfectButton> perfectButton;
+        // The button that raises onHandlerClick; may be empty.
+        engine::Ref<engine::ui::Button> button;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
+
     engine::Event<> onHandlerClick;
-    float showDayTimestamp = -100;
+    // The tool this button shows (a picker button: the tool whose skin it shows).
+    const std::shared_ptr<UIToolObject>& toolInfo() const { return toolInfo_; }
 
     void Awake() override;
     void FillProcedure(const std::shared_ptr<UIToolObject>& tool);
@@ -100,9 +106,14 @@ public:
     void Hide();
     void Show();
 
-    int skinIndex = -1;  // the skin this picker button stands for; -1 on a tool button
+    // The skin this picker button stands for; -1 on a tool button.
+    int skinIndex() const { return skinIndex_; }
 
 private:
+    Widgets widgets_;
+    std::shared_ptr<UIToolObject> toolInfo_;
+    float showDayTimestamp_ = -100;
+    int skinIndex_ = -1;
     engine::EventToken unlockToken_;
 };
 

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
          [&] {
              if (UITools* t = tools())
                  for (const auto& h : t->toolsHandlers())
-                     if (h && h->toolInfo && h->toolInfo->name == "Flag") t->ShowToolSkins(h.get());
+                     if (h && h->toolInfo() && h->toolInfo()->name == "Flag") t->ShowToolSkins(h.get());
          },
          1.0f},
         {"tools-worn.png",

@@ -18,6 +18,7 @@
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/race/Key.hpp"
+#include "game/ui/ToolScreens.hpp"
 #include "game/ui/UIChestRoom.hpp"
 #include "game/ui/UIGift.hpp"
 #include "game/ui/UIKeys.hpp"
@@ -202,12 +203,14 @@ TEST_F(ToolsKeysTest, ALockedToolOpensOnItsDayAndItsSkinsBecomePrizes) {
         widgets.toolHandlerPrefab = [](Transform* page) {
             GameObject* go = GameObject::Create<ui::RectTransform>("Tool", page);
             auto* h = go->AddComponent<UIToolHandler>();
-            h->unlockDayText =
+            UIToolHandler::Widgets parts;
+            parts.unlockDayText =
                 GameObject::Create<ui::RectTransform>("Day", go->transform())->AddComponent<ui::Text>();
             GameObject* hint = GameObject::Create<ui::RectTransform>("Hint", go->transform());
-            h->unlockHint = hint->GetComponent<ui::RectTransform>();
-            h->unlockHintText =
+            parts.unlockHint = hint->GetComponent<ui::RectTransform>();
+            parts.unlockHintText =
                 GameObject::Create<ui::RectTransform>("Text", hint->transform())->AddComponent<ui::Text>();
+            h->Bind(std::move(parts));
             return h;
         };
         t->Bind(std::move(widgets), {c.daysPlayed});
@@ -218,10 +221,11 @@ TEST_F(ToolsKeysTest, ALockedToolOpensOnItsDayAndItsSkinsBecomePrizes) {
         EXPECT_EQ(prize ? prize->skinName : "", c.kiteOpen ? "Comet" : "") << c.daysPlayed;
         // The locked card says the day all the time; an open one does not.
         UIToolHandler* kite = t->toolsHandlers()[1].get();
-        ASSERT_TRUE(kite && kite->unlockDayText && kite->unlockHint && kite->unlockHintText);
-        EXPECT_EQ(kite->unlockDayText->text, "Unlock on day 5");
-        EXPECT_EQ(kite->unlockHintText->text, "DAY 5");
-        EXPECT_EQ(kite->unlockHint->gameObject()->activeSelf(), !c.kiteOpen) << c.daysPlayed;
+        ASSERT_TRUE(kite && kite->widgets().unlockDayText && kite->widgets().unlockHint &&
+                    kite->widgets().unlockHintText);
+        EXPECT_EQ(kite->widgets().unlockDayText->text, "Unlock on day 5");
+        EXPECT_EQ(kite->widgets().unlockHintText->text, "DAY 5");
+        EXPECT_EQ(kite->widgets().unlockHint->gameObject()->activeSelf(), !c.kiteOpen) << c.daysPlayed;
         GameObject::DestroyImmediate(t->gameObject());
     }
 }
@@ -241,6 +245,29 @@ TEST_F(ToolsKeysTest, PickingASkinInThePickerWearsItAndALockedOneDoesNothing) {
     EXPECT_EQ(PlayerPrefs::GetString("SelectedSkins"), "");
     t->Hide();
     EXPECT_EQ(PlayerPrefs::GetString("SelectedSkins"), "Lagoon");
+}
+
+// The game's own layout: the picker's buttons are made while the picker shows, and a press on one
+// (the button itself, as a touch does) wears its skin.
+TEST_F(ToolsKeysTest, ThePickersOwnButtonsTakeAPress) {
+    ToolScreens::Build(nullptr, canvasGo->transform(), nullptr);
+    UITools* t = canvasGo->GetComponentInChildren<UITools>(true);
+    ASSERT_TRUE(t);
+    t->Show();
+    Frames(30);
+    UIToolHandler* flag = nullptr;
+    for (const Ref<UIToolHandler>& h : t->toolsHandlers())
+        if (h && h->toolInfo() && h->toolInfo()->name == "Flag") flag = h.get();
+    ASSERT_TRUE(flag && flag->widgets().button);
+    flag->widgets().button->Press();
+    Frames(30);
+    ASSERT_GE(t->toolSkinHandlers().size(), 2u) << "the tool's button opens its skins";
+    const std::string second = flag->toolInfo()->toolUpgrades[1]->skinName;
+    t->UnlockSkin(second, false);
+    UIToolHandler* skin = t->toolSkinHandlers()[1].get();
+    ASSERT_TRUE(skin->widgets().button);
+    skin->widgets().button->Press();
+    EXPECT_EQ(t->GetTool("Flag")->currentTool, 1) << "a press on " << second << " wears it";
 }
 
 // ---- the chest room --------------------------------------------------------------------------
