@@ -14,6 +14,3 @@ void BuildRaceConductors(const LevelBuilder::Dressing& dressing = {});
 // What the race's boats wear: the player's the skins worn in the shop and the tool screens, a bot's one
 // of the settings' bot looks.
 LevelBuilder::Dressing RaceDressing();
-// The "BotsPreset" resource kind (the difficulty's bot groups), its boats dressed with `dressing.bot`;
-// repeating it replaces the dressing.
-void RegisterBotsPreset(const LevelBuilder::Dressing& dressing = {});
