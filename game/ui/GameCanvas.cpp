@@ -7,7 +7,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/UISprites.hpp"
+#include "game/core/UserData.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/UIMoneys.hpp"
 #include "game/ui/UiKit.hpp"
 
 using namespace engine;
@@ -23,6 +25,8 @@ UIManager* BuildCanvas(bool active) {
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
     UIManager* manager = canvasGo->AddComponent<UIManager>();
+    // The wallet counts its balance up on the money bars of the live registry.
+    UserData::findMoneyCounter = []() -> IMoneyCounter* { return UIManager::GetModule<UIMoneys>(); };
     manager->mainCanvas = canvas;
     GameObject* black = Fill("Black Fade", canvasGo->transform());
     Image* fade = AddImage(black, UISprites::Square(), Color(0, 0, 0, 0));

@@ -6,15 +6,12 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
 #include "game/core/User.hpp"
-#include "game/core/UserData.hpp"
-#include "game/ui/UIMoneys.hpp"
 
 using namespace engine;
 
 void UIManager::Awake() {
     instance = this;
     firstStart_ = !HC::Core::User::gameLoaded;
-    UserData::findMoneyCounter = []() -> IMoneyCounter* { return GetModule<UIMoneys>(); };
 }
 
 void UIManager::SetBlackAlpha(float a) {

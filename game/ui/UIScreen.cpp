@@ -3,13 +3,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/UITweens.hpp"
-#include "game/ui/UIManager.hpp"
 
 using namespace engine;
-
-UIManager* UIScreen::manager() const {
-    return UIManager::instance;
-}
 
 void UIScreen::Show() {
     GameObject* go = gameObject();

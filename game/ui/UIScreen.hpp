@@ -9,8 +9,6 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Text.hpp"
 
-class UIManager;
-
 class UIScreen : public engine::Behaviour {
 public:
     static constexpr float kFadeDuration = 0.3f;
@@ -20,8 +18,6 @@ public:
     engine::Ref<engine::ui::Button> callToAction;
     // Raised when a hide fade has finished, just before the screen's object is deactivated.
     engine::Event<> onScreenClose;
-
-    UIManager* manager() const;
 
     // Does nothing when the screen is already shown. During a hide fade it turns the fade back, so
     // a screen asked for is always the one left on screen (the home screen pauses the game when it
