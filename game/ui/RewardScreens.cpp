@@ -537,24 +537,26 @@ UICounterManager* BuildTimers(Transform* canvas, Transform* startScreen) {
     layout->childAlignment = TextAnchor::UpperCenter;
     layout->childControlHeight = false;
     layout->childControlWidth = false;
-    m->timersLayout = rows->transform();
+    UICounterManager::Widgets ui;
+    ui.timersLayout = rows->transform();
     GameObject* row = Node("Timer", root->transform(), {0.5f, 0.5f}, {0, 0}, {320, 96});
     auto* counter = row->AddComponent<UICounter>();
-    counter->timerBackground = AddImage(row, UISprites::RoundedRect(32), Color(0, 0, 0, 0.35f), true);
-    counter->timerIcon =
-        AddImage(Node("Icon", row->transform(), {0, 0.5f}, {50, 0}, {70, 70}), nullptr, kWhite);
-    counter->timerNameText = AddText(Node("Name", row->transform(), {0, 1}, {190, -26}, {220, 40}), "", 30,
-                                     kWhite, TextAnchor::MiddleLeft);
-    counter->timerTimeText = AddText(Node("Time", row->transform(), {0, 0}, {190, 32}, {220, 50}), "", 44,
-                                     kGold, TextAnchor::MiddleLeft);
+    UICounter::Widgets parts;
+    parts.timerBackground = AddImage(row, UISprites::RoundedRect(32), Color(0, 0, 0, 0.35f), true);
+    parts.timerIcon = AddImage(Node("Icon", row->transform(), {0, 0.5f}, {50, 0}, {70, 70}), nullptr, kWhite);
+    parts.timerNameText = AddText(Node("Name", row->transform(), {0, 1}, {190, -26}, {220, 40}), "", 30,
+                                  kWhite, TextAnchor::MiddleLeft);
+    parts.timerTimeText = AddText(Node("Time", row->transform(), {0, 0}, {190, 32}, {220, 50}), "", 44, kGold,
+                                  TextAnchor::MiddleLeft);
+    counter->Bind(std::move(parts));
     row->SetActive(false);
-    m->timerTemplate = row;
+    ui.timerTemplate = row;
     UICounterManager::CounterData spin;
     spin.timerName = kFreeSpinTimer;
     spin.timerIcon = UISprites::GetIcon(UISprites::Icon::Star);
     spin.timerCountType = UICounterManager::CountType::timestamp;
     spin.timeTotal = kFreeSpinSeconds;
-    m->timersData.push_back(spin);
+    m->Bind(std::move(ui), {spin});
     return m;
 }
 

@@ -43,7 +43,7 @@ std::string Short(float v) {
 // ---- the manager -----------------------------------------------------------------------------
 
 UICounterManager::CounterData* UICounterManager::Find(const std::string& timerName) {
-    for (CounterData& d : timersData)
+    for (CounterData& d : timersData_)
         if (d.timerName == timerName) return &d;
     return nullptr;
 }
@@ -64,7 +64,7 @@ std::string UICounterManager::SaveText() const {
         return std::string(buf);
     }();
     std::string out;
-    for (const CounterData& d : timersData) {
+    for (const CounterData& d : timersData_) {
         if (!d.timerActivated) continue;
         out += d.timerName + "+" + std::to_string(static_cast<long long>(std::trunc(d.timeEstimated))) + "+" +
                now + "/";
@@ -130,8 +130,8 @@ void UICounterManager::RunTimer(CounterData& timerData) {
     // A running timer keeps its one row.
     if (timerData._UITimer) GameObject::DestroyImmediate(timerData._UITimer->gameObject());
     UICounter* row = nullptr;
-    if (timerTemplate && timersLayout) {
-        GameObject* go = Instantiate(timerTemplate.get(), timersLayout.get(), false);
+    if (widgets_.timerTemplate && widgets_.timersLayout) {
+        GameObject* go = Instantiate(widgets_.timerTemplate.get(), widgets_.timersLayout.get(), false);
         go->SetActive(true);
         row = go->GetComponent<UICounter>();
         go->transform()->set_localScale(Vector3::zero());
@@ -148,7 +148,7 @@ void UICounterManager::RunTimer(CounterData& timerData) {
 void UICounterManager::Update() {
     if (!countersEnabled) return;
     const float dt = Time::unscaledDeltaTime();
-    for (CounterData& d : timersData) {
+    for (CounterData& d : timersData_) {
         if (!d.timerActivated || d.timerCountType == CountType::manual) continue;
         d.timeEstimated -= dt;
         d.onTimerTick->Invoke(d.timeEstimated);
@@ -157,8 +157,8 @@ void UICounterManager::Update() {
 }
 
 void UICounterManager::ManualCountTimer(float count, int index) {
-    if (index < 0 || index >= static_cast<int>(timersData.size())) return;
-    CounterData& d = timersData[index];
+    if (index < 0 || index >= static_cast<int>(timersData_.size())) return;
+    CounterData& d = timersData_[index];
     if (!d.timerActivated) return;
     Log::Debug("timers: manual count on ", index);
     d.timeEstimated -= count;
@@ -179,7 +179,7 @@ void UICounterManager::FinishTimer(CounterData& timer) {
 }
 
 void UICounterManager::FinishAllActiveTimers() {
-    for (CounterData& d : timersData)
+    for (CounterData& d : timersData_)
         if (d.timerActivated) FinishTimer(d);
 }
 
@@ -201,16 +201,17 @@ std::string UICounter::FormatTime(const UICounterManager::CounterData& data, flo
 
 void UICounter::FillTimer(UICounterManager::CounterData& data) {
     data_ = &data;
-    if (timerIcon && data.timerIcon) timerIcon->sprite = data.timerIcon;
-    if (timerBackground && data.timerBackground) timerBackground->sprite = data.timerBackground;
-    if (timerNameText) timerNameText->text = data.timerName;
-    if (timerTimeText) timerTimeText->text = FormatTime(data, data.timeEstimated);
+    if (widgets_.timerIcon && data.timerIcon) widgets_.timerIcon->sprite = data.timerIcon;
+    if (widgets_.timerBackground && data.timerBackground)
+        widgets_.timerBackground->sprite = data.timerBackground;
+    if (widgets_.timerNameText) widgets_.timerNameText->text = data.timerName;
+    if (widgets_.timerTimeText) widgets_.timerTimeText->text = FormatTime(data, data.timeEstimated);
     token_.Remove();
     tick_ = data.onTimerTick;
     Ref<UICounter> self(this);
     token_ = data.onTimerTick->Add(this, [self](float value) {
-        if (self && self->data_ && self->timerTimeText)
-            self->timerTimeText->text = FormatTime(*self->data_, value);
+        if (self && self->data_ && self->widgets_.timerTimeText)
+            self->widgets_.timerTimeText->text = FormatTime(*self->data_, value);
     });
 }
 

@@ -40,10 +40,18 @@ public:
 
     static inline bool countersEnabled = false;
 
-    engine::Ref<engine::Transform> timersLayout;
-    // Cloned for each row; it carries a UICounter.
-    engine::Ref<engine::GameObject> timerTemplate;
-    std::vector<CounterData> timersData;
+    // What the layout builds; the manager takes it once, with Bind, with the timers it keeps.
+    struct Widgets {
+        engine::Ref<engine::Transform> timersLayout;
+        // Cloned for each row; it carries a UICounter.
+        engine::Ref<engine::GameObject> timerTemplate;
+    };
+    void Bind(Widgets widgets, std::vector<CounterData> timers) {
+        widgets_ = std::move(widgets);
+        timersData_ = std::move(timers);
+    }
+    const Widgets& widgets() const { return widgets_; }
+    const std::vector<CounterData>& timersData() const { return timersData_; }
 
     void InitializeTimer();
     void RunTimer(const std::string& timerName, std::optional<float> timeEstimated = std::nullopt);
@@ -61,6 +69,9 @@ public:
     void OnDestroy() override;
 
 private:
+    Widgets widgets_;
+    std::vector<CounterData> timersData_;
+
     void LoadData();
     void LoadTimer(const std::string& timerName, double timeEstimated, const std::string& timeStamp);
     std::vector<engine::Ref<UICounter>> timers_;
@@ -69,10 +80,15 @@ private:
 
 class UICounter : public engine::Behaviour {
 public:
-    engine::Ref<engine::ui::Image> timerIcon;
-    engine::Ref<engine::ui::Image> timerBackground;
-    engine::Ref<engine::ui::Text> timerNameText;
-    engine::Ref<engine::ui::Text> timerTimeText;
+    // What the row's layout builds; the row takes it once, with Bind (copies of a row keep their own).
+    struct Widgets {
+        engine::Ref<engine::ui::Image> timerIcon;
+        engine::Ref<engine::ui::Image> timerBackground;
+        engine::Ref<engine::ui::Text> timerNameText;
+        engine::Ref<engine::ui::Text> timerTimeText;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     const UICounterManager::CounterData* timerData() const { return data_; }
     void FillTimer(UICounterManager::CounterData& data);
@@ -82,6 +98,7 @@ public:
     void OnDestroy() override;
 
 private:
+    Widgets widgets_;
     UICounterManager::CounterData* data_ = nullptr;
     std::weak_ptr<engine::Event<float>> tick_;
     engine::EventToken token_;

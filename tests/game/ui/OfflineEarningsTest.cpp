@@ -65,15 +65,18 @@ protected:
     UICounterManager* Timers(std::vector<UICounterManager::CounterData> data) {
         GameObject* go = GameObject::Create<RectTransform>("Timers", canvas);
         auto* m = go->AddComponent<UICounterManager>();
-        m->timersData = std::move(data);
+        UICounterManager::Widgets widgets;
         GameObject* rows = GameObject::Create<RectTransform>("Rows", go->transform());
-        m->timersLayout = rows->transform();
+        widgets.timersLayout = rows->transform();
         GameObject* row = GameObject::Create<RectTransform>("Row", go->transform());
         auto* counter = row->AddComponent<UICounter>();
-        counter->timerTimeText =
+        UICounter::Widgets parts;
+        parts.timerTimeText =
             GameObject::Create<RectTransform>("Time", row->transform())->AddComponent<ui::Text>();
+        counter->Bind(std::move(parts));
         row->SetActive(false);
-        m->timerTemplate = row;
+        widgets.timerTemplate = row;
+        m->Bind(std::move(widgets), std::move(data));
         return m;
     }
     static UICounterManager::CounterData Timer(std::string name, UICounterManager::CountType type,
@@ -166,7 +169,7 @@ TEST_F(TimeScreensTest, SavedTimersResumeAsTheirKindSays) {
     UICounterManager* m = Timers({Timer("Short", CT::timestamp, 300), Timer("Gone", CT::timestamp, 300),
                                   Timer("Real", CT::realtime, 300)});
     bool goneDone = false;
-    m->timersData[1].onTimerComplete = [&] { goneDone = true; };
+    m->Find("Gone")->onTimerComplete = [&] { goneDone = true; };
     m->InitializeTimer();
     EXPECT_FLOAT_EQ(m->Find("Short")->timeEstimated, 70);
     EXPECT_FLOAT_EQ(m->Find("Real")->timeEstimated, 90);
@@ -174,7 +177,7 @@ TEST_F(TimeScreensTest, SavedTimersResumeAsTheirKindSays) {
     Frames(1);
     EXPECT_TRUE(goneDone);
     EXPECT_FALSE(m->Find("Gone")->timerActivated);
-    EXPECT_EQ(m->Find("Short")->_UITimer->timerTimeText->text, "01:09");
+    EXPECT_EQ(m->Find("Short")->_UITimer->widgets().timerTimeText->text, "01:09");
 }
 
 TEST_F(TimeScreensTest, SaveWritesOnlyRunningTimersAndAClockSetBackAddsNoTime) {
@@ -200,7 +203,7 @@ TEST_F(TimeScreensTest, ManualTimerFinishesWhenTheCountReachesItsTotal) {
     m->InitializeTimer();
     m->RunTimer("Levels", 0.0f);
     m->ManualCountTimer(-2, 0);
-    EXPECT_EQ(m->Find("Levels")->_UITimer->timerTimeText->text, "LVL 2/3");
+    EXPECT_EQ(m->Find("Levels")->_UITimer->widgets().timerTimeText->text, "LVL 2/3");
     m->ManualCountTimer(-1, 0);
     EXPECT_FALSE(m->Find("Levels")->timerActivated);
     m->ManualCountTimer(-1, 7);  // outside the list: nothing
