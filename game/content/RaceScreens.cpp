@@ -8,17 +8,13 @@
 #include "engine/core/Log.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/ui/UISprites.hpp"
 #include "game/builders/BoatBuilder.hpp"
 #include "game/builders/BoatMarks.hpp"
 #include "game/builders/BotsPreset.hpp"
-#include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
 #include "game/levels/DifficultyManager.hpp"
-#include "game/levels/StageManager.hpp"
 #include "game/race/BoatLook.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GhostBoat.hpp"
@@ -40,15 +36,11 @@
 #include "game/ui/UIPopups.hpp"
 #include "game/ui/UIScreenFlow.hpp"
 #include "game/ui/UIShop.hpp"
-#include "game/ui/UIXP.hpp"
-#include "game/ui/UiKit.hpp"
 #include "game/ui/UiParticles.hpp"
 #include "game/ui/UpgradesUI.hpp"
 
 using namespace engine;
 using namespace engine::ui;
-
-using namespace uikit;
 
 namespace {
 
@@ -126,9 +118,6 @@ UIManager* BuildRaceScreens() {
     auto* rateUs = BuildRateUs(t);
     auto* home = BuildHome(t);
     auto* settings = BuildSettings(t);
-    AddComfortRows(settings);
-    // Music, sounds and haptics on one tab, the comfort switches on the other.
-    AddSettingsTabs(settings, 3, "SOUND", "COMFORT");
     // Over the settings and the rating request, whose links it stands in for.
     auto* links = BuildLinkDialog(t);
     auto* debug = BuildDebug(t);
@@ -138,43 +127,14 @@ UIManager* BuildRaceScreens() {
     BuildEffects(t);
     UiParticles::Build(t);
     auto* popups = BuildPopups(t);
-    // The level about to be raced, with the player's rank beside it (what the league screen fills).
-    {
-        GameObject* row = Node("Level Row", start->transform(), {0.5f, 0.78f}, {0, -300}, {560, 110});
-        AddImage(row, UISprites::RoundedRect(48), Color(0, 0, 0, 0.3f), true)->raycastTarget = false;
-        GameObject* badge = Node("Rank Badge", row->transform(), {0, 0.5f}, {60, 0}, {100, 100});
-        AddImage(badge, UISprites::Circle(), kGold)->raycastTarget = false;
-        Text* rank = AddText(Fill("Rank", badge->transform()), "1", 50, kInk);
-        Text* caption = AddText(Node("Rank Caption", row->transform(), {0, 0.5f}, {170, 0}, {120, 60}),
-                                "RANK", 36, kGold);
-        Text* level =
-            AddText(Node("Level", row->transform(), {1, 0.5f}, {-160, 0}, {300, 100}), "LEVEL 1", 64, kWhite);
-        (void)caption;
-        Ref<Text> levelRef(level), rankRef(rank);
-        if (HC::Core::User* u = Session())
-            u->onGameInit.Add(start, [levelRef, rankRef] {
-                if (levelRef)
-                    if (HC::Core::StageManager* stages = HC::Core::StageManager::instance.get())
-                        levelRef->text = "LEVEL " + std::to_string(stages->currentStageID);
-                // The number the league screen's rank bar starts from (a new player is rank 0 there).
-                if (rankRef)
-                    rankRef->text =
-                        std::to_string(SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank));
-            });
-    }
+    // The level about to be raced, with the player's rank beside it, and the stretch of levels under it.
+    AddLevelRow(start);
     AddLevelStretch(start->transform());
     // The settings open from a gear on the start screen and from the home (pause) menu.
-    Button* gear = BigButton("Settings", start->transform(), {0, 1}, {90, kBarsY}, {110, 110},
-                             Color(0, 0, 0, 0.3f), "", UISprites::GetIcon(UISprites::Icon::Settings));
-    gear->onClick.AddListener(settings, [settings] { settings->Show(); });
-    // The longest caption of the menu: no icon beside it, so it fits the button.
-    Button* homeSettings =
-        BigButton("Settings", home->transform(), {0.5f, 0.45f}, {0, -440}, {600, 170}, kWarm, "SETTINGS");
-    homeSettings->onClick.AddListener(settings, [settings] { settings->Show(); });
+    AddSettingsGear(start->transform())->onClick.AddListener(settings, [settings] { settings->Show(); });
+    AddSettingsButton(home->transform())->onClick.AddListener(settings, [settings] { settings->Show(); });
     // A pause button on the HUD opens the home screen.
-    Button* pause = BigButton("Pause", hud->transform(), {0, 1}, {90, -150}, {110, 110}, Color(0, 0, 0, 0.3f),
-                              "", UISprites::GetIcon(UISprites::Icon::Pause));
-    pause->onClick.AddListener(home, [home] { home->Show(); });
+    AddPauseButton(hud->transform())->onClick.AddListener(home, [home] { home->Show(); });
 
     // Reward screens go over the race screens and under the black fade.
     BuildRewardScreens(manager, t, start->transform());

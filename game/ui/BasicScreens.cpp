@@ -12,7 +12,6 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
-#include "game/core/ComfortSettings.hpp"
 #include "game/core/SavedValues.hpp"
 #include "game/core/User.hpp"
 #include "game/core/UserData.hpp"
@@ -21,8 +20,10 @@
 #include "game/ui/GameIcons.hpp"
 #include "game/ui/MetaFlow.hpp"
 #include "game/ui/OfferScreens.hpp"
+#include "game/ui/ProgressScreens.hpp"
 #include "game/ui/UIEffects.hpp"
 #include "game/ui/UIProgress.hpp"
+#include "game/ui/UIXP.hpp"
 #include "game/ui/UiKit.hpp"
 #include "game/ui/UiParticles.hpp"
 #include "game/ui/WidgetKit.hpp"
@@ -54,31 +55,44 @@ void Backdrop(Transform* screen) {
 
 }  // namespace
 
-// The comfort switches under the panel's own: each one reads and writes the store at once.
-void AddComfortRows(UISettings* settings) {
-    const struct {
-        ComfortSettings::Switch which;
-        const char* caption;
-        UISprites::Icon icon;
-    } rows[] = {{ComfortSettings::Switch::Ghost, "Ghost", UISprites::Icon::Star},
-                {ComfortSettings::Switch::ReducedMotion, "Reduced motion", UISprites::Icon::Pause},
-                {ComfortSettings::Switch::ColourBlindSafe, "Colour-blind", UISprites::Icon::Check}};
-    for (const auto& r : rows) {
-        Toggle* toggle = AddSettingsRow(settings, r.caption, UISprites::GetIcon(r.icon));
-        if (!toggle) continue;
-        // Only the comfort captions a size down, so the longer ones clear the switch.
-        if (Transform* rowObject = toggle->transform()->parent())
-            for (Text* caption : rowObject->GetComponentsInChildren<Text>(true))
-                if (caption->gameObject()->name == "Caption" && caption->text == r.caption)
-                    caption->fontSize = 44;
-        const ComfortSettings::Switch which = r.which;
-        UISettings::Row row;
-        row.name = ComfortSettings::KeyOf(which);
-        row.toggle = toggle;
-        row.read = [which] { return ComfortSettings::Get(which); };
-        row.write = [which](bool on) { ComfortSettings::Set(which, on); };
-        settings->AddRow(std::move(row));
-    }
+// The level about to be raced, with the player's rank beside it (what the league screen fills).
+void AddLevelRow(HC::Core::UIStart* start) {
+    GameObject* row = Node("Level Row", start->transform(), {0.5f, 0.78f}, {0, -300}, {560, 110});
+    AddImage(row, UISprites::RoundedRect(48), Color(0, 0, 0, 0.3f), true)->raycastTarget = false;
+    GameObject* badge = Node("Rank Badge", row->transform(), {0, 0.5f}, {60, 0}, {100, 100});
+    AddImage(badge, UISprites::Circle(), kGold)->raycastTarget = false;
+    Text* rank = AddText(Fill("Rank", badge->transform()), "1", 50, kInk);
+    Text* caption =
+        AddText(Node("Rank Caption", row->transform(), {0, 0.5f}, {170, 0}, {120, 60}), "RANK", 36, kGold);
+    Text* level =
+        AddText(Node("Level", row->transform(), {1, 0.5f}, {-160, 0}, {300, 100}), "LEVEL 1", 64, kWhite);
+    (void)caption;
+    Ref<Text> levelRef(level), rankRef(rank);
+    if (HC::Core::User* u = Session())
+        u->onGameInit.Add(start, [levelRef, rankRef] {
+            if (levelRef)
+                if (HC::Core::StageManager* stages = HC::Core::StageManager::instance.get())
+                    levelRef->text = "LEVEL " + std::to_string(stages->currentStageID);
+            // The number the league screen's rank bar starts from (a new player is rank 0 there).
+            if (rankRef)
+                rankRef->text = std::to_string(SavedValues::Int(progress::kRankKey, 0, 0, UIXP::kMaxRank));
+        });
+}
+
+// Top left, in the bars' band.
+Button* AddSettingsGear(Transform* start) {
+    return BigButton("Settings", start, {0, 1}, {90, kBarsY}, {110, 110}, Color(0, 0, 0, 0.3f), "",
+                     UISprites::GetIcon(UISprites::Icon::Settings));
+}
+
+// The longest caption of the menu: no icon beside it, so it fits the button.
+Button* AddSettingsButton(Transform* home) {
+    return BigButton("Settings", home, {0.5f, 0.45f}, {0, -440}, {600, 170}, kWarm, "SETTINGS");
+}
+
+Button* AddPauseButton(Transform* hud) {
+    return BigButton("Pause", hud, {0, 1}, {90, -150}, {110, 110}, Color(0, 0, 0, 0.3f), "",
+                     UISprites::GetIcon(UISprites::Icon::Pause));
 }
 
 // Under the level row of the start screen: the stretch of five levels the next race belongs to, the

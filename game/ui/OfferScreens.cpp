@@ -7,6 +7,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UISprites.hpp"
+#include "game/core/ComfortSettings.hpp"
 #include "game/ui/UILinkDialog.hpp"
 #include "game/ui/UIToggles.hpp"
 #include "game/ui/UiKit.hpp"
@@ -164,6 +165,33 @@ Toggle* AddSettingsRow(UISettings* settings, const std::string& caption, std::sh
     return AddRowTo(settings ? settings->widgets().panel.get() : nullptr, caption, std::move(icon));
 }
 
+// The comfort switches under the panel's own: each one reads and writes the store at once.
+void AddComfortRows(UISettings* settings) {
+    const struct {
+        ComfortSettings::Switch which;
+        const char* caption;
+        UISprites::Icon icon;
+    } rows[] = {{ComfortSettings::Switch::Ghost, "Ghost", UISprites::Icon::Star},
+                {ComfortSettings::Switch::ReducedMotion, "Reduced motion", UISprites::Icon::Pause},
+                {ComfortSettings::Switch::ColourBlindSafe, "Colour-blind", UISprites::Icon::Check}};
+    for (const auto& r : rows) {
+        Toggle* toggle = AddSettingsRow(settings, r.caption, UISprites::GetIcon(r.icon));
+        if (!toggle) continue;
+        // Only the comfort captions a size down, so the longer ones clear the switch.
+        if (Transform* rowObject = toggle->transform()->parent())
+            for (Text* caption : rowObject->GetComponentsInChildren<Text>(true))
+                if (caption->gameObject()->name == "Caption" && caption->text == r.caption)
+                    caption->fontSize = 44;
+        const ComfortSettings::Switch which = r.which;
+        UISettings::Row row;
+        row.name = ComfortSettings::KeyOf(which);
+        row.toggle = toggle;
+        row.read = [which] { return ComfortSettings::Get(which); };
+        row.write = [which](bool on) { ComfortSettings::Set(which, on); };
+        settings->AddRow(std::move(row));
+    }
+}
+
 UISettings* BuildSettings(Transform* canvas) {
     auto* s = Screen<UISettings>("UISettings", canvas);
     UISettings::Widgets ui;
@@ -196,6 +224,9 @@ UISettings* BuildSettings(Transform* canvas) {
     Button* privacy = link->AddComponent<Button>();
     privacy->onClick.AddListener(s, [s] { s->Policy(); });
     s->Bind(std::move(ui));
+    AddComfortRows(s);
+    // Music, sounds and haptics on one tab, the comfort switches on the other.
+    AddSettingsTabs(s, 3, "SOUND", "COMFORT");
     return s;
 }
 

@@ -16,6 +16,8 @@ class UILinkDialog;
 class UIToggles;
 
 HC::Core::UITutorial* BuildTutorial(engine::Transform* canvas);
+// The panel with its own switches (music, sounds, haptics) on one tab and the comfort switches on the
+// other.
 UISettings* BuildSettings(engine::Transform* canvas);
 UIRateUs* BuildRateUs(engine::Transform* canvas);
 UIReviveScreen* BuildRevive(engine::Transform* canvas);
@@ -26,6 +28,8 @@ UIToggles* AddSettingsTabs(UISettings* settings, int firstTabRows, const std::st
 // The dialog that shows a web address where nothing opens links; registered with WebLinks.
 UILinkDialog* BuildLinkDialog(engine::Transform* canvas);
 
+// The comfort switches under the settings panel's own: each one reads and writes the store at once.
+void AddComfortRows(UISettings* settings);
 // The next row of the settings panel, under the ones already there (the panel grows to fit): an icon,
 // a caption and an on/off switch. Bind the switch with UISettings::AddRow.
 engine::ui::Toggle* AddSettingsRow(UISettings* settings, const std::string& caption,
