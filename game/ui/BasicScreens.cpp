@@ -127,11 +127,12 @@ void AddLevelStretch(Transform* start) {
 
 HC::Core::UIStart* BuildStart(Transform* canvas) {
     auto* s = Screen<HC::Core::UIStart>("UIStart", canvas);
+    HC::Core::UIStart::Widgets ui;
     Transform* t = s->transform();
     Label("Title", t, {0.5f, 0.78f}, {0, 0}, {900, 200}, "FLUME RUSH", 118, kWhite);
     Label("Tagline", t, {0.5f, 0.78f}, {0, -130}, {900, 80}, "Race down the slide!", 58, kInk);
     Panel("Name Plate", t, {0.5f, 0.08f}, {0, 0}, {620, 110}, kPanel);
-    s->nameField = Label("Name", t, {0.5f, 0.08f}, {0, 0}, {600, 100}, "Player", 60, kInk);
+    ui.nameField = Label("Name", t, {0.5f, 0.08f}, {0, 0}, {600, 100}, "Player", 60, kInk);
     Button* play = BigButton("Play", t, {0.5f, 0.2f}, {0, 0}, {620, 200}, kPlay, "PLAY",
                              UISprites::GetIcon(UISprites::Icon::Play));
     play->onClick.AddListener(s, [] {
@@ -150,11 +151,13 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
         Label("Not Saving Text", t, {0.5f, 0.78f}, {0, -300}, {630, 110}, HC::Core::User::notSavingNotice, 28,
               kWhite);
     }
+    s->Bind(std::move(ui));
     return s;
 }
 
 HC::Core::UIGame* BuildHud(Transform* canvas) {
     auto* s = Screen<HC::Core::UIGame>("UIGame", canvas);
+    HC::Core::UIGame::Widgets ui;
     Transform* t = s->transform();
     // The progress bar across the top, with the level number at its left end.
     GameObject* bar = Node("Progress", t, {0.5f, 1}, {60, -290}, {680, 46});
@@ -167,25 +170,27 @@ HC::Core::UIGame* BuildHud(Transform* canvas) {
     slider->fillRect = Rt(fill);
     slider->interactable = false;
     slider->transition = Selectable::Transition::None;
-    s->progressSlider = slider;
+    ui.progressSlider = slider;
     GameObject* badge = Node("Level Badge", t, {0.5f, 1}, {-330, -290}, {120, 120});
     AddImage(badge, UISprites::Circle(), kDone);
-    s->levelText = AddText(Fill("Level", badge->transform()), "1", 58, kWhite);
+    ui.levelText = AddText(Fill("Level", badge->transform()), "1", 58, kWhite);
     Text* caption = Label("Level Caption", t, {0.5f, 1}, {-330, -375}, {200, 50}, "LEVEL", 34, kWhite);
     // The place, big, under the bar.
-    s->userPlaceText = Label("Place", t, {0.5f, 1}, {0, -420}, {400, 140}, "1st", 120, kWhite);
+    ui.userPlaceText = Label("Place", t, {0.5f, 1}, {0, -420}, {400, 140}, "1st", 120, kWhite);
     // The place and the caption sit over the white slide wall as often as over the sky: a dark
     // outline keeps them readable on both.
-    for (Text* word : {s->userPlaceText.get(), caption}) {
+    for (Text* word : {ui.userPlaceText.get(), caption}) {
         auto* outline = word->gameObject()->AddComponent<Outline>();
         outline->effectColor = Color(0.04f, 0.16f, 0.32f, 0.85f);
         outline->effectDistance = Vector2(3, -3);
     }
+    s->Bind(std::move(ui));
     return s;
 }
 
 HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     auto* s = Screen<HC::Core::UIFinish>("UIFinish", canvas);
+    HC::Core::UIFinish::Widgets ui;
     Transform* t = s->transform();
     Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.05f, 0.1f, 0.2f, 0.35f));
@@ -197,37 +202,40 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     AddImage(star, UISprites::GetIcon(UISprites::Icon::Star), kWhite);
     AddText(Fill("Caption", banner->transform()), "YOU WIN!", 120, kWhite);
     banner->SetActive(false);
-    s->winText = Rt(banner);
-    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 300}, {800, 160}, "Position 2nd", 104, kInk);
-    s->tipText = Label("Tip", t, {0.5f, 0.55f}, {0, 130}, {800, 100}, "Well done!", 64, kWarm);
+    ui.winText = Rt(banner);
+    ui.headerText = Label("Header", t, {0.5f, 0.55f}, {0, 300}, {800, 160}, "Position 2nd", 104, kInk);
+    ui.tipText = Label("Tip", t, {0.5f, 0.55f}, {0, 130}, {800, 100}, "Well done!", 64, kWarm);
     // The ghost writes how this race compared with the best run here, when there was one.
     Text* gap = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, 50}, {800, 70}, "", 48, kInk);
     gap->gameObject()->SetActive(false);
     // The longest caption of the card: no icon beside it, so it reads whole.
     Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -270}, {560, 170}, kDone, "CONTINUE");
-    s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
+    ui.doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
     s->callToAction = done;
     // The coins of the race, with their x3 offer, in the card's middle.
-    AddRaceReward(s, s->doneButtonGroup.get(), true);
+    AddRaceReward(s, ui.doneButtonGroup.get(), true);
+    s->Bind(std::move(ui));
     return s;
 }
 
 HC::Core::UIFailed* BuildFailed(Transform* canvas) {
     auto* s = Screen<HC::Core::UIFailed>("UIFailed", canvas);
+    HC::Core::UIFailed::Widgets ui;
     Transform* t = s->transform();
     Backdrop(t);
     AddImage(Fill("Dim", t), UISprites::Square(), Color(0.2f, 0.02f, 0.05f, 0.4f));
     Panel("Card", t, {0.5f, 0.55f}, {0, 0}, {860, 800}, kPanel);
     Label("Crashed", t, {0.5f, 0.55f}, {0, 250}, {800, 140}, "CRASHED!", 120, Color(0.95f, 0.31f, 0.29f, 1));
     // Sized for the longest line it shows ("You were in the lead") inside the card.
-    s->headerText = Label("Header", t, {0.5f, 0.55f}, {0, 110}, {800, 120}, "Position 1st", 64, kInk);
+    ui.headerText = Label("Header", t, {0.5f, 0.55f}, {0, 110}, {800, 120}, "Position 1st", 64, kInk);
     Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -250}, {560, 170}, kWarm, "RETRY",
                              UISprites::GetIcon(UISprites::Icon::Play));
-    s->doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
+    ui.doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();
     done->onClick.AddListener(s, [s] { s->Complete(); });
     s->callToAction = done;
-    AddRaceReward(s, s->doneButtonGroup.get(), false);
+    AddRaceReward(s, ui.doneButtonGroup.get(), false);
+    s->Bind(std::move(ui));
     return s;
 }
 

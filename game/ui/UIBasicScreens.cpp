@@ -54,11 +54,11 @@ void DoneButton(ui::CanvasGroup* group, const char* placement) {
 namespace HC::Core {
 
 void UIStart::SetUsername(const std::string& username) {
-    if (ui::Text* t = nameField.get()) t->text = username;
+    if (ui::Text* t = widgets_.nameField.get()) t->text = username;
 }
 
 void UIGame::OnEnable() {
-    if (ui::Text* t = levelText.get())
+    if (ui::Text* t = widgets_.levelText.get())
         if (StageManager* stages = StageManager::instance.get())
             t->text = std::to_string(stages->currentStageID);
 }
@@ -69,9 +69,9 @@ void UIGame::Update() {
 
 void UIGame::UpdateSlider() {
     if (Player* user = Player::user.get())
-        if (ui::Slider* s = progressSlider.get()) s->set_value(user->PlayerProgress());
+        if (ui::Slider* s = widgets_.progressSlider.get()) s->set_value(user->PlayerProgress());
     // Never "0th": while the wreck fades the HUD keeps the place it had.
-    if (ui::Text* t = userPlaceText.get())
+    if (ui::Text* t = widgets_.userPlaceText.get())
         if (const int place = ShownPlace(); place > 0) t->text = PlaceText(place);
 }
 
@@ -79,17 +79,17 @@ void UIFinish::Show() {
     UIScreen::Show();
     const int place = UserPlace();
     if (place == 1) {
-        if (winText) winText->gameObject()->SetActive(true);
-        if (headerText) headerText->gameObject()->SetActive(false);
+        if (widgets_.winText) widgets_.winText->gameObject()->SetActive(true);
+        if (widgets_.headerText) widgets_.headerText->gameObject()->SetActive(false);
     } else {
-        if (headerText) headerText->text = "Position " + PlaceText(place);
-        if (tipText) tipText->text = "Try Harder";
+        if (widgets_.headerText) widgets_.headerText->text = "Position " + PlaceText(place);
+        if (widgets_.tipText) widgets_.tipText->text = "Try Harder";
     }
     if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(true, place, PlayedLevel());
 }
 
 void UIFinish::Complete() {
-    ui::CanvasGroup* group = doneButtonGroup.get();
+    ui::CanvasGroup* group = widgets_.doneButtonGroup.get();
     UIMetaFlow* flow = UIMetaFlow::instance.get();
     if (!flow) {
         DoneButton(group, "finish");
@@ -112,15 +112,15 @@ void UIFailed::Show() {
     // The place the crash happened in; a leader who crashed is told so rather than "Position 1st",
     // and with no place known the line stays empty.
     const int place = ShownPlace();
-    if (headerText)
-        headerText->text = place > 1    ? "Position " + PlaceText(place)
-                           : place == 1 ? "You were in the lead"
-                                        : "";
+    if (widgets_.headerText)
+        widgets_.headerText->text = place > 1    ? "Position " + PlaceText(place)
+                                    : place == 1 ? "You were in the lead"
+                                                 : "";
     if (auto* reward = GetComponent<UIRaceReward>()) reward->Begin(false, place, PlayedLevel());
 }
 
 void UIFailed::Complete() {
-    DoneButton(doneButtonGroup.get(), "failed");
+    DoneButton(widgets_.doneButtonGroup.get(), "failed");
 }
 
 }  // namespace HC::Core

@@ -11,42 +11,75 @@ namespace HC::Core {
 
 class UIStart : public UIScreen {
 public:
-    engine::Ref<engine::ui::Text> nameField;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Text> nameField;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
+
     void SetUsername(const std::string& username);
+
+private:
+    Widgets widgets_;
 };
 
 class UIGame : public UIScreen {
 public:
-    engine::Ref<engine::ui::Slider> progressSlider;
-    engine::Ref<engine::ui::Text> levelText;
-    engine::Ref<engine::ui::Text> userPlaceText;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::Slider> progressSlider;
+        engine::Ref<engine::ui::Text> levelText;
+        engine::Ref<engine::ui::Text> userPlaceText;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     // The person's progress along the track and place ("1st", "2nd", ...).
     void UpdateSlider();
     void OnEnable() override;
     void Update() override;
+
+private:
+    Widgets widgets_;
 };
 
 class UIFinish : public UIScreen {
 public:
-    engine::Ref<engine::ui::CanvasGroup> doneButtonGroup;
-    engine::Ref<engine::ui::Text> headerText;
-    engine::Ref<engine::ui::Text> tipText;
-    // The winner's banner.
-    engine::Ref<engine::ui::RectTransform> winText;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> doneButtonGroup;
+        engine::Ref<engine::ui::Text> headerText;
+        engine::Ref<engine::ui::Text> tipText;
+        // The winner's banner.
+        engine::Ref<engine::ui::RectTransform> winText;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     void Show() override;
     // The done button: fades it and restarts into the level the stage manager now holds.
     void Complete();
+
+private:
+    Widgets widgets_;
 };
 
 class UIFailed : public UIScreen {
 public:
-    engine::Ref<engine::ui::CanvasGroup> doneButtonGroup;
-    engine::Ref<engine::ui::Text> headerText;
+    // What the layout builds; the screen takes it once, with Bind.
+    struct Widgets {
+        engine::Ref<engine::ui::CanvasGroup> doneButtonGroup;
+        engine::Ref<engine::ui::Text> headerText;
+    };
+    void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
+    const Widgets& widgets() const { return widgets_; }
 
     void Show() override;
     void Complete();
+
+private:
+    Widgets widgets_;
 };
 
 // Debug controls, shown when the settings' isDebug is on.

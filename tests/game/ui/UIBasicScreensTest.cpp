@@ -41,43 +41,47 @@ TEST(PlaceText, LowerCaseOrdinals) {
 
 TEST_F(BasicScreensTest, FinishShowsTheBannerOnlyForTheWinner) {
     auto* finish = Screen<HC::Core::UIFinish>("UIFinish");
-    finish->headerText = Text(finish->transform(), "Header");
-    finish->tipText = Text(finish->transform(), "Tip");
-    finish->tipText->text = "Well done!";
+    HC::Core::UIFinish::Widgets widgets;
+    widgets.headerText = Text(finish->transform(), "Header");
+    widgets.tipText = Text(finish->transform(), "Tip");
+    widgets.tipText->text = "Well done!";
     GameObject* banner = GameObject::Create<RectTransform>("Banner", finish->transform());
     banner->SetActive(false);
-    finish->winText = banner->transformAs<RectTransform>();
+    widgets.winText = banner->transformAs<RectTransform>();
+    finish->Bind(std::move(widgets));
 
     race->userPlace = 1;
     finish->Show();
     EXPECT_TRUE(banner->activeSelf());
-    EXPECT_FALSE(finish->headerText->gameObject()->activeSelf());
-    EXPECT_EQ(finish->tipText->text, "Well done!");
+    EXPECT_FALSE(finish->widgets().headerText->gameObject()->activeSelf());
+    EXPECT_EQ(finish->widgets().tipText->text, "Well done!");
 
     finish->gameObject()->SetActive(false);
     banner->SetActive(false);
-    finish->headerText->gameObject()->SetActive(true);
+    finish->widgets().headerText->gameObject()->SetActive(true);
     race->userPlace = 2;
     finish->Show();
     EXPECT_FALSE(banner->activeSelf());
-    EXPECT_EQ(finish->headerText->text, "Position 2nd");
-    EXPECT_EQ(finish->tipText->text, "Try Harder");
+    EXPECT_EQ(finish->widgets().headerText->text, "Position 2nd");
+    EXPECT_EQ(finish->widgets().tipText->text, "Try Harder");
 }
 
 TEST_F(BasicScreensTest, FailedReadsThePlaceAndDoneRestarts) {
     SceneManager::SetBuildList({{"Loading", [] {}}, {"Game", [] {}}});
     auto* failed = Screen<HC::Core::UIFailed>("UIFailed");
-    failed->headerText = Text(failed->transform(), "Header");
+    HC::Core::UIFailed::Widgets widgets;
+    widgets.headerText = Text(failed->transform(), "Header");
     GameObject* done = GameObject::Create<RectTransform>("Done", failed->transform());
-    failed->doneButtonGroup = done->AddComponent<ui::CanvasGroup>();
+    widgets.doneButtonGroup = done->AddComponent<ui::CanvasGroup>();
+    failed->Bind(std::move(widgets));
     race->userPlace = 11;
     failed->Show();
-    EXPECT_EQ(failed->headerText->text, "Position 11th");
+    EXPECT_EQ(failed->widgets().headerText->text, "Position 11th");
     Frames(1);
     int restarts = 0;
     session->onRestart.Add([&] { ++restarts; });
     failed->Complete();
-    EXPECT_FALSE(failed->doneButtonGroup->interactable);
+    EXPECT_FALSE(failed->widgets().doneButtonGroup->interactable);
     Frames(30);  // 0.35 s, then the black fade of 0.2 s
     EXPECT_EQ(restarts, 0);
     Frames(6);

@@ -375,7 +375,9 @@ protected:
         GameObject::Create("ScreenFlow")->AddComponent<UIScreenFlow>();
         hud = Screen<HC::Core::UIGame>("UIGame");
         failure = Screen<HC::Core::UIFailed>("UIFailed");
-        failure->headerText = Rect("Header", failure->transform())->AddComponent<ui::Text>();
+        HC::Core::UIFailed::Widgets header;
+        header.headerText = Rect("Header", failure->transform())->AddComponent<ui::Text>();
+        failure->Bind(std::move(header));
         revive = Screen<UIReviveScreen>("UIReviveScreen");
         Transform* t = revive->transform();
         UIReviveScreen::Widgets widgets;
