@@ -8,7 +8,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/Text.hpp"
 #include "game/builders/BoatBuilder.hpp"
 #include "game/builders/BoatMarks.hpp"
 #include "game/builders/BotsPreset.hpp"
@@ -40,7 +39,6 @@
 #include "game/ui/UpgradesUI.hpp"
 
 using namespace engine;
-using namespace engine::ui;
 
 namespace {
 
@@ -174,8 +172,7 @@ UIManager* BuildRaceScreens() {
     manager->modules.emplace_back(popups);
     popups->Show();
     HookPopups(manager, popups, ghost);
-    for (Text* text : finish->GetComponentsInChildren<Text>(true))
-        if (text->gameObject()->name == "Ghost Gap") ghost->gapText = text;
+    ghost->gapText = finish->widgets().ghostGapText;
     canvasGo->SetActive(true);
     return manager;
 }

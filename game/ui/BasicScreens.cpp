@@ -206,8 +206,8 @@ HC::Core::UIFinish* BuildFinish(Transform* canvas) {
     ui.headerText = Label("Header", t, {0.5f, 0.55f}, {0, 300}, {800, 160}, "Position 2nd", 104, kInk);
     ui.tipText = Label("Tip", t, {0.5f, 0.55f}, {0, 130}, {800, 100}, "Well done!", 64, kWarm);
     // The ghost writes how this race compared with the best run here, when there was one.
-    Text* gap = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, 50}, {800, 70}, "", 48, kInk);
-    gap->gameObject()->SetActive(false);
+    ui.ghostGapText = Label("Ghost Gap", t, {0.5f, 0.55f}, {0, 50}, {800, 70}, "", 48, kInk);
+    ui.ghostGapText->gameObject()->SetActive(false);
     // The longest caption of the card: no icon beside it, so it reads whole.
     Button* done = BigButton("Done", t, {0.5f, 0.55f}, {0, -270}, {560, 170}, kDone, "CONTINUE");
     ui.doneButtonGroup = done->gameObject()->AddComponent<CanvasGroup>();

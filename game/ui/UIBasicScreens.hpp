@@ -53,6 +53,8 @@ public:
         engine::Ref<engine::ui::Text> tipText;
         // The winner's banner.
         engine::Ref<engine::ui::RectTransform> winText;
+        // Hidden; the ghost writes here how this race compared with the best run of the level.
+        engine::Ref<engine::ui::Text> ghostGapText;
     };
     void Bind(Widgets widgets) { widgets_ = std::move(widgets); }
     const Widgets& widgets() const { return widgets_; }
