@@ -79,6 +79,7 @@ public:
 
     // Comma-separated prize names left out of the draw; onOpening is the place to set them.
     void SetBanned(std::string names) { bannedTreasures_ = std::move(names); }
+    // The stage on show: ready, the box, the reel or the prize card.
     RouletteWindow window() const { return window_; }
     // Where the reel's strip was last set to run to.
     float lastSpin() const { return lastSpin_; }
@@ -86,6 +87,7 @@ public:
     int treasureWin() const { return treasureWin_; }
     // Makes the prize at `index` the one drawn (tests and pictures show a chosen prize this way).
     void SetWinner(int index);
+    // The amount drawn with the prize (coins or gems), 0 for a prize that has none.
     int treasureValue() const { return treasureValue_; }
 
     // Shows the lucky box of the live roulette (a fresh draw each time); false when there is none.
