@@ -130,7 +130,14 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
     HC::Core::UIStart::Widgets ui;
     Transform* t = s->transform();
     Label("Title", t, {0.5f, 0.78f}, {0, 0}, {900, 200}, "FLUME RUSH", 118, kWhite);
-    Label("Tagline", t, {0.5f, 0.78f}, {0, -130}, {900, 80}, "Race down the slide!", 58, kInk);
+    // A run that saves nothing says so where the tagline stands: lower, the level row would cover it.
+    if (HC::Core::User::notSavingNotice.empty()) {
+        Label("Tagline", t, {0.5f, 0.78f}, {0, -130}, {900, 80}, "Race down the slide!", 58, kInk);
+    } else {
+        Panel("Not Saving", t, {0.5f, 0.78f}, {0, -130}, {760, 96}, Color(0.6f, 0.12f, 0.12f, 0.9f));
+        Label("Not Saving Text", t, {0.5f, 0.78f}, {0, -130}, {730, 90}, HC::Core::User::notSavingNotice, 34,
+              kWhite);
+    }
     Panel("Name Plate", t, {0.5f, 0.08f}, {0, 0}, {620, 110}, kPanel);
     ui.nameField = Label("Name", t, {0.5f, 0.08f}, {0, 0}, {600, 100}, "Player", 60, kInk);
     Button* play = BigButton("Play", t, {0.5f, 0.2f}, {0, 0}, {620, 200}, kPlay, "PLAY",
@@ -144,12 +151,6 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
         Label("Keys", t, {0.5f, 0.78f}, {0, -215}, {1000, 70},
               "\u2190 \u2192 / A D steer  \u00b7  Space plays  \u00b7  Esc pauses", 36, kInk);
         PlayerPrefs::SetInt(kKeysHintKey, 1);
-    }
-    if (!HC::Core::User::notSavingNotice.empty()) {
-        // Under the title, clear of the buttons and the steering hint.
-        Panel("Not Saving", t, {0.5f, 0.78f}, {0, -300}, {660, 120}, Color(0.6f, 0.12f, 0.12f, 0.9f));
-        Label("Not Saving Text", t, {0.5f, 0.78f}, {0, -300}, {630, 110}, HC::Core::User::notSavingNotice, 28,
-              kWhite);
     }
     s->Bind(std::move(ui));
     return s;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <array>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/core/GameObject.hpp"
@@ -8,6 +9,7 @@
 #include "engine/platform/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/camera/CameraManager.hpp"
 #include "game/camera/TransformFollower.hpp"
@@ -108,6 +110,20 @@ TEST_F(GameScenesTest, TheStartScreenSaysWhenThisRunSavesNothing) {
             ASSERT_NE(notice, nullptr);
             EXPECT_EQ(notice->text, User::notSavingNotice);
             EXPECT_EQ(notice->transform()->parent()->gameObject()->name, "UIStart");
+            // Nothing drawn over it: the level row, built after it, once stood exactly on top of it.
+            const auto box = [](const Transform* t) {
+                Vector3 k[4];
+                dynamic_cast<const ui::RectTransform*>(t)->GetWorldCorners(k);
+                return std::array<float, 4>{std::min(k[0].x, k[2].x), std::min(k[0].y, k[2].y),
+                                            std::max(k[0].x, k[2].x), std::max(k[0].y, k[2].y)};
+            };
+            const GameObject* row = nullptr;
+            for (Transform* child : notice->transform()->parent()->children())
+                if (child->gameObject()->name == "Level Row") row = child->gameObject();
+            ASSERT_NE(row, nullptr);
+            const auto n = box(notice->transform()), r = box(row->transform());
+            EXPECT_FALSE(n[0] < r[2] && r[0] < n[2] && n[1] < r[3] && r[1] < n[3])
+                << "the level row covers it";
         }
     }
     User::notSavingNotice.clear();
