@@ -169,9 +169,12 @@ std::shared_ptr<Sprite> ToolIcon(const std::string& name, const std::string& mou
 constexpr float kCell = 290;
 
 // A square button of the grid: background, picture, name, lock overlay, marker, tick and day label. It
-// places itself in the next cell of its page (three to a row).
+// places itself in the next cell of its page (three to a row); the buttons of the tool picked before,
+// destroyed at the end of this frame, hold no cell.
 UIToolHandler* HandlerButton(Transform* page, bool skinButton) {
-    const int index = page->childCount();
+    int index = 0;
+    for (const Transform* c : page->children())
+        if (!c->gameObject()->IsDestroyPending()) ++index;
     const float x = (static_cast<float>(index % 3) - 1) * kCell;
     const float y = (1 - static_cast<float>(index / 3)) * (kCell + 20);
     GameObject* root = Node(skinButton ? "Skin" : "Tool", page, {0.5f, 0.5f}, {x, y}, {250, 270});
