@@ -1,11 +1,45 @@
 #include "game/ui/UiKit.hpp"
 
+#include "engine/core/Behaviour.hpp"
 #include "engine/ui/UISprites.hpp"
 
 using namespace engine;
 using namespace engine::ui;
 
 namespace uikit {
+
+namespace {
+
+// A button's drop shadow lies beside its face (under it in the hierarchy it would be drawn over the
+// face), so nothing hides or grows it with the button: a button held back until its moment, or
+// popping in from nothing, left a dark slab where it was to come. The shadow follows its face: when
+// its screen shows, when the face itself is shown or hidden, and in scale every frame.
+class ShadowOfFace : public Behaviour {
+public:
+    Ref<Transform> face;
+    void Follow() {
+        Transform* f = face.get();
+        auto* image = GetComponent<Image>();
+        if (!f || !image) return;
+        image->set_enabled(f->gameObject()->activeSelf());
+        transform()->set_localScale(f->localScale());
+    }
+    void OnEnable() override { Follow(); }
+    void LateUpdate() override { Follow(); }
+};
+
+class FaceOfShadow : public Behaviour {
+public:
+    Ref<ShadowOfFace> shadow;
+    void OnEnable() override {
+        if (shadow) shadow->Follow();
+    }
+    void OnDisable() override {
+        if (shadow) shadow->Follow();
+    }
+};
+
+}  // namespace
 
 RectTransform* Rt(GameObject* go) {
     return go->transformAs<RectTransform>();
@@ -76,6 +110,12 @@ Button* BigButton(const std::string& name, Transform* parent, Vector2 anchor, Ve
                   Color color, const std::string& caption, std::shared_ptr<Sprite> icon) {
     Image* face = Panel(name, parent, anchor, pos, size, color);
     GameObject* go = face->gameObject();
+    if (const int at = go->transform()->GetSiblingIndex(); at > 0)
+        if (Transform* shadow = parent->GetChild(at - 1); shadow->gameObject()->name == name + " Shadow")
+            if (auto* follower = shadow->gameObject()->AddComponent<ShadowOfFace>()) {
+                follower->face = go->transform();
+                go->AddComponent<FaceOfShadow>()->shadow = follower;
+            }
     Button* b = go->AddComponent<Button>();
     b->targetGraphic = face;
     const float iconSize = size.y * 0.5f;
