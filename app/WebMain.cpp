@@ -230,7 +230,8 @@ void Publish() {
         o << (i ? "," : "") << JsonString(skins[i]);
     o << "],\"savesWritten\":" << SavesWritten() << ",\"unsaved\":" << PlayerPrefs::UnsavedChanges()
       << ",\"saving\":" << (PlayerPrefs::IsOpen() ? "true" : "false")
-      << ",\"paused\":" << (Application::isPaused() ? "true" : "false");
+      << ",\"paused\":" << (Application::isPaused() ? "true" : "false")
+      << ",\"touch\":" << (engine::Input::touchFirst() ? "true" : "false");
     if (boat) {
         const Vector3 p = boat->transform()->position();
         o << ",\"boat\":{\"x\":" << p.x << ",\"z\":" << p.z;

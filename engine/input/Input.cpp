@@ -12,6 +12,9 @@
 #include "engine/input/HapticsSdl.hpp"
 #include "engine/input/WindowInput.hpp"
 #include "engine/platform/Haptics.hpp"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
@@ -336,6 +339,19 @@ Touch Input::GetTouch(int index) {
 bool Input::touchSupported() {
     Init();
     return S().backend && S().backend->touchScreen();
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+EM_JS(int, BrowserPointerIsCoarse, (), { return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; });
+}  // namespace
+#endif
+
+bool Input::touchFirst() {
+#ifdef __EMSCRIPTEN__
+    if (BrowserPointerIsCoarse()) return true;
+#endif
+    return touchSupported();
 }
 
 bool Input::simulateMouseWithTouches() {

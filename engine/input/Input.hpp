@@ -88,6 +88,9 @@ public:
     // Index 0..touchCount()-1; out of range gives a Canceled touch with fingerId -1 (logged).
     static Touch GetTouch(int index);
     static bool touchSupported();
+    // The device is held and touched rather than used with a mouse and keys (a phone, a tablet): in a
+    // browser the page says so before the first touch, which SDL only counts once it came.
+    static bool touchFirst();
     // On a touch screen, the first finger also acts as mouse button 0 (default on).
     static bool simulateMouseWithTouches();
     static void set_simulateMouseWithTouches(bool on);

@@ -147,7 +147,7 @@ HC::Core::UIStart* BuildStart(Transform* canvas) {
     });
     s->callToAction = play;
     // On a desktop, the first start screen says which keys play the game.
-    if (!engine::Input::touchSupported() && !SavedValues::Flag(kKeysHintKey, false)) {
+    if (!engine::Input::touchFirst() && !SavedValues::Flag(kKeysHintKey, false)) {
         Label("Keys", t, {0.5f, 0.78f}, {0, -215}, {1000, 70},
               "\u2190 \u2192 / A D steer  \u00b7  Space plays  \u00b7  Esc pauses", 36, kInk);
         PlayerPrefs::SetInt(kKeysHintKey, 1);
