@@ -62,11 +62,9 @@ void AddLevelRow(HC::Core::UIStart* start) {
     GameObject* badge = Node("Rank Badge", row->transform(), {0, 0.5f}, {60, 0}, {100, 100});
     AddImage(badge, UISprites::Circle(), kGold)->raycastTarget = false;
     Text* rank = AddText(Fill("Rank", badge->transform()), "1", 50, kInk);
-    Text* caption =
-        AddText(Node("Rank Caption", row->transform(), {0, 0.5f}, {170, 0}, {120, 60}), "RANK", 36, kGold);
+    AddText(Node("Rank Caption", row->transform(), {0, 0.5f}, {170, 0}, {120, 60}), "RANK", 36, kGold);
     Text* level =
         AddText(Node("Level", row->transform(), {1, 0.5f}, {-160, 0}, {300, 100}), "LEVEL 1", 64, kWhite);
-    (void)caption;
     Ref<Text> levelRef(level), rankRef(rank);
     if (HC::Core::User* u = Session())
         u->onGameInit.Add(start, [levelRef, rankRef] {
